@@ -1,0 +1,238 @@
+// arbitrary: a signed integer of unbounded size.
+//
+// Representation
+// --------------
+// A number is held in one of two forms, decided by `limbs` alone:
+//
+//   small form  `limbs` is empty; the value is `small_value`, any int32_t
+//               (-2^31 included). `non_negative` takes no part in the value.
+//   limb form   `limbs` holds at least one 16-bit limb, least significant
+//               first; the magnitude is sum(limbs[i] * 65536^i) and the value
+//               is that magnitude, negated when `non_negative` is false.
+//               `small_value` carries no meaning (the helpers that enter limb
+//               form set it to 0).
+//
+// The representation is not canonical:
+//   * a value that fits in 32 bits may be in either form; the arithmetic moves
+//     a small value to limb form before a 32-bit result could overflow
+//     (`widen_for_add`, `widen_for_mul`), and only `normalize` (or an integer
+//     assignment) brings it back;
+//   * a limb-form number may carry zero limbs at the top: `promote` and
+//     `load_word` always give exactly two limbs, and addition and
+//     multiplication never remove a limb;
+//   * a limb-form zero exists (every limb 0), with either flag; its value is 0;
+//   * only `normalize` trims. After it a number is either small with a value in
+//     -0xFFFF..0xFFFF, or limb form with at least two limbs and a non-zero top.
+//
+// In small form `non_negative` is kept as it was by the operations that enter
+// small form (integer assignment, assignment of a small number, `normalize`):
+// decimal output divides a copy down to small form and then reads the flag to
+// learn the sign the copy started with.
+//
+// Every operation gives the exact value; comparisons, equality and decimal
+// output read values, never shapes (zero top limbs and limb-form zeros of
+// either flag compare and print as their values).
+//
+// Operand rules
+// -------------
+// `+=`, `-=` and `*=` with a non-const `arbitrary&` may move that operand to
+// limb form (its value never changes); the `const arbitrary&` overloads work
+// on a copy instead and leave the operand as it is. Any operand may be the
+// receiver itself. Comparisons only read. `operator<<` takes its number by
+// value, so printing never changes it.
+//
+// Kernels
+// -------
+// The members whose names end in `_magnitude`, `_word` and `_limb` work on the
+// magnitude alone, with the precondition that the receiver is in limb form
+// (and, for the `_magnitude` ones, the operand too, unless stated). They are
+// public so that tools and tests can reach them; ordinary code uses the
+// operators.
+//
+// Long division writes a trace of its steps (see `division_trace`).
+#ifndef ARBITRARY_NUMBER_ARBITRARY_H
+#define ARBITRARY_NUMBER_ARBITRARY_H
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <vector>
+
+class arbitrary {
+public:
+    int32_t small_value;           // the value in small form
+    std::vector<uint16_t> limbs;   // the magnitude in limb form, least significant first
+    bool non_negative;             // the sign in limb form: true for zero or positive
+
+    // ---- construction, assignment (number representation) ----
+
+    // Small form holding v, `non_negative` true.
+    arbitrary(int32_t v = 0) : small_value(v), non_negative(true) {}
+    // The value of decimal text, NUL-terminated; never fails. Texts of up to
+    // eight bytes are read like atol (leading blanks, one optional sign, digits
+    // up to the first non-digit). Longer texts take every decimal digit of the
+    // text in order, skipping all other bytes, and are negative when the first
+    // byte is '-'. A null pointer gives 0.
+    arbitrary(const char* text);
+    arbitrary(const arbitrary&) = default;  // same form, every limb copied
+    ~arbitrary() = default;
+
+    // The receiver takes the source's value in the source's form. A small
+    // source leaves the receiver's `non_negative` as it was.
+    arbitrary& operator=(const arbitrary& source);
+    // Small form holding v; `non_negative` is left as it was.
+    arbitrary& operator=(int32_t v);
+    // value := -value, in place and in either form. The small -2^31 becomes
+    // the limb-form 2^31; a limb-form number only flips its flag.
+    arbitrary& negate();
+
+    // ---- form helpers ----
+
+    // |x| as an unsigned word: -2^31 gives 0x80000000.
+    static uint32_t int_magnitude(int32_t x);
+    // Small to limb form, same value, exactly two limbs. Precondition: small form.
+    void promote();
+    // Limb form holding the non-negative magnitude w in exactly two limbs.
+    void load_word(uint32_t w);
+    // The magnitude as a word. Precondition: limbs from index 2 up absent or zero.
+    uint32_t magnitude_word() const;
+    // Promote a small value outside -0x3FFFFFFF..0x3FFFFFFE, so that the sum or
+    // difference of two small values fits in 32 bits. Limb form: nothing.
+    void widen_for_add();
+    // Promote a small value outside -0x8000..0x7FFF, so that the product of two
+    // small values fits in 32 bits. Limb form: nothing.
+    void widen_for_mul();
+    // Drop zero limbs from the top; a single limb left moves to small form with
+    // the sign of `non_negative` (which is kept). Small form: nothing.
+    void normalize();
+
+    // ---- division by a word, decimal output ----
+
+    // receiver := quotient, returns the remainder. Throws std::domain_error for
+    // w == 0, receiver unchanged. More than two limbs: the magnitude is divided
+    // and the flag is kept for w <= 0x7FFFFFFF, inverted above. Otherwise the
+    // receiver becomes the (non-negative) quotient of its magnitude, in small
+    // form when it fits in int32_t.
+    uint32_t divmod(uint32_t w);
+    // magnitude := magnitude / w, returns magnitude mod w; the sign flag is
+    // untouched; ends normalized. w above 0xFFFF runs a traced long division.
+    // Precondition: limb form, w != 0.
+    uint32_t div_word(uint32_t w);
+    // magnitude := magnitude / d, returns magnitude mod d; ends normalized.
+    // Precondition: limb form, d != 0.
+    uint16_t div_limb(uint16_t d);
+    // magnitude == w. Precondition: limb form.
+    bool magnitude_equals_word(uint32_t w) const;
+    // value == v.
+    bool operator==(int32_t v) const;
+    bool operator!=(int32_t v) const { return !(*this == v); }
+
+    // ---- addition and subtraction ----
+
+    arbitrary& operator+=(arbitrary& x);  // may promote x (same value)
+    arbitrary& operator-=(arbitrary& x);  // may promote x (same value)
+    arbitrary& operator+=(const arbitrary& x);
+    arbitrary& operator-=(const arbitrary& x);
+    arbitrary& operator+=(int32_t n);
+    arbitrary& operator-=(int32_t n);
+
+    // magnitude += w; sign untouched; not normalized. Precondition: limb form.
+    void add_word(uint32_t w);
+    // magnitude -= w; the sign flips when w was larger; ends normalized.
+    // Precondition: limb form.
+    void sub_word(uint32_t w);
+    // magnitude += |x|; grows to x's limb count, never shrinks; not
+    // normalized. Precondition: both in limb form (x may be *this).
+    void add_magnitude(const arbitrary& x);
+    // magnitude -= |x|; the sign flips when |x| was larger; ends normalized.
+    // Precondition: both in limb form (x may be *this).
+    void sub_magnitude(const arbitrary& x);
+    // magnitude += v; stops at the first limb that absorbs the carry.
+    // Precondition: limb form.
+    void add_limb(uint16_t v);
+    // magnitude -= v; the sign flips when v was larger; ends normalized.
+    // Precondition: limb form.
+    void sub_limb(uint16_t v);
+
+    // ---- multiplication ----
+
+    arbitrary& operator*=(arbitrary& x);  // may promote x (same value)
+    arbitrary& operator*=(const arbitrary& x);
+    arbitrary& operator*=(int32_t f);
+
+    // magnitude *= w; flags untouched. Precondition: limb form.
+    void mul_word(uint32_t w);
+    // magnitude *= m, one pass, at most one limb appended. Precondition: limb form.
+    void mul_limb(uint16_t m);
+    // magnitude *= |x|, column-wise schoolbook product; a*n limbs become
+    // a+n-1 or a+n (a or a+1 for n == 1); never trimmed. Precondition: both in
+    // limb form (x may be *this).
+    void mul_magnitude(const arbitrary& x);
+
+    // ---- ordering ----
+
+    bool operator>(const arbitrary& y) const;
+    bool operator>(int32_t a) const;
+    bool operator<(int32_t a) const;
+    bool operator<(const arbitrary& y) const { return y > *this; }
+    bool operator>=(const arbitrary& y) const { return !(y > *this); }
+    bool operator<=(const arbitrary& y) const { return !(*this > y); }
+    bool operator==(const arbitrary& y) const { return !(*this > y) && !(y > *this); }
+    bool operator!=(const arbitrary& y) const { return !(*this == y); }
+
+    // |receiver| > |y|, zero top limbs ignored. Precondition: both in limb form.
+    bool magnitude_greater(const arbitrary& y) const;
+    // |receiver| < |y|, zero top limbs ignored. The receiver may be in small
+    // form (its magnitude is then |small_value|); y in limb form.
+    bool magnitude_less(const arbitrary& y) const;
+    // |receiver| > w. Precondition: limb form.
+    bool magnitude_greater_word(uint32_t w) const;
+    // |receiver| < w. Precondition: limb form.
+    bool magnitude_less_word(uint32_t w) const;
+
+    // ---- long division ----
+
+    // receiver := dividend / divisor, truncated toward zero; remainder := the
+    // rest, with the dividend's sign (so dividend == q*divisor + r and
+    // |r| < |divisor|). A zero is never negative. Throws std::domain_error for
+    // a zero divisor, changing nothing. A dividend of more than two limbs that
+    // is not below the divisor runs a traced long division. Any of the three
+    // may be the same object.
+    arbitrary& divide(const arbitrary& divisor, arbitrary& remainder);
+    // One traced level of long division and, through `divide`, the levels
+    // below it. receiver := quotient (sign of the dividend),
+    // remainder := rest (sign of the dividend).
+    // Preconditions: three distinct objects; the receiver in limb form with no
+    // zero top limb and |receiver| >= |divisor|; the divisor in limb form with a
+    // non-zero top limb.
+    void div_magnitude(const arbitrary& divisor, arbitrary& remainder);
+
+    // Number of limbs below the highest non-zero one, plus one (0 for a zero
+    // magnitude or small form). Zero top limbs do not count.
+    std::size_t significant_limbs() const;
+    // true when the value is below zero (a limb-form zero is not).
+    bool is_negative() const;
+};
+
+// Writes the value in decimal. A small-form number goes through the stream's
+// int insertion. A limb-form number is written in decimal whatever the base
+// flags; width, fill, adjustment and showpos apply to its whole text as they
+// do for an int; a limb-form zero is written as 0.
+std::ostream& operator<<(std::ostream& s, arbitrary x);
+
+// Where long division writes its trace and how it waits between steps.
+// Each level writes five lines ("<dividend>/<divisor>", "q=", "mod=",
+// "value1=", "*this += value1 = ") and calls `wait_key` after the first,
+// third, fourth and fifth. By default the lines go to std::cout and
+// `wait_key` is `console_key`.
+struct division_trace {
+    std::ostream* stream;              // null: no trace is written
+    std::function<void()> wait_key;    // empty: no wait
+};
+// The process-wide trace settings (single-threaded use).
+division_trace& long_division_trace();
+// Reads one key from a terminal on standard input without waiting for a line
+// end, and echoes it; returns at once when standard input is not a terminal.
+void console_key();
+
+#endif
