@@ -110,7 +110,7 @@ public:
         }
         switch (pick(8)) {
             case 0:  // zero limbs at the top
-                for (std::size_t k = 1 + pick(3); k > 0 && n > 1; --k) x.limbs[n - k] = 0;
+                for (std::size_t k = std::min<std::size_t>(1 + pick(3), n - 1); k > 0; --k) x.limbs[n - k] = 0;
                 break;
             case 1:  // a limb-form zero
                 if (pick(3) == 0) std::fill(x.limbs.begin(), x.limbs.end(), 0);
