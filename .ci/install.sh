@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# The library as other projects use it: installed into a temporary prefix and
+# found with find_package, compiled with pkg-config flags, and built inside an
+# outer project through add_subdirectory. Each route builds examples/product.cpp
+# and checks what it prints.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+source_dir=$PWD
+work=$(mktemp -d "${TMPDIR:-/tmp}/arbitrary-install.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+jobs=4
+
+# What examples/product.cpp prints (products and quotients worked out apart
+# from this library).
+expected="$work/expected"
+cat >"$expected" <<'TEXT'
+a * b = -8035338100091231282378782445722283539288074303003545703048561945
+a * b < b: yes
+(a * b - 12345) / a = -3464647383471938496123123123 remainder -12345
+quotient == b: yes
+TEXT
+
+check_output() {  # label program
+  local actual="$work/actual-$1"
+  "$2" >"$actual"
+  if ! diff -u "$expected" "$actual"; then
+    echo "install: $1: the example printed something else" >&2
+    exit 1
+  fi
+  echo "install: $1: output as expected"
+}
+
+# ---- the library alone, Release, installed ----
+cmake -S "$source_dir" -B "$work/build" -DCMAKE_BUILD_TYPE=Release \
+  -DARBITRARY_BUILD_DEMO=OFF -DARBITRARY_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
+cmake --build "$work/build" -j"$jobs" >/dev/null
+cmake --install "$work/build" >/dev/null
+
+# Exactly the library, its header and the two packages; no program, no test.
+installed=$(cd "$prefix" && find . -type f | sort)
+wanted=$(printf '%s\n' ./include/number/arbitrary.h ./lib/cmake/arbitrary/arbitraryConfig.cmake \
+  ./lib/cmake/arbitrary/arbitraryConfigVersion.cmake ./lib/cmake/arbitrary/arbitraryTargets.cmake \
+  ./lib/cmake/arbitrary/arbitraryTargets-release.cmake ./lib/libarbitrary.a \
+  ./lib/pkgconfig/arbitrary.pc | sort)
+if [[ "$installed" != "$wanted" ]]; then
+  echo "install: the prefix holds other files than expected:" >&2
+  diff <(echo "$wanted") <(echo "$installed") >&2 || true
+  exit 1
+fi
+
+# ---- find_package: the example project against the prefix ----
+cmake -S examples -B "$work/example" -DCMAKE_PREFIX_PATH="$prefix" \
+  -DCMAKE_CXX_FLAGS="-Wall -Wextra -Wpedantic -Werror" >/dev/null
+cmake --build "$work/example" -j"$jobs" >/dev/null
+check_output find_package "$work/example/product"
+
+# The version file refuses another major version.
+mkdir -p "$work/major"
+cat >"$work/major/CMakeLists.txt" <<'TEXT'
+cmake_minimum_required(VERSION 3.16)
+project(major LANGUAGES NONE)
+find_package(arbitrary 2.0 CONFIG QUIET)
+if(arbitrary_FOUND)
+  message(FATAL_ERROR "a 1.x package was taken for 2.0")
+endif()
+TEXT
+cmake -S "$work/major" -B "$work/major/build" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+
+# ---- pkg-config: the same source with the flags of arbitrary.pc ----
+export PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
+read -r -a pc_flags <<<"$(pkg-config --cflags --libs arbitrary)"
+"${CXX:-c++}" -std=c++17 -Wall -Wextra -Wpedantic -Werror examples/product.cpp "${pc_flags[@]}" \
+  -o "$work/product-pc"
+check_output pkg-config "$work/product-pc"
+
+# ---- add_subdirectory: the repository inside an outer project ----
+mkdir -p "$work/outer"
+cat >"$work/outer/CMakeLists.txt" <<'TEXT'
+cmake_minimum_required(VERSION 3.16)
+project(outer LANGUAGES CXX)
+add_subdirectory(${ARBITRARY_SOURCE} arbitrary)
+# Under another project only the library is built.
+foreach(target root_digits arbitrary_console arbitrary_tests)
+  if(TARGET ${target})
+    message(FATAL_ERROR "${target} is built under add_subdirectory")
+  endif()
+endforeach()
+add_executable(product ${ARBITRARY_SOURCE}/examples/product.cpp)
+target_link_libraries(product PRIVATE arbitrary::arbitrary)
+TEXT
+cmake -S "$work/outer" -B "$work/outer/build" -DARBITRARY_SOURCE="$source_dir" >/dev/null
+cmake --build "$work/outer/build" -j"$jobs" >/dev/null
+check_output add_subdirectory "$work/outer/build/product"
+echo "install: all routes passed"
