@@ -32,10 +32,12 @@ check_output() {  # label program
 }
 
 # ---- the library alone, Release, installed ----
+# The prefix is given at install time, as the README does, so the packages
+# must not depend on the prefix configured.
 cmake -S "$source_dir" -B "$work/build" -DCMAKE_BUILD_TYPE=Release \
-  -DARBITRARY_BUILD_DEMO=OFF -DARBITRARY_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
+  -DARBITRARY_BUILD_DEMO=OFF -DARBITRARY_BUILD_TESTS=OFF >/dev/null
 cmake --build "$work/build" -j"$jobs" >/dev/null
-cmake --install "$work/build" >/dev/null
+cmake --install "$work/build" --prefix "$prefix" >/dev/null
 
 # Exactly the library, its header and the two packages; no program, no test.
 installed=$(cd "$prefix" && find . -type f | sort)
