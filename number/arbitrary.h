@@ -1,5 +1,28 @@
 // arbitrary: a signed integer of unbounded size.
 //
+// Use
+// ---
+// A value type. Build a number from an int (implicitly) or from decimal text;
+// change it in place with `+=`, `-=` and `*=` (a number or an int on the
+// right), `negate` and `divide`; compare it with the six comparisons, the
+// number on the left (`>`, `<`, `==`, `!=` take an int directly, `>=` and
+// `<=` through the implicit conversion); write it in decimal with `<<`. There
+// are no `+`, `-`, `*`, `/` returning a new number: copy, then use the
+// compound form. A value beyond int32_t comes in as text or by arithmetic.
+//
+// Division by zero (`divide`, `divmod`) throws std::domain_error; a failure to
+// get memory for limbs surfaces as std::bad_alloc. Nothing else fails, and the
+// preconditions stated below are not checked at run time.
+//
+// Long division writes a trace of its steps to std::cout and, on a terminal,
+// waits for a key between them. It runs in `divide` for a dividend of more
+// than two limbs that is not below the divisor, in `div_word` by a word above
+// 0xFFFF, and in `divmod` by such a word on a number of more than two limbs
+// (not when the magnitude is below the word). A program that wants neither
+// trace nor waits sets, once:
+//     long_division_trace() = division_trace{nullptr, nullptr};
+// Decimal output and everything else never trace.
+//
 // Representation
 // --------------
 // A number is held in one of two forms, decided by `limbs` alone:
@@ -45,11 +68,9 @@
 // -------
 // The members whose names end in `_magnitude`, `_word` and `_limb` work on the
 // magnitude alone, with the precondition that the receiver is in limb form
-// (and, for the `_magnitude` ones, the operand too, unless stated). They are
-// public so that tools and tests can reach them; ordinary code uses the
-// operators.
-//
-// Long division writes a trace of its steps (see `division_trace`).
+// (and, for the `_magnitude` ones, the operand too, unless stated); on a
+// small-form number they give no meaningful result. They are public so that
+// tools and tests can reach them; ordinary code uses the operators.
 #ifndef ARBITRARY_NUMBER_ARBITRARY_H
 #define ARBITRARY_NUMBER_ARBITRARY_H
 
@@ -60,19 +81,22 @@
 
 class arbitrary {
 public:
-    int32_t small_value;           // the value in small form
-    std::vector<uint16_t> limbs;   // the magnitude in limb form, least significant first
-    bool non_negative;             // the sign in limb form: true for zero or positive
+    int32_t small_value;          // the value in small form
+    std::vector<uint16_t> limbs;  // the magnitude in limb form, least significant first
+    bool non_negative;            // the sign in limb form: true for zero or positive
 
     // ---- construction, assignment (number representation) ----
 
-    // Small form holding v, `non_negative` true.
+    // Small form holding v, `non_negative` true. Implicit: an int converts
+    // wherever a number is wanted.
     arbitrary(int32_t v = 0) : small_value(v), non_negative(true) {}
     // The value of decimal text, NUL-terminated; never fails. Texts of up to
     // eight bytes are read like atol (leading blanks, one optional sign, digits
     // up to the first non-digit). Longer texts take every decimal digit of the
     // text in order, skipping all other bytes, and are negative when the first
-    // byte is '-'. A null pointer gives 0.
+    // byte is '-'. A null pointer gives 0. So "12 34" gives 12, but
+    // "1,234,567,890" gives 1234567890 and " -123456789" (blank first) gives
+    // +123456789: write long texts as digits alone, '-' first if negative.
     arbitrary(const char* text);
     arbitrary(const arbitrary&) = default;  // same form, every limb copied
     ~arbitrary() = default;
@@ -94,7 +118,8 @@ public:
     void promote();
     // Limb form holding the non-negative magnitude w in exactly two limbs.
     void load_word(uint32_t w);
-    // The magnitude as a word. Precondition: limbs from index 2 up absent or zero.
+    // The magnitude as a word (|small_value| in small form). Precondition:
+    // limbs from index 2 up absent or zero.
     uint32_t magnitude_word() const;
     // Promote a small value outside -0x3FFFFFFF..0x3FFFFFFE, so that the sum or
     // difference of two small values fits in 32 bits. Limb form: nothing.
@@ -108,18 +133,21 @@ public:
 
     // ---- division by a word, decimal output ----
 
-    // receiver := quotient, returns the remainder. Throws std::domain_error for
-    // w == 0, receiver unchanged. More than two limbs: the magnitude is divided
-    // and the flag is kept for w <= 0x7FFFFFFF, inverted above. Otherwise the
-    // receiver becomes the (non-negative) quotient of its magnitude, in small
-    // form when it fits in int32_t.
+    // Division of the magnitude by w: receiver := quotient, returns the
+    // remainder |value| mod w. Throws std::domain_error for w == 0, receiver
+    // unchanged. The sign is not that of a signed division (use `divide` for
+    // that): in small form or with at most two limbs the receiver becomes the
+    // non-negative quotient, in small form when it fits in int32_t (-7 by 2
+    // gives 3, remainder 1). With more than two limbs (zero top limbs count)
+    // the flag is kept for w <= 0x7FFFFFFF and inverted above, as though w were
+    // an int32_t; then as `div_word` (normalized; traced for w above 0xFFFF).
     uint32_t divmod(uint32_t w);
     // magnitude := magnitude / w, returns magnitude mod w; the sign flag is
     // untouched; ends normalized. w above 0xFFFF runs a traced long division.
     // Precondition: limb form, w != 0.
     uint32_t div_word(uint32_t w);
-    // magnitude := magnitude / d, returns magnitude mod d; ends normalized.
-    // Precondition: limb form, d != 0.
+    // magnitude := magnitude / d, returns magnitude mod d; the sign flag is
+    // untouched; ends normalized. Precondition: limb form, d != 0.
     uint16_t div_limb(uint16_t d);
     // magnitude == w. Precondition: limb form.
     bool magnitude_equals_word(uint32_t w) const;
@@ -129,8 +157,12 @@ public:
 
     // ---- addition and subtraction ----
 
-    arbitrary& operator+=(arbitrary& x);  // may promote x (same value)
-    arbitrary& operator-=(arbitrary& x);  // may promote x (same value)
+    // receiver := receiver + x (or - x), exact. The `arbitrary&` overloads
+    // promote x when it is small and outside -0x3FFFFFFF..0x3FFFFFFE
+    // (`widen_for_add`); const numbers and temporaries take the copying
+    // overloads (see Operand rules). An int is only read.
+    arbitrary& operator+=(arbitrary& x);
+    arbitrary& operator-=(arbitrary& x);
     arbitrary& operator+=(const arbitrary& x);
     arbitrary& operator-=(const arbitrary& x);
     arbitrary& operator+=(int32_t n);
@@ -156,11 +188,15 @@ public:
 
     // ---- multiplication ----
 
-    arbitrary& operator*=(arbitrary& x);  // may promote x (same value)
+    // receiver := receiver * x, exact; a limb-form product is never trimmed.
+    // The `arbitrary&` overload promotes x when it is small and outside
+    // -0x8000..0x7FFF (`widen_for_mul`); x may be the receiver (squaring in
+    // place). An int is only read.
+    arbitrary& operator*=(arbitrary& x);
     arbitrary& operator*=(const arbitrary& x);
     arbitrary& operator*=(int32_t f);
 
-    // magnitude *= w; flags untouched. Precondition: limb form.
+    // magnitude *= w; the sign flag untouched. Precondition: limb form.
     void mul_word(uint32_t w);
     // magnitude *= m, one pass, at most one limb appended. Precondition: limb form.
     void mul_limb(uint16_t m);
@@ -171,6 +207,8 @@ public:
 
     // ---- ordering ----
 
+    // Compare values, whatever the forms; they only read, and equal values
+    // give false for `>` and `<`.
     bool operator>(const arbitrary& y) const;
     bool operator>(int32_t a) const;
     bool operator<(int32_t a) const;
@@ -197,11 +235,12 @@ public:
     // |r| < |divisor|). A zero is never negative. Throws std::domain_error for
     // a zero divisor, changing nothing. A dividend of more than two limbs that
     // is not below the divisor runs a traced long division. Any of the three
-    // may be the same object.
+    // may be the same object; one passed as both receiver and remainder ends
+    // holding the remainder.
     arbitrary& divide(const arbitrary& divisor, arbitrary& remainder);
-    // One traced level of long division and, through `divide`, the levels
-    // below it. receiver := quotient (sign of the dividend),
-    // remainder := rest (sign of the dividend).
+    // The traced long division that `divide` runs: receiver := |dividend| /
+    // |divisor| and remainder := the rest, both with the dividend's sign
+    // whatever the divisor's (`divide` then signs the quotient).
     // Preconditions: three distinct objects; the receiver in limb form with no
     // zero top limb and |receiver| >= |divisor|; the divisor in limb form with a
     // non-zero top limb.
@@ -217,7 +256,9 @@ public:
 // Writes the value in decimal. A small-form number goes through the stream's
 // int insertion. A limb-form number is written in decimal whatever the base
 // flags; width, fill, adjustment and showpos apply to its whole text as they
-// do for an int; a limb-form zero is written as 0.
+// do for an int; a limb-form zero is written as 0. So a stream set to hex or
+// oct writes small-form numbers in that base and limb-form ones in decimal:
+// leave the base flags at decimal.
 std::ostream& operator<<(std::ostream& s, arbitrary x);
 
 // Where long division writes its trace and how it waits between steps.
@@ -226,8 +267,8 @@ std::ostream& operator<<(std::ostream& s, arbitrary x);
 // third, fourth and fifth. By default the lines go to std::cout and
 // `wait_key` is `console_key`.
 struct division_trace {
-    std::ostream* stream;              // null: no trace is written
-    std::function<void()> wait_key;    // empty: no wait
+    std::ostream* stream;            // null: no trace is written
+    std::function<void()> wait_key;  // empty: no wait
 };
 // The process-wide trace settings (single-threaded use).
 division_trace& long_division_trace();
