@@ -1,5 +1,4 @@
 // Decimal output: one digit per division by 10.
-#include <algorithm>
 #include <ostream>
 #include <string>
 
@@ -9,12 +8,11 @@ namespace {
 
 // Writes text (an optional sign, then digits) with the stream's width, fill
 // and adjustment, as the stream's int insertion would, and resets the width.
-void write_padded(std::ostream& s, const std::string& text, std::size_t sign_length) {
+void write_padded(std::ostream& s, const char* text, std::size_t length, std::size_t sign_length) {
     std::ostream::sentry guard(s);
     if (!guard) return;
     const std::streamsize width = s.width();
     s.width(0);
-    const std::size_t length = text.size();
     const std::size_t pad = width > 0 && static_cast<std::size_t>(width) > length
                                 ? static_cast<std::size_t>(width) - length
                                 : 0;
@@ -33,15 +31,15 @@ void write_padded(std::ostream& s, const std::string& text, std::size_t sign_len
             ok = out->sputn(p, static_cast<std::streamsize>(n)) == static_cast<std::streamsize>(n);
     };
     if (adjust == std::ios_base::left) {
-        put(text.data(), length);
+        put(text, length);
         ok = ok && put_fill();
     } else if (adjust == std::ios_base::internal) {
-        put(text.data(), sign_length);
+        put(text, sign_length);
         ok = ok && put_fill();
-        put(text.data() + sign_length, length - sign_length);
+        put(text + sign_length, length - sign_length);
     } else {
         ok = put_fill();
-        put(text.data(), length);
+        put(text, length);
     }
     if (!ok) s.setstate(std::ios_base::badbit);
 }
@@ -51,27 +49,46 @@ void write_padded(std::ostream& s, const std::string& text, std::size_t sign_len
 std::ostream& operator<<(std::ostream& s, arbitrary x) {
     if (x.limbs.empty()) return s << x.small_value;
 
-    // Each digit costs one division of the whole magnitude; the number of
-    // digits is at most ceil(16 * limbs * log10(2)) < 5 * limbs.
-    std::string digits;
-    digits.reserve(5 * x.limbs.size() + 2);
-    do {
-        const uint32_t c = x.divmod(10);
-        digits.push_back(static_cast<char>('0' + c));
-    } while (!(x == 0));
-    std::reverse(digits.begin(), digits.end());
-
-    // divmod by 10 keeps the flag, so it is the sign x had on entry. A zero
-    // is written without a sign, whatever its flag.
-    const bool zero = digits.size() == 1 && digits[0] == '0';
-    std::string text;
-    if (!x.non_negative && !zero) {
-        text = "-";
-    } else if (s.flags() & std::ios_base::showpos) {
-        text = "+";
+    // One digit per division by 10, least significant first, written from the
+    // back of a buffer sized once: a magnitude of n limbs has at most
+    // floor(16 * n * log10(2)) + 1 < 5 * n + 1 digits, and one byte more is
+    // kept in front for the sign.
+    //
+    // This is divmod(10) and the test against 0, unrolled by form: while the
+    // copy has more than two limbs a digit is a pass of div_limb over all of
+    // them (divmod keeps the flag for 10), and div_limb leaves the copy
+    // normalized, so in limb form it is not 0; from two limbs down each digit
+    // is one 32-bit division of the magnitude word.
+    std::string buffer(5 * x.limbs.size() + 2, '0');
+    char* const end = &buffer[0] + buffer.size();
+    char* first = end;
+    bool finished = false;
+    while (x.limbs.size() > 2) {
+        *--first = static_cast<char>('0' + x.div_limb(10));
+        if (x.limbs.empty() && x.small_value == 0) {
+            finished = true;
+            break;
+        }
     }
-    const std::size_t sign_length = text.size();
-    text += digits;
-    write_padded(s, text, sign_length);
+    if (!finished) {
+        uint32_t m = x.magnitude_word();
+        do {
+            *--first = static_cast<char>('0' + m % 10);
+            m /= 10;
+        } while (m != 0);
+    }
+
+    // div_limb never touches the flag, so it is the sign x had on entry. A
+    // zero is written without a sign, whatever its flag.
+    const bool zero = end - first == 1 && *first == '0';
+    std::size_t sign_length = 0;
+    if (!x.non_negative && !zero) {
+        *--first = '-';
+        sign_length = 1;
+    } else if (s.flags() & std::ios_base::showpos) {
+        *--first = '+';
+        sign_length = 1;
+    }
+    write_padded(s, first, static_cast<std::size_t>(end - first), sign_length);
     return s;
 }

@@ -5,33 +5,77 @@
 
 namespace {
 
-// limbs[0..n) := limbs / D, returns limbs mod D, with D a compile-time
-// constant so that the compiler divides by multiplying with its reciprocal.
-// Three limbs go in per step: with r < D the step's dividend
-// r*2^48 + (three limbs) is below D*2^48 < 2^64, and its quotient, below
-// 2^48, is exactly the three quotient limbs that three limb-by-limb steps
-// r = r*65536 + limb would give. That cuts the chain of dependent divisions
-// through the running remainder to a third.
+// Four limbs read as one 64-bit word, limb 0 lowest. On a little-endian
+// machine the compilers turn the shifts into one load and one store.
+inline uint64_t load_four(const uint16_t* p) {
+    return static_cast<uint64_t>(p[0]) | (static_cast<uint64_t>(p[1]) << 16) |
+           (static_cast<uint64_t>(p[2]) << 32) | (static_cast<uint64_t>(p[3]) << 48);
+}
+
+inline void store_four(uint16_t* p, uint64_t w) {
+    p[0] = static_cast<uint16_t>(w);
+    p[1] = static_cast<uint16_t>(w >> 16);
+    p[2] = static_cast<uint16_t>(w >> 32);
+    p[3] = static_cast<uint16_t>(w >> 48);
+}
+
+// Quotient and remainder by D of every t < D*D: the short step at the end of
+// each word in div_limbs_by_constant, looked up instead of computed.
+template <uint32_t D>
+struct small_quotients {
+    uint8_t quotient[D * D];
+    uint8_t remainder[D * D];
+    constexpr small_quotients() : quotient(), remainder() {
+        for (uint32_t t = 0; t < D * D; ++t) {
+            quotient[t] = static_cast<uint8_t>(t / D);
+            remainder[t] = static_cast<uint8_t>(t % D);
+        }
+    }
+};
+
+template <uint32_t D>
+constexpr small_quotients<D> small_quotients_table{};
+
+// limbs[0..n) := limbs / D, returns limbs mod D, with D a small compile-time
+// constant. Gives the same quotient limbs and remainder as the limb-by-limb
+// steps r = r*65536 + limb, but takes four limbs (a word x) per step.
+//
+// With 2^64 = D*K + C (K = floor(2^64 / D), C < D) and x = D*xq + xm, the
+// step's dividend is
+//     r*2^64 + x = D*(r*K + xq) + (C*r + xm),   with t = C*r + xm < D*D,
+// so the quotient word is r*K + xq + t / D (below 2^64, as r < D) and the
+// new remainder is t mod D. xq and xm do not depend on r, so the chain of
+// dependent steps through the running remainder is one multiply-add and one
+// table read per four limbs; x / D itself is a multiplication by the
+// reciprocal.
 template <uint32_t D>
 uint16_t div_limbs_by_constant(uint16_t* limb, std::size_t n) {
-    static_assert(D != 0 && D <= 0xFFFF, "a one-limb divisor");
-    uint64_t r = 0;
-    std::size_t i = n;
-    // Leftover limbs at the top (n mod 3), one at a time.
-    for (; i % 3 != 0; --i) {
-        const uint32_t x = static_cast<uint32_t>(r << 16) | limb[i - 1];
-        limb[i - 1] = static_cast<uint16_t>(x / D);
-        r = x % D;
+    static_assert(D >= 2 && D <= 15, "a small divisor: t < D*D fits the tables");
+    constexpr uint64_t K = UINT64_MAX / D;  // floor(2^64 / D): D does not divide 2^64
+    constexpr uint32_t C = static_cast<uint32_t>(0 - D * K);  // 2^64 mod D
+    static_assert(C < D, "2^64 = D*K + C");
+    const small_quotients<D>& table = small_quotients_table<D>;
+
+    // The n mod 4 limbs at the top, taken as one word with r = 0.
+    uint32_t r = 0;
+    const std::size_t top = n % 4;
+    std::size_t i = n - top;
+    if (top != 0) {
+        uint64_t x = limb[i];
+        if (top > 1) x |= static_cast<uint64_t>(limb[i + 1]) << 16;
+        if (top > 2) x |= static_cast<uint64_t>(limb[i + 2]) << 32;
+        const uint64_t q = x / D;
+        r = static_cast<uint32_t>(x - q * D);
+        limb[i] = static_cast<uint16_t>(q);
+        if (top > 1) limb[i + 1] = static_cast<uint16_t>(q >> 16);
+        if (top > 2) limb[i + 2] = static_cast<uint16_t>(q >> 32);
     }
-    for (; i >= 3; i -= 3) {
-        // r < D, so r << 48 + 48 bits < D * 2^48 < 2^64.
-        const uint64_t x = (r << 48) | (static_cast<uint64_t>(limb[i - 1]) << 32) |
-                           (static_cast<uint64_t>(limb[i - 2]) << 16) | limb[i - 3];
-        const uint64_t q = x / D;  // q < 2^48
-        r = x - q * D;
-        limb[i - 1] = static_cast<uint16_t>(q >> 32);
-        limb[i - 2] = static_cast<uint16_t>(q >> 16);
-        limb[i - 3] = static_cast<uint16_t>(q);
+    for (; i != 0; i -= 4) {
+        const uint64_t x = load_four(limb + i - 4);
+        const uint64_t xq = x / D;
+        const uint32_t t = C * r + static_cast<uint32_t>(x - xq * D);  // < D*D
+        store_four(limb + i - 4, static_cast<uint64_t>(r) * K + xq + table.quotient[t]);
+        r = table.remainder[t];
     }
     return static_cast<uint16_t>(r);
 }
@@ -42,7 +86,11 @@ uint16_t arbitrary::div_limb(uint16_t d) {
     uint16_t remainder;
     if (d == 10) {
         // Decimal output divides by 10 once per digit.
-        remainder = div_limbs_by_constant<10>(limbs.data(), limbs.size());
+        const std::size_t n = limbs.size();
+        remainder = div_limbs_by_constant<10>(limbs.data(), n);
+        // A quotient of two or more limbs with a non-zero top is already
+        // normalized; skip the trimming pass (the common case, per digit).
+        if (n >= 2 && limbs[n - 1] != 0) return remainder;
     } else {
         // r < d <= 0xFFFF before each step, so r*65536 + limb < 2^32 and each
         // quotient limb fits in 16 bits.
