@@ -1,0 +1,183 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus: one small program per edge case of the number
+class, in the input format that arbitrary_fuzz.cpp reads (one operation
+byte, one slot byte, then the operation's own bytes)."""
+import os
+import struct
+import sys
+
+OPS = ["int", "text", "limbs", "add", "sub", "mul", "add_int", "sub_int", "mul_int",
+       "compare", "negate", "assign", "copy", "divmod", "divide", "print", "normalize",
+       "widen"]
+OP = {name: i for i, name in enumerate(OPS)}
+# The edge table of reader::any_int, in order.
+EDGES = [0, 1, -1, 2, -2, 9, 10, 0x7FFF, 0x8000, -0x8000, -0x8001, 0xFFFF, 0x10000, -0xFFFF,
+         -0x10000, 0x10001, 0x3FFFFFFE, 0x3FFFFFFF, 0x40000000, -0x3FFFFFFF, -0x40000000,
+         -0x40000001, 0x7FFFFFFF, 0x7FFFFFFE, -0x7FFFFFFF, -0x80000000, 0x4FFFF, 0x50000,
+         327680, 100000, -70000, 0x1FFFF, 0x20000, 0x12345678, -0x12345678, 0x11234]
+
+
+def sel(a, b=0, c=0, variant=0):
+    return bytes([a | b << 2 | c << 4 | variant << 6])
+
+
+def num(v):
+    """An int operand: an edge index, or the tag 0x80 and four bytes."""
+    if v in EDGES:
+        return bytes([EDGES.index(v)])
+    return b"\x80" + struct.pack("<I", v & 0xFFFFFFFF)
+
+
+def set_int(a, v, variant=0):
+    return bytes([OP["int"]]) + sel(a, variant=variant) + num(v)
+
+
+def text(a, t):
+    assert b"\0" not in t and len(t) <= 255 * 2
+    if len(t) <= 255:
+        return bytes([OP["text"]]) + sel(a) + bytes([len(t)]) + t
+    return bytes([OP["text"]]) + sel(a, variant=1) + bytes([255, len(t) - 255]) + t
+
+
+def limbs(a, values, negative=False):
+    """A limb-form number with exactly these limbs, least significant first."""
+    assert 1 <= len(values) <= 48
+    out = bytes([OP["limbs"]]) + sel(a, variant=1 if negative else 0) + b"\x00"
+    out += bytes([len(values) - 1])
+    for v in values:
+        out += b"\x02" + struct.pack("<H", v)  # one literal limb
+    return out + b"\x00"  # small_value, meaningless in limb form
+
+
+def zero(a, count, negative=False):
+    return bytes([OP["limbs"]]) + sel(a, variant=1 if negative else 0) + \
+        bytes([1 | (count - 1) << 2]) + b"\x00"
+
+
+def op(name, a, b=0, c=0, variant=0, extra=b""):
+    return bytes([OP[name]]) + sel(a, b, c, variant) + extra
+
+
+def checks(a=0, b=1):
+    """Compare, print (plain and padded) and normalize what the case left."""
+    return (op("compare", a, b, extra=num(0)) + op("compare", b, a, extra=num(-1)) +
+            op("print", a, extra=b"\x00") + op("print", b, extra=bytes([0x01 | 3 << 1 | 1 << 3, 30])) +
+            op("print", a, extra=bytes([0x80 | 1 << 1 | 1 << 3, 25])))
+
+
+def word(v):
+    return struct.pack("<H", v & 0xFFFF) + struct.pack("<H", v >> 16)
+
+
+SEEDS = {
+    # Addition bands and the exchange paths.
+    "add_band_edge": set_int(0, 0x3FFFFFFF) + op("add_int", 0, extra=num(1)) + checks(),
+    "add_exchange": set_int(0, 5) + op("add_int", 0, extra=num(0x40000000)) + checks(),
+    "sub_exchange_small_result": set_int(0, 0x3FFFFFFE) + op("sub_int", 0, extra=num(0x40000000)) + checks(),
+    "sub_int_max": set_int(0, 1) + op("sub_int", 0, extra=num(0x7FFFFFFF)) + checks(),
+    "int_min_add_sub": set_int(0, 0) + op("add_int", 0, extra=num(-0x80000000)) + set_int(1, 0) +
+    op("sub_int", 1, extra=num(-0x80000000)) + checks(),
+    "small_sums_stay_small": set_int(0, 0x3FFFFFFE) + set_int(1, 0x3FFFFFFE) + op("add", 0, 1) +
+    op("add", 0, 1) + op("sub", 0, 0, variant=2) + checks(),
+    "operand_promoted": set_int(1, 0x3FFFFFFF) + set_int(0, 7) + op("add", 0, 1) + checks(),
+    "carry_out_of_top": limbs(0, [0xFFFF, 0xFFFF]) + op("add_int", 0, extra=num(1)) + checks(),
+    "borrow_stops": limbs(0, [0x0000, 0x0001, 0x0005]) + op("sub_int", 0, extra=num(1)) + checks(),
+    "zero_top_add_sub": limbs(0, [5, 0]) + op("add_int", 0, extra=num(3)) + limbs(1, [5, 0]) +
+    op("sub_int", 1, extra=num(-2)) + op("sub_int", 1, extra=num(9)) + checks(),
+    "add_zero_to_negative": limbs(0, [5, 0], negative=True) + op("add_int", 0, extra=num(0)) +
+    limbs(1, [5, 0]) + op("sub_int", 1, extra=num(0)) + checks(),
+    "complement_fix_up": limbs(0, [0x0000, 0x4000]) + limbs(1, [0x0005, 0x4000]) + op("sub", 0, 1) + checks(),
+    "grow_then_complement": limbs(0, [1, 0]) + limbs(1, [0, 0, 0, 1]) + op("sub", 0, 1) + checks(),
+    "self_add_sub": limbs(0, [0xFFFF, 0x1234, 0xFFFF]) + op("add", 0, variant=2) +
+    limbs(1, [0xFFFF, 0x1234, 0xFFFF], True) + op("sub", 1, variant=3) + checks(),
+    # Multiplication.
+    "mul_band_promotes": set_int(0, 0x8000) + set_int(1, 0x8000) + op("mul", 0, 1) + checks(),
+    "mul_band_small": set_int(0, -0x8000) + set_int(1, -0x8000) + op("mul", 0, 1) + checks(),
+    "square_in_place": text(0, b" 14142135623731") + op("mul", 0, variant=2) + set_int(1, 40000) +
+    op("mul", 1, variant=2) + checks(),
+    "times_zero_negative_zero": limbs(0, [0x1234, 0x5678, 9], True) + op("mul_int", 0, extra=num(0)) +
+    set_int(1, 0) + checks() + op("compare", 0, 1, extra=num(-1)),
+    "small_times_big_int": set_int(0, 1) + op("mul_int", 0, extra=num(100000)) + set_int(1, 0) +
+    op("mul_int", 1, extra=num(100000)) + checks(),
+    "mul_int_exchange": set_int(0, 0x7FFF) + op("mul_int", 0, extra=num(-70000)) + set_int(1, 0x8000) +
+    op("mul_int", 1, extra=num(10)) + checks(),
+    "mul_last_carry": limbs(0, [0xFFFF, 0xFFFF]) + op("mul_int", 0, extra=num(0xFFFF)) +
+    limbs(1, [0xFFFF, 0xFFFF], True) + limbs(2, [0xFFFF, 0xFFFF]) + op("mul", 2, 1) + checks(2, 1),
+    "mul_word_shift": limbs(0, [0x1234, 0xFFFF, 0x0001]) + op("mul_int", 0, extra=num(0x10000)) +
+    limbs(1, [7, 7, 7]) + op("mul_int", 1, extra=num(-0x80000000)) + checks(),
+    # Comparisons of shapes.
+    "compare_zero_top_limbs": limbs(0, [5, 0, 0, 0]) + limbs(1, [6, 0]) + checks() +
+    op("compare", 0, 1, extra=num(5)),
+    "compare_int_min": limbs(0, [0, 0x8000], True) + limbs(1, [1, 0x8000], True) +
+    op("compare", 0, 1, extra=num(-0x80000000)) + op("compare", 1, 0, extra=num(-0x80000000)),
+    "compare_word_edges": limbs(0, [0, 1]) + op("compare", 0, 0, extra=num(0xFFFF)) +
+    op("compare", 0, 0, extra=num(0x10001)) + limbs(1, [0xF200, 0x2A05, 1]) +
+    op("compare", 1, 0, extra=num(0x7FFFFFFF)),
+    "compare_zeros_of_both_flags": zero(0, 3, True) + zero(1, 1) + set_int(2, 0, variant=3) +
+    checks() + op("compare", 0, 2, extra=num(0)) + op("compare", 2, 1, extra=num(0)),
+    # Text.
+    "text_short_and_long": text(0, b"12345678") + text(1, b"123456789") + checks(),
+    "text_band": text(0, b"0000327679") + text(1, b"0000327680") + checks(),
+    "text_signs": text(0, b"-0000000012345") + text(1, b" -123456789") + text(2, b"-123456789") +
+    checks() + checks(2, 0),
+    "text_blanks": text(0, b"1 2 3") + text(1, b"1 2 3 4 5 6") + checks(),
+    "text_junk": text(0, b"abcdefghij") + text(1, b"00000000000") + text(2, b"") +
+    text(3, bytes(range(0x80, 0xC0)) + b"42") + checks(2, 3),
+    "text_short_atol": text(0, b"\t\n+77x9") + text(1, b"-1234567") + text(2, b"--5") + checks(),
+    "text_long_digits": text(0, b"2319236912369126397126937129751923715") +
+    text(1, b"3464647383471938496123123123") + op("mul", 0, 1) + op("divide", 0, 1, 2) + checks(0, 2),
+    "text_400_digits": text(0, b"9" * 255 + b"8" * 145) + op("print", 0, extra=b"\x00") +
+    op("divmod", 0, extra=num(10)),
+    # Division by a word.
+    "divmod_small_negative": set_int(0, -7) + op("divmod", 0, extra=num(2)) + set_int(1, -0x80000000) +
+    op("divmod", 1, extra=num(10)) + set_int(2, -0x80000000) + op("divmod", 2, extra=num(1)) + checks(),
+    "divmod_three_limbs_negative": limbs(0, [7, 0, 0x100], True) + op("divmod", 0, extra=num(10)) + checks(),
+    "divmod_high_word_inverts": limbs(0, [7, 0, 0x100]) + op("divmod", 0, extra=num(-0x80000000)) +
+    limbs(1, [7, 0, 0x100], True) + op("divmod", 1, extra=b"\x80" + word(0xFFFFFFFF)) + checks(),
+    "divmod_zero": limbs(0, [1, 2, 3]) + op("divmod", 0, extra=num(0)) + set_int(1, 5) +
+    op("divmod", 1, extra=num(0)),
+    "div_word_long_division": limbs(0, [0, 0, 5]) + op("divmod", 0, extra=num(0x20000)) +
+    limbs(1, [0, 0, 1]) + op("divmod", 1, extra=num(0x1FFFF)) + checks(),
+    "div_word_deep": limbs(0, [0, 0, 0, 1]) + op("divmod", 0, extra=num(0x1FFFF)) +
+    limbs(1, [0xFFFF] * 40) + op("divmod", 1, extra=num(0x10001)),
+    # Long division.
+    "divide_traced": limbs(0, [0, 0, 5], True) + limbs(1, [0, 2]) + op("divide", 0, 1, 2) + checks(0, 2),
+    "divide_below_divisor": limbs(0, [1, 1]) + limbs(1, [2, 1]) + op("divide", 0, 1, 2) + checks(0, 2),
+    "divide_two_limbs_signed": limbs(0, [0x4321, 0x8765], True) + limbs(1, [0x1234, 1]) +
+    op("divide", 0, 1, 2) + checks(0, 2),
+    "divide_estimate_too_large": limbs(0, [0, 0, 1]) + limbs(1, [0xFFFF, 1]) + op("divide", 0, 1, 2) +
+    limbs(3, [0xFFFF] * 20, True) + limbs(1, [0xFFFF, 0xFFFF, 1]) + op("divide", 3, 1, 2) + checks(3, 2),
+    "divide_aliasing": limbs(0, [9, 8, 7, 6]) + limbs(1, [3, 2]) + op("divide", 0, 1, 0) +
+    limbs(2, [9, 8, 7, 6], True) + op("divide", 2, 2, 2) + limbs(3, [5, 4, 3, 2, 1]) +
+    op("divide", 3, 1, 1) + checks(0, 1) + checks(2, 3),
+    "divide_by_zero_shapes": limbs(0, [1, 2, 3]) + zero(1, 4, True) + op("divide", 0, 1, 2) +
+    set_int(3, 0) + op("divide", 0, 3, 2) + op("divide", 0, 0, 0),
+    "divide_zero_top_divisor": limbs(0, [1, 2, 3, 4, 5]) + limbs(1, [7, 0x8000, 0, 0]) +
+    op("divide", 0, 1, 2) + limbs(3, [0, 0, 0, 0, 0, 0]) + op("divide", 3, 1, 2) + checks(0, 2),
+    # Forms.
+    "negate_int_min": set_int(0, -0x80000000) + op("negate", 0) + zero(1, 2) + op("negate", 1) + checks(),
+    "assign_and_copy": limbs(0, [1, 0, 0], True) + set_int(1, 5, variant=3) + op("assign", 1, 0) +
+    op("assign", 0, 0) + op("copy", 2, 1) + op("assign", 1, variant=1, extra=num(-9)) + checks(1, 2),
+    "normalize_shapes": limbs(0, [5, 0, 0], True) + op("normalize", 0) + limbs(1, [0, 1, 0]) +
+    op("normalize", 1) + zero(2, 3, True) + op("normalize", 2) + checks(),
+    "widen_edges": set_int(0, 0x3FFFFFFE) + op("widen", 0) + set_int(1, -0x40000000) + op("widen", 1) +
+    set_int(2, 0x8000) + op("widen", 2, variant=1) + set_int(3, -0x8001) + op("widen", 3, variant=1) +
+    checks(2, 3),
+    "print_formats": limbs(0, [0, 0, 1], True) + op("print", 0, extra=bytes([0x01 | 3 << 1 | 1 << 3, 20])) +
+    op("print", 0, extra=bytes([0x81 | 1 << 1 | 1 << 3, 20])) + zero(1, 2, True) +
+    op("print", 1, extra=bytes([0x01 | 2 << 1 | 1 << 3, 5])) + set_int(2, -5) +
+    op("print", 2, extra=bytes([3 << 1 | 1 << 3, 6])),
+}
+
+
+def main():
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "corpus")
+    os.makedirs(out, exist_ok=True)
+    for name, data in SEEDS.items():
+        with open(os.path.join(out, name), "wb") as f:
+            f.write(data)
+    print(f"{len(SEEDS)} seeds written to {out}")
+
+
+if __name__ == "__main__":
+    main()
