@@ -1,0 +1,481 @@
+// The built root_digits program, run as a separate process: its standard
+// output is compared byte for byte with transcripts whose digits come from
+// GMP's integer square root (or, for the committed file, from the generator
+// script beside it), never from the program itself.
+#include <fcntl.h>
+#include <gmpxx.h>
+#include <gtest/gtest.h>
+#include <iconv.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+#ifdef ROOT_DIGITS_PATH
+constexpr const char* program_path = ROOT_DIGITS_PATH;
+#else
+constexpr const char* program_path = nullptr;
+#endif
+
+// Every run ends well within this; a run that does not is killed.
+constexpr auto run_limit = std::chrono::seconds(60);
+
+// ---- the expected output ----
+
+// The Chinese texts of the program, spelled in UTF-8 here.
+struct labels {
+    std::string prompt;
+    std::string checked_product;
+    std::string heading;
+    std::string long_product;
+};
+
+labels utf8_labels() {
+    return {"請輸入小數位數長度(例如length=12),length = ", "(正確值)test1*=test2等於  ",
+            "(3) 兩大數直接相乘" + std::string(62, '='), "value1*=value2等於 "};
+}
+
+// `text` converted from UTF-8 to Big5 by iconv; empty when iconv lacks Big5.
+std::string to_big5(const std::string& text) {
+    iconv_t cd = iconv_open("BIG5", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+    std::string in = text;
+    std::string out(text.size() * 2, '\0');
+    char* in_p = in.data();
+    std::size_t in_left = in.size();
+    char* out_p = out.data();
+    std::size_t out_left = out.size();
+    const std::size_t rc = iconv(cd, &in_p, &in_left, &out_p, &out_left);
+    iconv_close(cd);
+    if (rc == static_cast<std::size_t>(-1) || in_left != 0) return {};
+    out.resize(out.size() - out_left);
+    return out;
+}
+
+labels big5_labels() {
+    const labels u = utf8_labels();
+    return {to_big5(u.prompt), to_big5(u.checked_product), to_big5(u.heading),
+            to_big5(u.long_product)};
+}
+
+// What the program writes for `length` places (no pass at all below 0).
+// Pass i finds the last digit d of isqrt(2 * 100^i) and traces the
+// candidates 0 .. d + 1.
+std::string transcript(int length, const labels& text) {
+    std::string out = text.prompt + "NO = 2\n";
+    mpz_class test_m = 0;
+    for (int i = 0; i <= length; ++i) {
+        mpz_class radicand;
+        mpz_ui_pow_ui(radicand.get_mpz_t(), 100, static_cast<unsigned long>(i));
+        radicand *= 2;
+        mpz_class root;
+        mpz_sqrt(root.get_mpz_t(), radicand.get_mpz_t());
+        const long digit = mpz_fdiv_ui(root.get_mpz_t(), 10);
+        const std::string radicand_text = radicand.get_str();
+        for (long j = 0; j <= digit + 1; ++j) {
+            out += "i= " + std::to_string(i) + ", n= " + std::to_string(j) + "\n";
+            out += "NO = " + radicand_text + "\n";
+        }
+        test_m = root * 10;
+    }
+    const mpz_class factor("14142135623731");
+    const mpz_class square = factor * factor;
+    out += "test = " + factor.get_str() + "\n" + square.get_str() + "\n";
+    out += "test1 = " + factor.get_str() + "\ntest2 = " + factor.get_str() + "\n";
+    out += text.checked_product + square.get_str() + "\n\n";
+    const mpz_class test_m_squared = test_m * test_m;
+    out += "testM = " + test_m.get_str() + "\ntestM^2 = " + test_m_squared.get_str() + "\n\n";
+    out += text.heading + "\n";
+    const mpz_class product = mpz_class("2319236912369126397126937129751923715") *
+                              mpz_class("3464647383471938496123123123");
+    out += text.long_product + product.get_str() + "\n\n";
+    return out;
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The lines of `text` that start with `prefix`, without their line ends.
+std::vector<std::string> lines_starting(const std::string& text, const std::string& prefix) {
+    std::vector<std::string> found;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.compare(0, prefix.size(), prefix) == 0) found.push_back(line);
+    }
+    return found;
+}
+
+// ---- running the program ----
+
+// The current environment with LC_ALL, LANG and LANGUAGE replaced when a
+// locale is given.
+std::vector<std::string> child_environment(const char* locale) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        if (locale != nullptr && (entry.rfind("LC_", 0) == 0 || entry.rfind("LANG=", 0) == 0 ||
+                                  entry.rfind("LANGUAGE=", 0) == 0)) {
+            continue;
+        }
+        env.push_back(entry);
+    }
+    if (locale != nullptr) {
+        env.push_back(std::string("LC_ALL=") + locale);
+        env.push_back(std::string("LANG=") + locale);
+    }
+    return env;
+}
+
+[[noreturn]] void exec_program(const std::vector<std::string>& env) {
+    std::vector<char*> envp;
+    for (const std::string& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(program_path), nullptr};
+    execve(program_path, argv, envp.data());
+    _exit(127);
+}
+
+// Writes to a pipe whose reader has gone give EPIPE instead of a signal.
+class sigpipe_ignored {
+public:
+    sigpipe_ignored() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGPIPE, &ignore, &saved_);
+    }
+    ~sigpipe_ignored() { sigaction(SIGPIPE, &saved_, nullptr); }
+    sigpipe_ignored(const sigpipe_ignored&) = delete;
+    sigpipe_ignored& operator=(const sigpipe_ignored&) = delete;
+
+private:
+    struct sigaction saved_ {};
+};
+
+struct run_result {
+    std::string out;
+    std::string err;
+    bool exited = false;  // ended through exit, not a signal or the time limit
+    int exit_status = -1;
+};
+
+// Reaps `pid`, filling the exit fields of `result`.
+void reap(pid_t pid, run_result& result) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    result.exited = WIFEXITED(status);
+    result.exit_status = result.exited ? WEXITSTATUS(status) : -1;
+}
+
+// Runs the program with `input` on a pipe as standard input (or with standard
+// input closed), standard output and standard error on pipes of their own.
+run_result run_piped(const std::string& input, const char* locale = nullptr,
+                     bool close_stdin = false) {
+    run_result result;
+    const std::vector<std::string> env = child_environment(locale);
+    int in[2];
+    int out[2];
+    int err[2];
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        return result;
+    }
+    const sigpipe_ignored no_sigpipe;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (close_stdin) {
+            close(STDIN_FILENO);
+        } else {
+            dup2(in[0], STDIN_FILENO);
+        }
+        dup2(out[1], STDOUT_FILENO);
+        dup2(err[1], STDERR_FILENO);
+        exec_program(env);
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    if (pid < 0) {
+        ADD_FAILURE() << "fork: " << std::strerror(errno);
+        close(in[1]);
+        close(out[0]);
+        close(err[0]);
+        return result;
+    }
+
+    fcntl(in[1], F_SETFL, O_NONBLOCK);
+    int to_child = in[1];
+    if (close_stdin || input.empty()) {
+        close(to_child);
+        to_child = -1;
+    }
+    int from_out = out[0];
+    int from_err = err[0];
+    std::size_t written = 0;
+    const auto deadline = std::chrono::steady_clock::now() + run_limit;
+    bool timed_out = false;
+    while (from_out >= 0 || from_err >= 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            timed_out = true;
+            break;
+        }
+        pollfd fds[3] = {{to_child, POLLOUT, 0}, {from_out, POLLIN, 0}, {from_err, POLLIN, 0}};
+        if (poll(fds, 3, 200) < 0) {
+            if (errno == EINTR) continue;
+            ADD_FAILURE() << "poll: " << std::strerror(errno);
+            break;
+        }
+        if (to_child >= 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
+            const ssize_t n = write(to_child, input.data() + written, input.size() - written);
+            if (n > 0) written += static_cast<std::size_t>(n);
+            // A reader that has gone (EPIPE) takes no more: the rest is unread.
+            if (written == input.size() || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+                close(to_child);
+                to_child = -1;
+            }
+        }
+        int* readers[2] = {&from_out, &from_err};
+        std::string* sinks[2] = {&result.out, &result.err};
+        for (int k = 0; k < 2; ++k) {
+            if (*readers[k] < 0 || (fds[k + 1].revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
+                continue;
+            }
+            char buf[65536];
+            const ssize_t n = read(*readers[k], buf, sizeof buf);
+            if (n > 0) {
+                sinks[k]->append(buf, static_cast<std::size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                close(*readers[k]);
+                *readers[k] = -1;
+            }
+        }
+    }
+    for (int fd : {to_child, from_out, from_err}) {
+        if (fd >= 0) close(fd);
+    }
+    if (timed_out) {
+        kill(pid, SIGKILL);
+        ADD_FAILURE() << "the program did not end within the time limit";
+    }
+    reap(pid, result);
+    if (timed_out) result.exited = false;
+    return result;
+}
+
+// A one-line notice: some text and exactly one line end, at the end.
+bool is_one_line(const std::string& text) {
+    return text.size() > 1 && text.back() == '\n' && text.find('\n') == text.size() - 1;
+}
+
+bool locale_installed(const char* name) {
+    locale_t l = newlocale(LC_ALL_MASK, name, static_cast<locale_t>(nullptr));
+    if (l == static_cast<locale_t>(nullptr)) return false;
+    freelocale(l);
+    return true;
+}
+
+#define REQUIRE_PROGRAM()                                                     \
+    do {                                                                      \
+        if (program_path == nullptr) GTEST_SKIP() << "root_digits not built"; \
+    } while (0)
+
+// ---- piped runs ----
+
+TEST(ProgramTranscript, TwelvePlacesMatchesCommittedFile) {
+    REQUIRE_PROGRAM();
+    const std::string expected =
+        read_file(std::string(TESTS_SOURCE_DIR) + "/transcripts/length_12.out");
+    ASSERT_FALSE(expected.empty()) << "transcripts/length_12.out is missing";
+    // The committed file (from the generator script) and the transcript built
+    // here from GMP must tell the same story.
+    ASSERT_EQ(transcript(12, big5_labels()), expected);
+
+    const run_result r = run_piped("12\n");
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, expected);
+}
+
+// Counts whose transcripts are built from the rules, and the structure the
+// rules imply, checked directly on the program's output.
+TEST(ProgramTranscript, SmallCountsFollowTheRules) {
+    REQUIRE_PROGRAM();
+    const labels big5 = big5_labels();
+    ASSERT_FALSE(big5.prompt.empty()) << "iconv has no Big5";
+    struct row {
+        const char* input;
+        int length;
+        int trace_pairs;         // pairs of trace lines over all passes
+        const char* last_trace;  // the last "i= " line, or "" for none
+        const char* test_m;      // the "testM = " value
+    };
+    const row rows[] = {
+        {"-1\n", -1, 0, "", "0"},
+        {"-7\n", -1, 0, "", "0"},
+        {"0\n", 0, 3, "i= 0, n= 2", "10"},
+        {"1\n", 1, 3 + 6, "i= 1, n= 5", "140"},
+        {"2\n", 2, 3 + 6 + 3, "i= 2, n= 2", "1410"},
+        // Pass 14 finds the digit 9 and so traces every candidate, 0 to 10.
+        {"14\n", 14, -1, "i= 14, n= 10", "1414213562373090"},
+    };
+    for (const row& c : rows) {
+        SCOPED_TRACE(std::string("input ") + c.input);
+        const run_result r = run_piped(c.input);
+        EXPECT_TRUE(r.exited);
+        EXPECT_EQ(r.exit_status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, transcript(c.length, big5));
+
+        const std::vector<std::string> trace = lines_starting(r.out, "i= ");
+        if (c.trace_pairs >= 0) {
+            EXPECT_EQ(trace.size(), static_cast<std::size_t>(c.trace_pairs));
+        }
+        EXPECT_EQ(trace.empty() ? std::string() : trace.back(), c.last_trace);
+        EXPECT_EQ(lines_starting(r.out, "testM = "),
+                  std::vector<std::string>{std::string("testM = ") + c.test_m});
+        if (c.length < 0) {
+            // No pass: the showcase follows the first "NO = " line directly.
+            const std::string start = big5.prompt + "NO = 2\ntest = 14142135623731\n";
+            EXPECT_EQ(r.out.substr(0, start.size()), start);
+        }
+    }
+}
+
+TEST(ProgramTranscript, TwoHundredPlacesEndOnTheRootOfTwo) {
+    REQUIRE_PROGRAM();
+    const run_result r = run_piped("200\n");
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, transcript(200, big5_labels()));
+
+    // 201 digits of the root of 2, then the 0 of the last multiplication by 10.
+    mpz_class scaled;
+    mpz_ui_pow_ui(scaled.get_mpz_t(), 10, 400);
+    scaled *= 2;
+    mpz_class root;
+    mpz_sqrt(root.get_mpz_t(), scaled.get_mpz_t());
+    const std::vector<std::string> test_m = lines_starting(r.out, "testM = ");
+    const std::vector<std::string> squared = lines_starting(r.out, "testM^2 = ");
+    ASSERT_EQ(test_m.size(), 1u);
+    ASSERT_EQ(squared.size(), 1u);
+    const std::string digits = test_m[0].substr(8);
+    EXPECT_EQ(digits, root.get_str() + "0");
+    EXPECT_EQ(digits.size(), 202u);
+    // The first and the last digits, as Python's math.isqrt(2 * 10**400) gives them.
+    EXPECT_EQ(digits.substr(0, 30), "141421356237309504880168872420");
+    EXPECT_EQ(digits.substr(190), "782060571470");
+    const mpz_class value(digits);
+    EXPECT_EQ(mpz_class(squared[0].substr(10)), value * value);
+
+    const std::vector<std::string> no = lines_starting(r.out, "NO = ");
+    ASSERT_FALSE(no.empty());
+    EXPECT_EQ(no.back(), "NO = 2" + std::string(400, '0'));  // pass 200: 2 * 100^200
+}
+
+// Where standard output is a pipe the Big5 bytes go out unchanged, whatever
+// the locale.
+TEST(ProgramTranscript, PipedOutputKeepsBig5InEveryLocale) {
+    REQUIRE_PROGRAM();
+    const std::string expected = transcript(12, big5_labels());
+    for (const char* locale : {"C", "C.UTF-8", "en_US.UTF-8", "zh_TW.BIG5"}) {
+        if (!locale_installed(locale)) continue;
+        SCOPED_TRACE(locale);
+        const run_result r = run_piped("12\n", locale);
+        EXPECT_EQ(r.exit_status, 0);
+        EXPECT_EQ(r.out, expected);
+    }
+}
+
+// ---- bad input ----
+
+// Each input: the count the integer extraction reads from it, or none where
+// it fails. A usable count is run as it is, without a word on standard error;
+// an unusable one gives a one-line notice there and no digit pass.
+TEST(ProgramBadInput, EveryInputEndsWithTheOutputOfWhatWasRead) {
+    REQUIRE_PROGRAM();
+    const labels big5 = big5_labels();
+    struct row {
+        const char* name;
+        std::string input;
+        std::optional<int> count;
+    };
+    const std::string mebibyte(1 << 20, '9');
+    const row rows[] = {
+        {"end of input at once", "", std::nullopt},
+        {"empty line", "\n", std::nullopt},
+        {"blank lines", " \t\n\n  \n", std::nullopt},
+        {"letters", "abc\n", std::nullopt},
+        {"letters before digits", "x12\n", std::nullopt},
+        {"minus alone", "-\n", std::nullopt},
+        {"plus alone", "+\n", std::nullopt},
+        {"sign then blank", "- 5\n", std::nullopt},
+        {"just above the int range", "2147483648\n", std::nullopt},
+        {"just below the int range", "-2147483649\n", std::nullopt},
+        {"twenty digits", "99999999999999999999\n", std::nullopt},
+        {"1 MiB line of digits", mebibyte + "\n", std::nullopt},
+        {"1 MiB negative line", "-" + mebibyte + "\n", std::nullopt},
+        {"binary bytes", std::string("\0\x01\x02\xff\xfe\x80\n", 7), std::nullopt},
+        {"Big5 text", "\xa4\xa4\xa4\xe5\n", std::nullopt},
+        {"count then letters", "12abc\n", 12},
+        {"count then blank and words", "3 xyz\n", 3},
+        {"count then binary", std::string("2\0\xff\xfe", 4), 2},
+        {"count then point", "5.7\n", 5},
+        {"count then hex marker", "0x10\n", 0},
+        {"count without line end", "1", 1},
+        {"second line ignored", "4\n9\n", 4},
+        {"blanks and plus", " \t +2\n", 2},
+        {"negative zero", "-0\n", 0},
+        {"negative count then garbage", "-1garbage\n", -1},
+        {"1 MiB of leading zeros", std::string(1 << 20, '0') + "3\n", 3},
+        {"count then 1 MiB of garbage", "2 " + std::string(1 << 20, 'z') + "\n", 2},
+    };
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.name);
+        const run_result r = run_piped(c.input);
+        EXPECT_TRUE(r.exited);
+        EXPECT_EQ(r.exit_status, 0);
+        if (c.count) {
+            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(r.out, transcript(*c.count, big5));
+        } else {
+            EXPECT_TRUE(is_one_line(r.err)) << "standard error: " << r.err;
+            EXPECT_EQ(r.out, transcript(-1, big5));
+        }
+    }
+}
+
+TEST(ProgramBadInput, ClosedStandardInputCountsAsNoInput) {
+    REQUIRE_PROGRAM();
+    const run_result r = run_piped("", nullptr, /*close_stdin=*/true);
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_TRUE(is_one_line(r.err)) << "standard error: " << r.err;
+    EXPECT_EQ(r.out, transcript(-1, big5_labels()));
+}
+
+}  // namespace
