@@ -478,4 +478,141 @@ TEST(ProgramBadInput, ClosedStandardInputCountsAsNoInput) {
     EXPECT_EQ(r.out, transcript(-1, big5_labels()));
 }
 
+// ---- a terminal ----
+
+// Reads from `fd` into `screen` until `wanted` appears in it; false when the
+// deadline passes or the terminal closes first.
+bool read_until(int fd, std::string& screen, const std::string& wanted,
+                std::chrono::steady_clock::time_point deadline) {
+    while (screen.find(wanted) == std::string::npos) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) continue;
+        char buf[4096];
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n > 0) {
+            screen.append(buf, static_cast<std::size_t>(n));
+        } else if (n == 0 || errno != EINTR) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Reads whatever arrives on `fd` within `quiet`.
+void read_for(int fd, std::string& screen, std::chrono::milliseconds quiet) {
+    pollfd p{fd, POLLIN, 0};
+    while (poll(&p, 1, static_cast<int>(quiet.count())) > 0) {
+        char buf[4096];
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0) return;
+        screen.append(buf, static_cast<std::size_t>(n));
+    }
+}
+
+constexpr char pause_prompt[] = "Press any key to continue . . . ";
+
+// The program on a pseudo-terminal, as a user at a console runs it: it is
+// answered "12" and Enter once the prompt shows, and one key (no Enter) once
+// the closing prompt shows. The terminal echoes the answer and does not turn
+// line ends into CR LF, so the screen is the program's bytes with "12\n"
+// after the prompt.
+TEST(ProgramTerminal, ShowsTheTextForTheLocaleAndWaitsForOneKey) {
+    REQUIRE_PROGRAM();
+    struct row {
+        const char* locale;
+        bool shown_as_utf8;
+    };
+    const row rows[] = {
+        {"C.UTF-8", true}, {"en_US.UTF-8", true}, {"zh_TW.BIG5", false}, {"C", false}};
+    int tried = 0;
+    for (const row& c : rows) {
+        if (!locale_installed(c.locale)) continue;
+        SCOPED_TRACE(c.locale);
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0) GTEST_SKIP() << "no pseudo-terminals here";
+        fcntl(master, F_SETFD, FD_CLOEXEC);
+        ASSERT_EQ(grantpt(master), 0);
+        ASSERT_EQ(unlockpt(master), 0);
+        const std::string name = ptsname(master);
+        // Kept open here too, to read back the settings the program leaves.
+        const int slave = open(name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(slave, 0);
+        termios settings{};
+        ASSERT_EQ(tcgetattr(slave, &settings), 0);
+        settings.c_oflag &= static_cast<tcflag_t>(~ONLCR);
+        settings.c_lflag |= ICANON | ECHO;
+        ASSERT_EQ(tcsetattr(slave, TCSANOW, &settings), 0);
+
+        const std::vector<std::string> env = child_environment(c.locale);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            setsid();
+            const int fd = open(name.c_str(), O_RDWR);
+            if (fd < 0) _exit(126);
+            dup2(fd, STDIN_FILENO);
+            dup2(fd, STDOUT_FILENO);
+            dup2(fd, STDERR_FILENO);
+            if (fd > STDERR_FILENO) close(fd);
+            exec_program(env);
+        }
+        ASSERT_GT(pid, 0);
+        ++tried;
+
+        const labels text = c.shown_as_utf8 ? utf8_labels() : big5_labels();
+        std::string expected = transcript(12, text);
+        expected.insert(text.prompt.size(), "12\n");
+        expected += pause_prompt;
+
+        const auto deadline = std::chrono::steady_clock::now() + run_limit;
+        std::string screen;
+        bool waiting = read_until(master, screen, text.prompt, deadline);
+        EXPECT_TRUE(waiting) << "no prompt; the screen: " << screen;
+        if (waiting) {
+            EXPECT_EQ(write(master, "12\n", 3), 3);
+            waiting = read_until(master, screen, pause_prompt, deadline);
+            EXPECT_TRUE(waiting) << "no closing prompt; the screen: " << screen;
+        }
+        if (waiting) {
+            // Still running, with the terminal in single-key mode, no echo.
+            read_for(master, screen, std::chrono::milliseconds(300));
+            int status = 0;
+            EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "ended without waiting for a key";
+            termios during{};
+            ASSERT_EQ(tcgetattr(slave, &during), 0);
+            EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0u);
+            EXPECT_EQ(screen, expected);
+            EXPECT_EQ(write(master, "x", 1), 1);
+        }
+
+        run_result result;
+        bool ended = false;
+        while (!ended && std::chrono::steady_clock::now() < deadline) {
+            read_for(master, screen, std::chrono::milliseconds(50));
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                ended = true;
+                result.exited = WIFEXITED(status);
+                result.exit_status = result.exited ? WEXITSTATUS(status) : -1;
+            }
+        }
+        if (!ended) {
+            kill(pid, SIGKILL);
+            reap(pid, result);
+            ADD_FAILURE() << "the program did not end after the key";
+        }
+        read_for(master, screen, std::chrono::milliseconds(100));
+        EXPECT_TRUE(result.exited);
+        EXPECT_EQ(result.exit_status, 0);
+        // The key is not echoed; the closing prompt's line is ended.
+        EXPECT_EQ(screen, expected + "\n");
+        termios after{};
+        ASSERT_EQ(tcgetattr(slave, &after), 0);
+        EXPECT_EQ(after.c_lflag, settings.c_lflag) << "terminal settings not restored";
+        close(slave);
+        close(master);
+    }
+    if (tried == 0) GTEST_SKIP() << "none of the locales is installed";
+}
+
 }  // namespace
