@@ -1,15 +1,22 @@
 // Long division of a number by a number, traced level by level.
 //
 // Each level guesses one quotient limb from the top limbs, subtracts that
-// multiple of the divisor and divides what is left through `divide`, which
-// comes back here while the partial remainder still has more than two limbs.
-// The guess from the divisor's top limb alone can be too large; it is lowered
-// to the exact limb before it is used, so a partial remainder never changes
-// sign and every level fixes one quotient limb at a lower position than the
-// level above it. The nesting is therefore at most one level per quotient
-// limb (plus one), and the levels are nested calls.
+// multiple of the divisor and goes on with what is left while it still has
+// more than two limbs and is not below the divisor; the last partial remainder
+// is divided by one 32-bit division (or is the remainder itself). The guess
+// from the divisor's top limb alone can be too large; it is lowered to the
+// exact limb before it is used, so a partial remainder never changes sign and
+// every level fixes one quotient limb at a lower position than the level
+// before it: there are at most as many levels as quotient limbs.
+//
+// The levels run in a loop, not as nested calls, so that the depth of a long
+// quotient never touches the call stack. A level's last trace line (the
+// quotient so far) can only be written once the levels below it are done; the
+// levels' limbs are kept on an explicit stack and those lines are written as
+// it unwinds, innermost level first, as nesting would write them.
 #include <ostream>
 #include <stdexcept>
+#include <vector>
 
 #include "number/arbitrary.h"
 
@@ -36,11 +43,20 @@ void shifted_multiple(arbitrary& p, const arbitrary& d, uint32_t q, uint32_t s) 
     p.non_negative = true;
 }
 
-// |d| * q * 65536^s <= |t|. Preconditions: both in limb form.
+// |d| * q * 65536^s <= |t|. Since the low s limbs of the multiple are zero,
+// this is |d| * q <= floor(|t| / 65536^s): only t's limbs from s up are read.
+// Preconditions: both in limb form, q <= 0xFFFF.
 bool multiple_fits(const arbitrary& t, const arbitrary& d, uint32_t q, uint32_t s) {
-    arbitrary p;
-    shifted_multiple(p, d, q, s);
-    return !p.magnitude_greater(t);
+    arbitrary p(d);
+    p.mul_word(q);
+    const std::size_t pn = p.significant_limbs();
+    const std::size_t tn = t.significant_limbs();
+    const std::size_t top = tn > s ? tn - s : 0;  // limbs of floor(|t| / 65536^s)
+    if (pn != top) return pn < top;
+    for (std::size_t i = pn; i-- > 0;) {
+        if (p.limbs[i] != t.limbs[i + s]) return p.limbs[i] < t.limbs[i + s];
+    }
+    return true;
 }
 
 // The largest q in [low, high] with |d| * q * 65536^s <= |t|.
@@ -79,16 +95,25 @@ void to_trimmed_limbs(arbitrary& x) {
     }
 }
 
-}  // namespace
+// Whether dividing x by d takes a traced level: x has more than two limbs
+// (zero top limbs aside) and its magnitude is not below d's. Otherwise one
+// 32-bit division, or none, finishes the division.
+bool needs_a_level(const arbitrary& x, const arbitrary& d) {
+    return x.significant_limbs() > 2 && !x.magnitude_less(d);
+}
 
-void arbitrary::div_magnitude(const arbitrary& divisor, arbitrary& remainder) {
-    arbitrary t(0);
-    t = *this;
-    trace_line(*this, "/", divisor);
-    trace_wait();
+// One quotient limb of a level: the limb q at position s.
+struct quotient_limb {
+    uint32_t q;
+    uint32_t s;
+};
 
-    uint32_t s = static_cast<uint32_t>(t.limbs.size() - divisor.limbs.size());
-    const uint32_t top = divisor.limbs.back();
+// The exact quotient limb of t by d at the highest position it can take.
+// Preconditions: t in limb form with a non-zero top limb, |t| >= |d|; d in
+// limb form with a non-zero top limb, no more limbs than t.
+quotient_limb next_quotient_limb(const arbitrary& t, const arbitrary& d) {
+    uint32_t s = static_cast<uint32_t>(t.limbs.size() - d.limbs.size());
+    const uint32_t top = d.limbs.back();
     const uint32_t h = t.limbs.back();
     const uint32_t h2 = t.limbs.size() > 1 ? t.limbs[t.limbs.size() - 2] : 0u;
     uint32_t q;
@@ -98,43 +123,76 @@ void arbitrary::div_magnitude(const arbitrary& divisor, arbitrary& remainder) {
         --s;
         two_limb_estimate = true;
     } else {
-        q = h / top;
+        q = h / top;  // q <= h <= 0xFFFF
     }
 
-    // The estimate is never below the exact limb at position s. Lower it to
-    // that limb; where even 1 is too much at position s (possible only for the
-    // one-limb estimate with s > 0), the limb belongs one position down, where
-    // the two-limb estimate (capped at 0xFFFF) is again an upper bound.
-    if (!multiple_fits(t, divisor, q, s)) {
-        if (!two_limb_estimate && s != 0 && !multiple_fits(t, divisor, 1, s)) {
+    // Both estimates divide an upper bound of t's top by a lower bound of
+    // d's top, so they are never below the exact limb at position s, which
+    // is at most 0xFFFF since t < d * 65536^(s+1). The one-limb estimate at
+    // s > 0 is the only one whose exact limb can be 0 (d's lower limbs push
+    // d * 65536^s above t); that limb then belongs one position down, where
+    // it is at least 1 and the two-limb estimate, capped at 0xFFFF, bounds it
+    // again. Every other exact limb is at least 1, since |t| >= |d|.
+    if (!multiple_fits(t, d, q, s)) {
+        if (!two_limb_estimate && s != 0 && !multiple_fits(t, d, 1, s)) {
             --s;
             q = ((h << 16) + h2) / top;
             if (q > 0xFFFFu) q = 0xFFFFu;
         }
-        q = exact_digit(t, divisor, 1, q, s);
+        q = exact_digit(t, d, 1, q, s);
     }
+    return {q, s};
+}
 
-    limbs.assign(s + 1, 0);
-    limbs[s] = static_cast<uint16_t>(q);
+}  // namespace
 
-    shifted_multiple(remainder, divisor, q, s);
-    remainder.non_negative = t.non_negative;
-    trace_line("q=", q);
-    trace_line("mod=", remainder);
-    trace_wait();
+void arbitrary::div_magnitude(const arbitrary& divisor, arbitrary& remainder) {
+    const bool dividend_non_negative = non_negative;
+    // The partial remainder, which keeps the dividend's sign (or is zero).
+    arbitrary t(0);
+    t = *this;
+    std::vector<quotient_limb> levels;
 
-    t -= remainder;
-    trace_line("value1=", t);
-    trace_wait();
+    do {
+        // Zero top limbs off, so the estimate reads the true top limbs. The
+        // dividend has none; a later partial remainder keeps more than two.
+        t.limbs.resize(t.significant_limbs());
+        trace_line(t, "/", divisor);
+        trace_wait();
 
+        const quotient_limb limb = next_quotient_limb(t, divisor);
+        levels.push_back(limb);
+
+        shifted_multiple(remainder, divisor, limb.q, limb.s);
+        remainder.non_negative = t.non_negative;
+        trace_line("q=", limb.q);
+        trace_line("mod=", remainder);
+        trace_wait();
+
+        t -= remainder;  // |t| >= |remainder|: the sign stays (or t is 0)
+        trace_line("value1=", t);
+        trace_wait();
+    } while (needs_a_level(t, divisor));
+
+    // No level below: one 32-bit division, or t is the remainder itself.
     t.divide(divisor, remainder);
-    // divide gives the partial quotient the sign of (t's sign == divisor's);
-    // here it adds to a quotient that carries the dividend's sign.
+    // divide signs the quotient by both signs; the levels' quotients carry the
+    // dividend's sign alone.
     if (divisor.is_negative()) t.negate();
-    *this += t;
-    trace_line("*this += value1 = ", *this);
-    trace_wait();
 
+    // Innermost level first: its quotient limb plus the quotient below it.
+    for (std::size_t i = levels.size(); i-- > 0;) {
+        arbitrary level(0);
+        level.limbs.assign(levels[i].s + 1, 0);
+        level.limbs[levels[i].s] = static_cast<uint16_t>(levels[i].q);
+        level.non_negative = dividend_non_negative;
+        level += t;
+        trace_line("*this += value1 = ", level);
+        trace_wait();
+        level.normalize();
+        t = level;
+    }
+    *this = t;
     normalize();
     remainder.normalize();
 }
@@ -157,7 +215,7 @@ arbitrary& arbitrary::divide(const arbitrary& divisor, arbitrary& remainder) {
     const bool quotient_negative = is_negative() != divisor.is_negative();
     const bool dividend_negative = is_negative();
 
-    // The kernel wants a trimmed limb-form divisor; zero top limbs and the
+    // The levels want a trimmed limb-form divisor; zero top limbs and the
     // small form are only shapes. The dividend's shapes are handled likewise.
     arbitrary d(divisor);
     to_trimmed_limbs(d);
@@ -168,7 +226,7 @@ arbitrary& arbitrary::divide(const arbitrary& divisor, arbitrary& remainder) {
         *this = 0;
         return *this;
     }
-    if (significant_limbs() > 2) {
+    if (needs_a_level(*this, d)) {
         limbs.resize(significant_limbs());
         // The quotient comes back with the dividend's sign, the remainder too.
         div_magnitude(d, remainder);
