@@ -253,22 +253,30 @@ TEST(MultiplicationKernels, LimbCounts) {
         EXPECT_EQ(abs(value_of(r)), abs(value_of(c.receiver) * value_of(c.operand)));
     }
 
-    // mul_limb and mul_word: one pass for a limb, the two-limb kernel above.
-    arbitrary r = limb_form({0xFFFF, 0xFFFF}, false);
-    r.mul_limb(0xFFFF);
-    EXPECT_EQ(describe(r), "limbs[0x0001 0xFFFF 0xFFFE] -");
-    r = limb_form({0x1234, 0x5678});
-    r.mul_limb(0);
-    EXPECT_EQ(describe(r), "limbs[0x0000 0x0000] +");
-    r = limb_form({0x1234, 0x5678});
-    r.mul_word(0xFFFF);
-    EXPECT_EQ(describe(r), "limbs[0xEDCC 0xBBBB 0x5677] +");
-    r = limb_form({0x1234, 0x5678});
-    r.mul_word(0x10000);
-    EXPECT_EQ(describe(r), "limbs[0x0000 0x1234 0x5678] +");
-    r = limb_form({0xFFFF, 0xFFFF});
-    r.mul_word(0xFFFFFFFF);
-    EXPECT_EQ(describe(r), "limbs[0x0001 0x0000 0xFFFE 0xFFFF] +");
+    // mul_word: one pass of mul_limb up to 0xFFFF, the two-limb kernel above;
+    // the flag is never touched.
+    struct word_case {
+        arbitrary receiver;
+        uint32_t word;
+        const char* shape;
+    };
+    const word_case words[] = {
+        {limb_form({0xFFFF, 0xFFFF}, false), 0xFFFF, "limbs[0x0001 0xFFFF 0xFFFE] -"},
+        {limb_form({0x1234, 0x5678}), 0, "limbs[0x0000 0x0000] +"},
+        {limb_form({0x1234, 0x5678}), 0xFFFF, "limbs[0xEDCC 0xBBBB 0x5677] +"},
+        {limb_form({0x1234, 0x5678}), 0x10000, "limbs[0x0000 0x1234 0x5678] +"},
+        {limb_form({0xFFFF, 0xFFFF}), 0xFFFFFFFF, "limbs[0x0001 0x0000 0xFFFE 0xFFFF] +"},
+    };
+    for (const word_case& c : words) {
+        arbitrary r = c.receiver;
+        r.mul_word(c.word);
+        EXPECT_EQ(describe(r), c.shape) << describe(c.receiver) << " * " << c.word;
+        if (c.word <= 0xFFFF) {
+            arbitrary l = c.receiver;
+            l.mul_limb(static_cast<uint16_t>(c.word));
+            EXPECT_EQ(describe(l), c.shape) << describe(c.receiver) << " * " << c.word;
+        }
+    }
 }
 
 }  // namespace
