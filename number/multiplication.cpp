@@ -76,27 +76,44 @@ void arbitrary::mul_limb(uint16_t m) {
 
 void arbitrary::mul_magnitude(const arbitrary& x) {
     // The receiver's limbs are overwritten column by column, so both factors
-    // are read from a copy taken on entry (also x's, when x is *this).
-    const std::vector<uint16_t> c = limbs;
-    const std::vector<uint16_t>& y = (&x == this) ? c : x.limbs;
-    const std::size_t a = c.size();
-    const std::size_t n = y.size();
+    // are read from one scratch array filled on entry: first a copy of the
+    // receiver's limbs, then x's limbs in reverse order (read from the copy
+    // when x is *this). With y reversed, the pairs (j, i - j) of column i are
+    // two forward runs, c[j..] and y_reversed[n - 1 - i + j..], a dot product
+    // the compiler can vectorise.
+    const std::size_t a = limbs.size();
+    const std::size_t n = x.limbs.size();
+    // Small products keep the scratch on the stack: no allocation.
+    uint16_t local[128];
+    std::vector<uint16_t> heap;
+    if (a + n > sizeof local / sizeof local[0]) heap.resize(a + n);
+    uint16_t* const c = heap.empty() ? local : heap.data();
+    uint16_t* const y_reversed = c + a;
+    std::copy(limbs.begin(), limbs.end(), c);
+    const uint16_t* const y = (&x == this) ? c : x.limbs.data();
+    std::reverse_copy(y, y + n, y_reversed);
+
     if (n > 1) limbs.resize(a + n - 1, 0);
-    const uint16_t* cp = c.data();
-    const uint16_t* yp = y.data();
-    uint16_t* r = limbs.data();
+    uint16_t* const r = limbs.data();
     const std::size_t columns = limbs.size();
-    // acc holds the column sum plus the carry from the columns below. A column
-    // adds at most min(a, n) products below 2^32, so acc < 2^64 for columns of
-    // fewer than 2^32 pairs.
+    // acc holds the column sum plus the carry from the columns below (below
+    // 2^48 after the shift). A column adds at most min(a, n) products below
+    // 2^32, so acc < 2^64 for columns of fewer than 2^32 - 2^16 pairs; the
+    // column's own sum is gathered first, which changes no bit of acc.
     uint64_t acc = 0;
     for (std::size_t i = 0; i < columns; ++i) {
-        // Pairs (j, k) with j + k = i, 0 <= j < a, 0 <= k < n, j ascending.
+        // Pairs (j, k) with j + k = i, 0 <= j < a, 0 <= k < n, j ascending;
+        // y[k] is y_reversed[n - 1 - k].
         const std::size_t j_begin = i < n ? 0 : i - n + 1;
         const std::size_t j_end = std::min(a, i + 1);
-        for (std::size_t j = j_begin; j < j_end; ++j) {
-            acc += static_cast<uint64_t>(static_cast<uint32_t>(cp[j]) * yp[i - j]);
+        const uint16_t* const p = c + j_begin;
+        const uint16_t* const q = y_reversed + (n - 1 - i + j_begin);
+        const std::size_t length = j_end - j_begin;
+        uint64_t column = 0;
+        for (std::size_t k = 0; k < length; ++k) {
+            column += static_cast<uint32_t>(p[k]) * q[k];  // widened: no int overflow
         }
+        acc += column;
         r[i] = static_cast<uint16_t>(acc);
         acc >>= 16;
     }

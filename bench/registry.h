@@ -1,0 +1,16 @@
+// The benchmark groups, registered at start-up by main.
+#ifndef ARBITRARY_BENCH_REGISTRY_H
+#define ARBITRARY_BENCH_REGISTRY_H
+
+namespace bench {
+
+// Decimal output, parsing, products, squares, addition and ordering, each
+// beside GMP on the same operands.
+void register_arithmetic();
+// The division by 10 in its variants beside the limb-by-limb hardware divide,
+// alone and inside the output workload of the program.
+void register_division();
+
+}  // namespace bench
+
+#endif
