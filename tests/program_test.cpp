@@ -566,7 +566,10 @@ TEST(ProgramTerminal, ShowsTheTextForTheLocaleAndWaitsForOneKey) {
 
         const auto deadline = std::chrono::steady_clock::now() + run_limit;
         std::string screen;
-        bool waiting = read_until(master, screen, text.prompt, deadline);
+        // The prompt comes at once; a program that writes it in another
+        // encoding is not waited for long.
+        bool waiting = read_until(master, screen, text.prompt,
+                                  std::chrono::steady_clock::now() + std::chrono::seconds(5));
         EXPECT_TRUE(waiting) << "no prompt; the screen: " << screen;
         if (waiting) {
             EXPECT_EQ(write(master, "12\n", 3), 3);
