@@ -93,6 +93,11 @@ arbitrary any_dividend(shapes::generator& gen, const arbitrary& divisor) {
     return from_mpz(q * d + r);
 }
 
+// Every field the same, meaningful or not.
+bool same_fields(const arbitrary& a, const arbitrary& b) {
+    return a.small_value == b.small_value && a.limbs == b.limbs && a.non_negative == b.non_negative;
+}
+
 // A zero result has no sign: small form, or limb form with the flag true.
 bool signless_if_zero(const arbitrary& x) {
     return value_of(x) != 0 || x.limbs.empty() || x.non_negative;
@@ -104,16 +109,16 @@ TEST_F(DivisionDifferential, DivideTruncatesLikeGmp) {
     for (int i = 0; i < 30000; ++i) {
         const arbitrary d = any_divisor(gen);
         const arbitrary n = any_dividend(gen, d);
-        const std::string operands = describe(n) + " / " + describe(d);
+        auto operands = [&] { return describe(n) + " / " + describe(d); };
         const mpz_class nn = value_of(n), dd = value_of(d);
-        const std::string d_before = describe(d);
+        const arbitrary d_before(d);
 
         if (dd == 0) {
             arbitrary x(n);
             arbitrary r(1);
-            EXPECT_THROW(x.divide(d, r), std::domain_error) << operands;
-            ASSERT_EQ(describe(x), describe(n)) << operands;
-            ASSERT_EQ(describe(r), "small 1") << operands;
+            EXPECT_THROW(x.divide(d, r), std::domain_error) << operands();
+            ASSERT_EQ(describe(x), describe(n)) << operands();
+            ASSERT_EQ(describe(r), "small 1") << operands();
             ++by_zero;
             continue;
         }
@@ -123,23 +128,23 @@ TEST_F(DivisionDifferential, DivideTruncatesLikeGmp) {
         arbitrary x(n);
         arbitrary rest = gen.any(3);  // whatever it held is overwritten
         x.divide(d, rest);
-        ASSERT_EQ(value_of(x), q) << operands << " quotient " << describe(x);
-        ASSERT_EQ(value_of(rest), r) << operands << " remainder " << describe(rest);
-        ASSERT_EQ(describe(d), d_before) << operands;
-        ASSERT_TRUE(signless_if_zero(x)) << operands << " quotient " << describe(x);
-        ASSERT_TRUE(signless_if_zero(rest)) << operands << " remainder " << describe(rest);
+        ASSERT_EQ(value_of(x), q) << operands() << " quotient " << describe(x);
+        ASSERT_EQ(value_of(rest), r) << operands() << " remainder " << describe(rest);
+        ASSERT_TRUE(same_fields(d, d_before)) << operands() << " divisor became " << describe(d);
+        ASSERT_TRUE(signless_if_zero(x)) << operands() << " quotient " << describe(x);
+        ASSERT_TRUE(signless_if_zero(rest)) << operands() << " remainder " << describe(rest);
         ++divisions;
 
         if (i % 4 == 0) {
             // The same division with the operands overlapping.
             arbitrary y(n);
             y.divide(d, y);
-            ASSERT_EQ(value_of(y), r) << operands << " (remainder into the receiver)";
+            ASSERT_EQ(value_of(y), r) << operands() << " (remainder into the receiver)";
             y = n;
             arbitrary dr(d);
             y.divide(dr, dr);
-            ASSERT_EQ(value_of(y), q) << operands << " (remainder into the divisor)";
-            ASSERT_EQ(value_of(dr), r) << operands << " (remainder into the divisor)";
+            ASSERT_EQ(value_of(y), q) << operands() << " (remainder into the divisor)";
+            ASSERT_EQ(value_of(dr), r) << operands() << " (remainder into the divisor)";
             y = d;
             arbitrary one;
             y.divide(y, one);
@@ -204,21 +209,22 @@ TEST_F(DivisionDifferential, WordDivisionsDivideTheMagnitudeLikeGmp) {
         for (int i = 0; i < 20000; ++i) {
             const arbitrary n = op.receiver(gen);
             const uint32_t w = wide_word(gen);
-            const std::string operands =
-                std::string(op.name) + " " + describe(n) + " by " + std::to_string(w);
+            auto operands = [&] {
+                return std::string(op.name) + " " + describe(n) + " by " + std::to_string(w);
+            };
             const mpz_class m = abs(value_of(n));
             mpz_class q, r;
             mpz_tdiv_qr(q.get_mpz_t(), r.get_mpz_t(), m.get_mpz_t(), mpz_class(w).get_mpz_t());
 
             arbitrary x(n);
-            ASSERT_EQ(mpz_class(op.run(x, w)), r) << operands;
+            ASSERT_EQ(mpz_class(op.run(x, w)), r) << operands();
             bool flag = true;
             const bool by_flag = op.signed_by_flag(n, w, flag);
             ASSERT_EQ(value_of(x), by_flag && !flag ? mpz_class(-q) : q)
-                << operands << " gives " << describe(x);
+                << operands() << " gives " << describe(x);
             if (by_flag && !x.limbs.empty()) {
-                ASSERT_EQ(x.non_negative, flag) << operands << " gives " << describe(x);
-                ASSERT_NE(x.limbs.back(), 0) << operands << " not trimmed: " << describe(x);
+                ASSERT_EQ(x.non_negative, flag) << operands() << " gives " << describe(x);
+                ASSERT_NE(x.limbs.back(), 0) << operands() << " not trimmed: " << describe(x);
             }
         }
     }
