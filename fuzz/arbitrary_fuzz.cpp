@@ -10,6 +10,7 @@
 // reads zeros, so every input is a valid program.
 #include <gmpxx.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -278,20 +279,25 @@ private:
         m_[a_] = of_int(v);
     }
 
+    // Text: a mode byte (bit 0: a two-byte length, up to kMaxText; bit 1:
+    // each byte becomes a digit; bit 2: a leading '-'), then the bytes.
+    // Variant 3 passes a null pointer instead.
     void build_text() {
+        const uint8_t mode = in_.byte();
         std::size_t length = in_.byte();
-        if (variant_ & 1) length += in_.byte();
-        if (length > kMaxText) length = kMaxText;
-        std::string text;
-        for (std::size_t i = 0; i < length; ++i)
-            text.push_back(static_cast<char>(in_.byte()));
-        // A NUL byte ends the text where it stands, as it would for any caller.
-        if (variant_ == 2) {
+        if (mode & 1) length += in_.byte();
+        std::string text = (mode & 4) ? "-" : "";
+        while (text.size() < std::min(length, kMaxText)) {
+            const uint8_t b = in_.byte();
+            text.push_back(static_cast<char>((mode & 2) ? '0' + b % 10 : b));
+        }
+        if (variant_ == 3) {
             x_[a_] = arbitrary(static_cast<const char*>(nullptr));
             m_[a_] = 0;
             detail_ = "text=null";
             return;
         }
+        // A NUL byte ends the text where it stands, as it would for any caller.
         detail_ = "text=\"" + std::string(text.c_str()) + "\"";
         x_[a_] = arbitrary(text.c_str());
         m_[a_] = text_value(text.c_str());

@@ -32,11 +32,15 @@ def set_int(a, v, variant=0):
     return bytes([OP["int"]]) + sel(a, variant=variant) + num(v)
 
 
-def text(a, t):
-    assert b"\0" not in t and len(t) <= 255 * 2
-    if len(t) <= 255:
-        return bytes([OP["text"]]) + sel(a) + bytes([len(t)]) + t
-    return bytes([OP["text"]]) + sel(a, variant=1) + bytes([255, len(t) - 255]) + t
+def text(a, t, mode=0):
+    """A text of these bytes; mode bit 1 maps each byte to a digit, bit 2
+    puts a '-' before it (the length counts it)."""
+    assert mode & 2 or b"\0" not in t
+    length = len(t) + (1 if mode & 4 else 0)
+    assert length <= 400
+    if length <= 255:
+        return bytes([OP["text"]]) + sel(a) + bytes([mode, length]) + t
+    return bytes([OP["text"]]) + sel(a) + bytes([mode | 1, 255, length - 255]) + t
 
 
 def limbs(a, values, negative=False):
@@ -128,6 +132,9 @@ SEEDS = {
     text(1, b"3464647383471938496123123123") + op("mul", 0, 1) + op("divide", 0, 1, 2) + checks(0, 2),
     "text_400_digits": text(0, b"9" * 255 + b"8" * 145) + op("print", 0, extra=b"\x00") +
     op("divmod", 0, extra=num(10)),
+    "text_long_negative": text(0, bytes(range(256)[1:]) + bytes(range(144)), mode=2 | 4) +
+    text(1, b"12345678", mode=4) + text(2, b"x" * 20) + op("text", 3, variant=3, extra=b"\x00\x05abcde") +
+    checks() + checks(1, 3),
     # Division by a word.
     "divmod_small_negative": set_int(0, -7) + op("divmod", 0, extra=num(2)) + set_int(1, -0x80000000) +
     op("divmod", 1, extra=num(10)) + set_int(2, -0x80000000) + op("divmod", 2, extra=num(1)) + checks(),

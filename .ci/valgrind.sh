@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# valgrind memcheck over the program (a short run) and over the test
+# executable: any invalid access, use of uninitialized memory or definite or
+# indirect leak fails the script. Uses an ordinary (unsanitized) build.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+build=${VALGRIND_BUILD_DIR:-build/valgrind}
+jobs=${CI_JOBS:-4}
+# Tests that take longest under memcheck and add no new memory behaviour can
+# be left out here with a GoogleTest filter; by default every test runs.
+filter=${VALGRIND_TEST_FILTER:-*}
+
+if ! command -v valgrind >/dev/null; then
+  echo "valgrind: valgrind is not installed" >&2
+  exit 1
+fi
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARBITRARY_SANITIZE=OFF \
+  -DARBITRARY_BUILD_TESTS=ON -DARBITRARY_BUILD_DEMO=ON
+cmake --build "$build" -j"$jobs"
+
+memcheck=(valgrind --quiet --error-exitcode=1 --leak-check=full
+  --errors-for-leak-kinds=definite,indirect --track-origins=yes)
+
+echo "valgrind: root_digits, 20 places"
+printf '20\n' | "${memcheck[@]}" "$build/demo/root_digits" >/dev/null
+
+echo "valgrind: arbitrary_tests --gtest_filter=$filter"
+"${memcheck[@]}" "$build/tests/arbitrary_tests" --gtest_filter="$filter" --gtest_brief=1
+echo "valgrind: no memory error, no leak"
