@@ -19,45 +19,45 @@ inline void store_four(uint16_t* p, uint64_t w) {
     p[3] = static_cast<uint16_t>(w >> 48);
 }
 
-// Quotient and remainder by D of every t < D*D: the short step at the end of
-// each word in div_limbs_by_constant, looked up instead of computed.
+// With 2^64 = D*K + C (K = floor(2^64 / D), C = 2^64 mod D) and a word x of
+// four limbs written x = D*xq + xm (xm < D), one step of the division is
+//     r*2^64 + x = D*(r*K + xq) + t,   t = C*r + xm < D*D,
+// so the quotient word is xq + (r*K + t / D) (below 2^64, as r < D) and the
+// new remainder is t mod D. The part that depends on r is looked up by
+// 16*r + xm: the chain of dependent steps through the running remainder is
+// one addition and one table read per four limbs, and xq, xm (a
+// multiplication by the reciprocal of D) do not wait for it.
 template <uint32_t D>
-struct small_quotients {
-    uint8_t quotient[D * D];
-    uint8_t remainder[D * D];
-    constexpr small_quotients() : quotient(), remainder() {
-        for (uint32_t t = 0; t < D * D; ++t) {
-            quotient[t] = static_cast<uint8_t>(t / D);
-            remainder[t] = static_cast<uint8_t>(t % D);
+struct division_steps {
+    static constexpr uint64_t K = UINT64_MAX / D;  // floor(2^64 / D) when D is no power of 2
+    static constexpr uint32_t C = static_cast<uint32_t>(0 - D * K);
+    static_assert(D >= 3 && D <= 15 && C < D, "a small divisor, 2^64 = D*K + C");
+
+    uint64_t quotient[16 * D];  // at 16*r + xm: r*K + t / D
+    uint8_t next[16 * D];       // at 16*r + xm: 16 * (t mod D), the next row
+    constexpr division_steps() : quotient(), next() {
+        for (uint32_t r = 0; r < D; ++r) {
+            for (uint32_t xm = 0; xm < D; ++xm) {
+                const uint32_t t = C * r + xm;
+                quotient[16 * r + xm] = r * K + t / D;
+                next[16 * r + xm] = static_cast<uint8_t>(16 * (t % D));
+            }
         }
     }
 };
 
 template <uint32_t D>
-constexpr small_quotients<D> small_quotients_table{};
+constexpr division_steps<D> division_steps_table{};
 
 // limbs[0..n) := limbs / D, returns limbs mod D, with D a small compile-time
 // constant. Gives the same quotient limbs and remainder as the limb-by-limb
-// steps r = r*65536 + limb, but takes four limbs (a word x) per step.
-//
-// With 2^64 = D*K + C (K = floor(2^64 / D), C < D) and x = D*xq + xm, the
-// step's dividend is
-//     r*2^64 + x = D*(r*K + xq) + (C*r + xm),   with t = C*r + xm < D*D,
-// so the quotient word is r*K + xq + t / D (below 2^64, as r < D) and the
-// new remainder is t mod D. xq and xm do not depend on r, so the chain of
-// dependent steps through the running remainder is one multiply-add and one
-// table read per four limbs; x / D itself is a multiplication by the
-// reciprocal.
+// steps r = r*65536 + limb, but takes four limbs (a word) per step.
 template <uint32_t D>
 uint16_t div_limbs_by_constant(uint16_t* limb, std::size_t n) {
-    static_assert(D >= 2 && D <= 15, "a small divisor: t < D*D fits the tables");
-    constexpr uint64_t K = UINT64_MAX / D;  // floor(2^64 / D): D does not divide 2^64
-    constexpr uint32_t C = static_cast<uint32_t>(0 - D * K);  // 2^64 mod D
-    static_assert(C < D, "2^64 = D*K + C");
-    const small_quotients<D>& table = small_quotients_table<D>;
+    const division_steps<D>& steps = division_steps_table<D>;
 
     // The n mod 4 limbs at the top, taken as one word with r = 0.
-    uint32_t r = 0;
+    uint32_t row = 0;  // 16 * r
     const std::size_t top = n % 4;
     std::size_t i = n - top;
     if (top != 0) {
@@ -65,7 +65,7 @@ uint16_t div_limbs_by_constant(uint16_t* limb, std::size_t n) {
         if (top > 1) x |= static_cast<uint64_t>(limb[i + 1]) << 16;
         if (top > 2) x |= static_cast<uint64_t>(limb[i + 2]) << 32;
         const uint64_t q = x / D;
-        r = static_cast<uint32_t>(x - q * D);
+        row = 16 * static_cast<uint32_t>(x - q * D);
         limb[i] = static_cast<uint16_t>(q);
         if (top > 1) limb[i + 1] = static_cast<uint16_t>(q >> 16);
         if (top > 2) limb[i + 2] = static_cast<uint16_t>(q >> 32);
@@ -73,11 +73,11 @@ uint16_t div_limbs_by_constant(uint16_t* limb, std::size_t n) {
     for (; i != 0; i -= 4) {
         const uint64_t x = load_four(limb + i - 4);
         const uint64_t xq = x / D;
-        const uint32_t t = C * r + static_cast<uint32_t>(x - xq * D);  // < D*D
-        store_four(limb + i - 4, static_cast<uint64_t>(r) * K + xq + table.quotient[t]);
-        r = table.remainder[t];
+        const uint32_t at = row + static_cast<uint32_t>(x - xq * D);
+        store_four(limb + i - 4, xq + steps.quotient[at]);
+        row = steps.next[at];
     }
-    return static_cast<uint16_t>(r);
+    return static_cast<uint16_t>(row / 16);
 }
 
 }  // namespace
