@@ -92,7 +92,7 @@ const char* op_text(op o) {
     }
 }
 
-mpz_class apply(op o, const mpz_class& a, const mpz_class& b) {
+mpz_class exact(op o, const mpz_class& a, const mpz_class& b) {
     switch (o) {
         case op::add:
             return a + b;
@@ -103,7 +103,10 @@ mpz_class apply(op o, const mpz_class& a, const mpz_class& b) {
     }
 }
 
-void apply(op o, arbitrary& r, arbitrary& x) {
+// r op= x, with the overload that the operand's type picks: `arbitrary&`,
+// `const arbitrary&` or int.
+template <class Operand>
+void apply(op o, arbitrary& r, Operand&& x) {
     switch (o) {
         case op::add:
             r += x;
@@ -113,34 +116,6 @@ void apply(op o, arbitrary& r, arbitrary& x) {
             break;
         case op::mul:
             r *= x;
-            break;
-    }
-}
-
-void apply_const(op o, arbitrary& r, const arbitrary& x) {
-    switch (o) {
-        case op::add:
-            r += x;
-            break;
-        case op::sub:
-            r -= x;
-            break;
-        case op::mul:
-            r *= x;
-            break;
-    }
-}
-
-void apply_int(op o, arbitrary& r, int32_t n) {
-    switch (o) {
-        case op::add:
-            r += n;
-            break;
-        case op::sub:
-            r -= n;
-            break;
-        case op::mul:
-            r *= n;
             break;
     }
 }
@@ -210,11 +185,11 @@ TEST(Differential, Arithmetic) {
             arbitrary w = y;
             apply(o, r, w);
             const arbitrary expected_w = widened(y, o == op::mul ? in_mul_band : in_add_band);
-            if (value_of(r) != apply(o, vx, vy) || describe(w) != describe(expected_w) ||
+            if (value_of(r) != exact(o, vx, vy) || describe(w) != describe(expected_w) ||
                 (!w.limbs.empty() && w.non_negative != expected_w.non_negative)) {
                 ADD_FAILURE() << "x " << name << " y (arbitrary&), " << pair_text(x, y)
                               << "\n  got x = " << describe(r) << " = " << value_of(r)
-                              << ", y = " << describe(w) << "\n  want x = " << apply(o, vx, vy)
+                              << ", y = " << describe(w) << "\n  want x = " << exact(o, vx, vy)
                               << ", y = " << describe(expected_w);
                 break;
             }
@@ -228,8 +203,8 @@ TEST(Differential, Arithmetic) {
             // const arbitrary&: the same value, the operand untouched.
             arbitrary rc = x;
             const arbitrary yc = y;
-            apply_const(o, rc, yc);
-            if (value_of(rc) != apply(o, vx, vy) || describe(yc) != describe(y)) {
+            apply(o, rc, yc);
+            if (value_of(rc) != exact(o, vx, vy) || describe(yc) != describe(y)) {
                 ADD_FAILURE() << "x " << name << " y (const arbitrary&), " << pair_text(x, y)
                               << "\n  got x = " << describe(rc) << ", y = " << describe(yc);
                 break;
@@ -239,8 +214,8 @@ TEST(Differential, Arithmetic) {
             arbitrary s = x;
             apply(o, s, s);
             arbitrary sc = x;
-            apply_const(o, sc, sc);
-            const mpz_class self = apply(o, vx, vx);
+            apply(o, sc, static_cast<const arbitrary&>(sc));
+            const mpz_class self = exact(o, vx, vx);
             if (value_of(s) != self || value_of(sc) != self ||
                 (o == op::sub && (describe(s) != "small 0" || describe(sc) != "small 0"))) {
                 ADD_FAILURE() << "x " << name << " x, x = " << describe(x) << "\n  got "
@@ -251,13 +226,13 @@ TEST(Differential, Arithmetic) {
 
             // An int.
             arbitrary ri = x;
-            apply_int(o, ri, n);
+            apply(o, ri, n);
             const std::string int_fault = int_form_fault(o, x, n, ri);
-            if (value_of(ri) != apply(o, vx, mpz_class(static_cast<long>(n))) ||
+            if (value_of(ri) != exact(o, vx, mpz_class(static_cast<long>(n))) ||
                 !int_fault.empty()) {
                 ADD_FAILURE() << "x " << name << " n, " << int_text(x, n) << "\n  got "
                               << describe(ri) << " = " << value_of(ri) << ", want "
-                              << apply(o, vx, mpz_class(static_cast<long>(n))) << " " << int_fault;
+                              << exact(o, vx, mpz_class(static_cast<long>(n))) << " " << int_fault;
                 break;
             }
             cases += 4;
