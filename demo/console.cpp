@@ -89,10 +89,18 @@ bool big5_to_utf8_buffer::convert(bool final_flush) {
             out.append(chunk, sizeof chunk - o_left);
             if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) {
                 // EILSEQ, or EINVAL for a lead byte left at the very end:
-                // show one replacement and go on after the byte.
+                // show one replacement. A lead byte and a non-ASCII byte after
+                // it are one unknown character, as the scan above counted
+                // them, so both go: the next character then starts at the
+                // same byte however the text was split into writes. An ASCII
+                // byte after a lead byte is shown itself.
+                const bool unknown_pair = in_left > 1 &&
+                                          is_lead_byte(static_cast<unsigned char>(in[0])) &&
+                                          static_cast<unsigned char>(in[1]) >= 0x80;
+                const std::size_t skip = unknown_pair ? 2 : 1;
                 out += replacement;
-                ++in;
-                --in_left;
+                in += skip;
+                in_left -= skip;
                 iconv(converter_, nullptr, nullptr, nullptr, nullptr);
             }
         }
