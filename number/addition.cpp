@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "number/arbitrary.h"
+#include "number/limb_words.h"
 
 // ---- signed operators ----
 
@@ -134,19 +135,35 @@ void complement_fix_up(arbitrary& r) {
 }  // namespace
 
 void arbitrary::add_magnitude(const arbitrary& x) {
-    // x may be *this: limb i of x is read before limb i of the receiver is
-    // written, and the receiver does not grow (same count).
+    // x may be *this: every limb (or word) of x is read before the receiver's
+    // limbs at the same place are written, and the receiver does not grow
+    // (same count).
     const std::size_t n = x.limbs.size();
     if (limbs.size() < n) limbs.resize(n, 0);
     const uint16_t* b = x.limbs.data();
     uint16_t* r = limbs.data();
     const std::size_t a = limbs.size();
-    uint32_t carry = 0;  // 0 or 1 between limbs
+    // Four limbs per step in 64-bit words where the limbs allow: the word sum
+    // carries out exactly when the limb-by-limb columns pass a carry out of
+    // the word's top limb, so the limbs and the carry are the same.
+    uint64_t carry = 0;  // 0 or 1 between limbs and words
     std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const uint64_t u = limb_words::load_four(r + i);
+        const uint64_t s = u + limb_words::load_four(b + i);
+        const uint64_t t = s + carry;
+        carry = static_cast<uint64_t>(s < u) | static_cast<uint64_t>(t < s);
+        limb_words::store_four(r + i, t);
+    }
     for (; i < n; ++i) {
-        carry += static_cast<uint32_t>(r[i]) + b[i];
+        carry += static_cast<uint64_t>(r[i]) + b[i];
         r[i] = static_cast<uint16_t>(carry);
         carry >>= 16;
+    }
+    for (; i + 4 <= a; i += 4) {
+        const uint64_t t = limb_words::load_four(r + i) + carry;
+        carry = static_cast<uint64_t>(t < carry);
+        limb_words::store_four(r + i, t);
     }
     for (; i < a; ++i) {
         carry += r[i];
@@ -165,13 +182,30 @@ void arbitrary::sub_magnitude(const arbitrary& x) {
     // Biased borrow: each column computes 0x10000 + r - b - borrow, with the
     // pending (1 - borrow) carried in acc; acc >> 16 is 1 when no borrow is
     // pending. Never negative, never above 17 bits.
+    // Where the limbs allow, four limbs go per step as 64-bit words with a
+    // plain borrow (1 - acc): the word difference borrows exactly when the
+    // columns pass a borrow out of the word's top limb.
     uint32_t acc = 1;
     std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const uint64_t u = limb_words::load_four(r + i);
+        const uint64_t v = limb_words::load_four(b + i);
+        const uint64_t borrow = 1u - acc;
+        const uint64_t d = u - v;
+        limb_words::store_four(r + i, d - borrow);
+        acc = 1u - (static_cast<uint32_t>(u < v) | static_cast<uint32_t>(d < borrow));
+    }
     for (; i < n; ++i) {
         acc += 0xFFFFu + r[i];
         acc -= b[i];
         r[i] = static_cast<uint16_t>(acc);
         acc >>= 16;
+    }
+    for (; i + 4 <= a; i += 4) {
+        const uint64_t u = limb_words::load_four(r + i);
+        const uint64_t borrow = 1u - acc;
+        limb_words::store_four(r + i, u - borrow);
+        acc = 1u - static_cast<uint32_t>(u < borrow);
     }
     for (; i < a; ++i) {
         acc += 0xFFFFu + r[i];

@@ -2,22 +2,9 @@
 #include <stdexcept>
 
 #include "number/arbitrary.h"
+#include "number/limb_words.h"
 
 namespace {
-
-// Four limbs read as one 64-bit word, limb 0 lowest. On a little-endian
-// machine the compilers turn the shifts into one load and one store.
-inline uint64_t load_four(const uint16_t* p) {
-    return static_cast<uint64_t>(p[0]) | (static_cast<uint64_t>(p[1]) << 16) |
-           (static_cast<uint64_t>(p[2]) << 32) | (static_cast<uint64_t>(p[3]) << 48);
-}
-
-inline void store_four(uint16_t* p, uint64_t w) {
-    p[0] = static_cast<uint16_t>(w);
-    p[1] = static_cast<uint16_t>(w >> 16);
-    p[2] = static_cast<uint16_t>(w >> 32);
-    p[3] = static_cast<uint16_t>(w >> 48);
-}
 
 // With 2^64 = D*K + C (K = floor(2^64 / D), C = 2^64 mod D) and a word x of
 // four limbs written x = D*xq + xm (xm < D), one step of the division is
@@ -71,10 +58,10 @@ uint16_t div_limbs_by_constant(uint16_t* limb, std::size_t n) {
         if (top > 2) limb[i + 2] = static_cast<uint16_t>(q >> 32);
     }
     for (; i != 0; i -= 4) {
-        const uint64_t x = load_four(limb + i - 4);
+        const uint64_t x = limb_words::load_four(limb + i - 4);
         const uint64_t xq = x / D;
         const uint32_t at = row + static_cast<uint32_t>(x - xq * D);
-        store_four(limb + i - 4, xq + steps.quotient[at]);
+        limb_words::store_four(limb + i - 4, xq + steps.quotient[at]);
         row = steps.next[at];
     }
     return static_cast<uint16_t>(row / 16);
