@@ -41,6 +41,13 @@ protected:
     std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
 };
 
+// A stream writing through a filter into a counting string buffer.
+struct filtered_stream {
+    counting_target target;
+    big5_to_utf8_buffer filter{&target};
+    std::ostream out{&filter};
+};
+
 const char replacement[] = "\xEF\xBF\xBD";  // U+FFFD
 
 // The program's Big5 texts and what they read as.
@@ -116,15 +123,13 @@ std::string through_filter(const std::vector<std::string>& pieces, bool sync_eac
 TEST(Console, ProgramTextsComeOutAsUtf8) {
     for (const message& m : program_messages()) {
         SCOPED_TRACE(m.name);
-        counting_target target;
-        big5_to_utf8_buffer filter(&target);
-        std::ostream out(&filter);
-        out << m.big5 << std::flush;
-        EXPECT_EQ(target.str(), m.utf8);
-        EXPECT_GE(target.syncs, 1) << "a flush must reach the target";
+        filtered_stream f;
+        f.out << m.big5 << std::flush;
+        EXPECT_EQ(f.target.str(), m.utf8);
+        EXPECT_GE(f.target.syncs, 1) << "a flush must reach the target";
         // Finishing adds nothing: nothing was held back.
-        filter.finish();
-        EXPECT_EQ(target.str(), m.utf8);
+        f.filter.finish();
+        EXPECT_EQ(f.target.str(), m.utf8);
     }
 }
 
@@ -156,16 +161,14 @@ TEST(Console, CharacterSplitAcrossTwoWritesIsNeverSplit) {
 TEST(Console, OneByteAtATimeWithAFlushAfterEach) {
     for (const message& m : program_messages()) {
         SCOPED_TRACE(m.name);
-        counting_target target;
-        big5_to_utf8_buffer filter(&target);
-        std::ostream out(&filter);
+        filtered_stream f;
         for (std::size_t i = 0; i < m.big5.size(); ++i) {
-            out.put(m.big5[i]);
-            out.flush();
-            ASSERT_EQ(target.str(), first_code_points(m.utf8, whole_characters(m.big5, i + 1)))
+            f.out.put(m.big5[i]);
+            f.out.flush();
+            ASSERT_EQ(f.target.str(), first_code_points(m.utf8, whole_characters(m.big5, i + 1)))
                 << "after byte " << i;
         }
-        EXPECT_EQ(target.str(), m.utf8);
+        EXPECT_EQ(f.target.str(), m.utf8);
     }
 }
 
@@ -182,33 +185,29 @@ TEST(Console, AsciiPassesThrough) {
 
 // std::endl ends the line and flushes through to the target, which is synced.
 TEST(Console, LineEndFlushesThroughToTheTarget) {
-    counting_target target;
-    big5_to_utf8_buffer filter(&target);
-    std::ostream out(&filter);
-    out << messages::label_value1_times_value2 << 42 << std::endl;
-    EXPECT_EQ(target.str(), "value1*=value2等於 42\n");
-    EXPECT_GE(target.syncs, 1);
-    const int before = target.syncs;
-    out << "NO = " << 2 << std::endl;
-    EXPECT_EQ(target.str(), "value1*=value2等於 42\nNO = 2\n");
-    EXPECT_GT(target.syncs, before);
+    filtered_stream f;
+    f.out << messages::label_value1_times_value2 << 42 << std::endl;
+    EXPECT_EQ(f.target.str(), "value1*=value2等於 42\n");
+    EXPECT_GE(f.target.syncs, 1);
+    const int before = f.target.syncs;
+    f.out << "NO = " << 2 << std::endl;
+    EXPECT_EQ(f.target.str(), "value1*=value2等於 42\nNO = 2\n");
+    EXPECT_GT(f.target.syncs, before);
 }
 
 // A flush passes on every complete character and holds only a lead byte
 // whose trail has not come; a later trail completes it.
 TEST(Console, FlushHoldsOnlyADanglingLeadByte) {
-    counting_target target;
-    big5_to_utf8_buffer filter(&target);
-    std::ostream out(&filter);
-    out << "ab\xA4\x40\xA4" << std::flush;  // "ab一" and the lead of 一
-    EXPECT_EQ(target.str(), "ab一");
-    out << std::flush;
-    EXPECT_EQ(target.str(), "ab一");
-    out << "\x40" << std::flush;
-    EXPECT_EQ(target.str(), "ab一一");
-    // A trail byte in the upper range, and a lead byte right before a line end.
-    out << "\xA4" << std::flush << "\xA4" << std::endl;  // 中
-    EXPECT_EQ(target.str(), "ab一一中\n");
+    filtered_stream f;
+    f.out << "ab\xA4\x40\xA4" << std::flush;  // "ab一" and the lead of 一
+    EXPECT_EQ(f.target.str(), "ab一");
+    f.out << std::flush;
+    EXPECT_EQ(f.target.str(), "ab一");
+    f.out << "\x40" << std::flush;
+    EXPECT_EQ(f.target.str(), "ab一一");
+    // 中 (A4 A4, a trail from the upper range), split by a flush, then a line end.
+    f.out << "\xA4" << std::flush << "\xA4" << std::endl;
+    EXPECT_EQ(f.target.str(), "ab一一中\n");
 }
 
 // Bytes that are not Big5 show as U+FFFD; the text after them is not lost,
