@@ -540,27 +540,42 @@ private:
         note_int("width", static_cast<int64_t>(width));
         note_int("format", format);
 
+        // Bit 6 asks for hexadecimal: a small-form number goes through the
+        // int insertion, so it is written in hex; a limb-form number is
+        // written in decimal whatever the base.
+        const bool hex = format & 0x40;
+        const auto configure = [&](std::ostream& o) {
+            if (showpos) o << std::showpos;
+            if (hex) o << std::hex;
+            o.setf(adjust, std::ios_base::adjustfield);
+            o.fill(fill);
+            o.width(static_cast<std::streamsize>(width));
+        };
         std::ostringstream s;
-        if (showpos) s << std::showpos;
-        s.setf(adjust, std::ios_base::adjustfield);
-        s.fill(fill);
-        s.width(static_cast<std::streamsize>(width));
+        configure(s);
         s << x_[a_] << '|';
 
-        // As the stream's int insertion would write the same value.
-        const std::string digits = mpz_class(abs(m_[a_])).get_str();
-        const std::string sign = sgn(m_[a_]) < 0 ? "-" : showpos ? "+" : "";
-        const std::size_t length = sign.size() + digits.size();
-        const std::string pad(width > length ? width - length : 0, fill);
         std::string want;
-        if (adjust == std::ios_base::left) {
-            want = sign + digits + pad;
-        } else if (adjust == std::ios_base::internal) {
-            want = sign + pad + digits;
+        if (hex && x_[a_].limbs.empty()) {
+            std::ostringstream o;
+            configure(o);
+            o << static_cast<int32_t>(m_[a_].get_si()) << '|';
+            want = o.str();
         } else {
-            want = pad + sign + digits;
+            // As the stream's int insertion would write the same value.
+            const std::string digits = mpz_class(abs(m_[a_])).get_str();
+            const std::string sign = sgn(m_[a_]) < 0 ? "-" : showpos ? "+" : "";
+            const std::size_t length = sign.size() + digits.size();
+            const std::string pad(width > length ? width - length : 0, fill);
+            if (adjust == std::ios_base::left) {
+                want = sign + digits + pad;
+            } else if (adjust == std::ios_base::internal) {
+                want = sign + pad + digits;
+            } else {
+                want = pad + sign + digits;
+            }
+            want += '|';  // the width applies to the number alone
         }
-        want += '|';  // the width applies to the number alone
         if (s.str() != want) {
             detail_ += "wrote \"" + s.str() + "\" want \"" + want + "\"";
             fail("decimal output", a_);

@@ -173,7 +173,8 @@ SEEDS = {
     "print_formats": limbs(0, [0, 0, 1], True) + op("print", 0, extra=bytes([0x01 | 3 << 1 | 1 << 3, 20])) +
     op("print", 0, extra=bytes([0x81 | 1 << 1 | 1 << 3, 20])) + zero(1, 2, True) +
     op("print", 1, extra=bytes([0x01 | 2 << 1 | 1 << 3, 5])) + set_int(2, -5) +
-    op("print", 2, extra=bytes([3 << 1 | 1 << 3, 6])),
+    op("print", 2, extra=bytes([3 << 1 | 1 << 3, 6])) + op("print", 0, extra=bytes([0x40 | 1 | 1 << 3, 30])) +
+    op("print", 2, extra=bytes([0x40 | 1 | 1 << 3, 12])),
 }
 
 
