@@ -6,6 +6,7 @@
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <locale.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -14,24 +15,25 @@
 
 #include <cerrno>
 #include <chrono>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 extern char** environ;
 
 namespace {
 
+// Both are defined where the build has the program.
 #ifdef ROOT_DIGITS_PATH
 constexpr const char* program_path = ROOT_DIGITS_PATH;
+constexpr const char* tests_source_dir = TESTS_SOURCE_DIR;
 #else
-constexpr const char* program_path = nullptr;
+constexpr const char* program_path = "";
+constexpr const char* tests_source_dir = "";
 #endif
 
 // Every run ends well within this; a run that does not is killed.
@@ -128,34 +130,43 @@ std::vector<std::string> lines_starting(const std::string& text, const std::stri
 
 // ---- running the program ----
 
-// The current environment with LC_ALL, LANG and LANGUAGE replaced when a
-// locale is given.
-std::vector<std::string> child_environment(const char* locale) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry = *e;
-        if (locale != nullptr && (entry.rfind("LC_", 0) == 0 || entry.rfind("LANG=", 0) == 0 ||
-                                  entry.rfind("LANGUAGE=", 0) == 0)) {
-            continue;
+// The environment of a run: the current one with LC_ALL, LANG and LANGUAGE
+// replaced when a locale is given. Built before the fork, so that the child
+// only calls execve.
+class child_environment {
+public:
+    explicit child_environment(const char* locale) {
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string entry = *e;
+            if (locale != nullptr && (entry.rfind("LC_", 0) == 0 || entry.rfind("LANG=", 0) == 0 ||
+                                      entry.rfind("LANGUAGE=", 0) == 0)) {
+                continue;
+            }
+            entries_.push_back(entry);
         }
-        env.push_back(entry);
+        if (locale != nullptr) {
+            entries_.push_back(std::string("LC_ALL=") + locale);
+            entries_.push_back(std::string("LANG=") + locale);
+        }
+        for (std::string& e : entries_)
+            pointers_.push_back(e.data());
+        pointers_.push_back(nullptr);
     }
-    if (locale != nullptr) {
-        env.push_back(std::string("LC_ALL=") + locale);
-        env.push_back(std::string("LANG=") + locale);
-    }
-    return env;
-}
 
-[[noreturn]] void exec_program(const std::vector<std::string>& env) {
-    std::vector<char*> envp;
-    for (const std::string& e : env)
-        envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(program_path), nullptr};
-    execve(program_path, argv, envp.data());
-    _exit(127);
-}
+    // The pointers point into `entries_`.
+    child_environment(const child_environment&) = delete;
+    child_environment& operator=(const child_environment&) = delete;
+
+    [[noreturn]] void exec_program() const {
+        char* argv[] = {const_cast<char*>(program_path), nullptr};
+        execve(program_path, argv, pointers_.data());
+        _exit(127);
+    }
+
+private:
+    std::vector<std::string> entries_;
+    std::vector<char*> pointers_;
+};
 
 // Writes to a pipe whose reader has gone give EPIPE instead of a signal.
 class sigpipe_ignored {
@@ -195,7 +206,7 @@ void reap(pid_t pid, run_result& result) {
 run_result run_piped(const std::string& input, const char* locale = nullptr,
                      bool close_stdin = false) {
     run_result result;
-    const std::vector<std::string> env = child_environment(locale);
+    const child_environment env(locale);
     int in[2];
     int out[2];
     int err[2];
@@ -213,7 +224,7 @@ run_result run_piped(const std::string& input, const char* locale = nullptr,
         }
         dup2(out[1], STDOUT_FILENO);
         dup2(err[1], STDERR_FILENO);
-        exec_program(env);
+        env.exec_program();
     }
     close(in[0]);
     close(out[1]);
@@ -297,9 +308,9 @@ bool locale_installed(const char* name) {
     return true;
 }
 
-#define REQUIRE_PROGRAM()                                                     \
-    do {                                                                      \
-        if (program_path == nullptr) GTEST_SKIP() << "root_digits not built"; \
+#define REQUIRE_PROGRAM()                                                   \
+    do {                                                                    \
+        if (*program_path == '\0') GTEST_SKIP() << "root_digits not built"; \
     } while (0)
 
 // ---- piped runs ----
@@ -307,7 +318,7 @@ bool locale_installed(const char* name) {
 TEST(ProgramTranscript, TwelvePlacesMatchesCommittedFile) {
     REQUIRE_PROGRAM();
     const std::string expected =
-        read_file(std::string(TESTS_SOURCE_DIR) + "/transcripts/length_12.out");
+        read_file(std::string(tests_source_dir) + "/transcripts/length_12.out");
     ASSERT_FALSE(expected.empty()) << "transcripts/length_12.out is missing";
     // The committed file (from the generator script) and the transcript built
     // here from GMP must tell the same story.
@@ -544,7 +555,7 @@ TEST(ProgramTerminal, ShowsTheTextForTheLocaleAndWaitsForOneKey) {
         settings.c_lflag |= ICANON | ECHO;
         ASSERT_EQ(tcsetattr(slave, TCSANOW, &settings), 0);
 
-        const std::vector<std::string> env = child_environment(c.locale);
+        const child_environment env(c.locale);
         const pid_t pid = fork();
         if (pid == 0) {
             setsid();
@@ -554,7 +565,7 @@ TEST(ProgramTerminal, ShowsTheTextForTheLocaleAndWaitsForOneKey) {
             dup2(fd, STDOUT_FILENO);
             dup2(fd, STDERR_FILENO);
             if (fd > STDERR_FILENO) close(fd);
-            exec_program(env);
+            env.exec_program();
         }
         ASSERT_GT(pid, 0);
         ++tried;
@@ -582,8 +593,8 @@ TEST(ProgramTerminal, ShowsTheTextForTheLocaleAndWaitsForOneKey) {
             int status = 0;
             EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "ended without waiting for a key";
             termios during{};
-            ASSERT_EQ(tcgetattr(slave, &during), 0);
-            EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0u);
+            EXPECT_EQ(tcgetattr(slave, &during), 0);
+            EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0u) << "not in single-key mode";
             EXPECT_EQ(screen, expected);
             EXPECT_EQ(write(master, "x", 1), 1);
         }
