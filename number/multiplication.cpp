@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "number/arbitrary.h"
+#include "number/limb_words.h"
 
 // ---- signed operators ----
 
@@ -62,13 +63,27 @@ void arbitrary::mul_word(uint32_t w) {
 }
 
 void arbitrary::mul_limb(uint16_t m) {
-    // carry + limb*m <= 0xFFFF + 0xFFFF*0xFFFF = 0xFFFF0000: fits in 32 bits.
-    // The limbs are widened before they multiply (16-bit operands promote to
-    // int, whose product could overflow).
-    uint32_t carry = 0;
-    for (uint16_t& limb : limbs) {
-        carry += static_cast<uint32_t>(limb) * m;
-        limb = static_cast<uint16_t>(carry);
+    // carry + limb*m <= 0xFFFF + 0xFFFF*0xFFFF = 0xFFFF0000: the carry out of a
+    // limb stays below 2^16. The limbs are widened before they multiply
+    // (16-bit operands promote to int, whose product could overflow).
+    //
+    // Four limbs per step as a 64-bit word w, in two 32-bit halves: the word's
+    // product plus the carry, (w*m + carry), has the same low 64 bits and the
+    // same carry out (floor of it over 2^64, below 2^16) as four limb steps.
+    uint16_t* const p = limbs.data();
+    const std::size_t n = limbs.size();
+    uint64_t carry = 0;
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const uint64_t w = limb_words::load_four(p + i);
+        const uint64_t low = (w & 0xFFFFFFFFu) * m + carry;  // < 2^48 + 2^16
+        const uint64_t high = (w >> 32) * m + (low >> 32);   // < 2^48 + 2^17
+        limb_words::store_four(p + i, (high << 32) | (low & 0xFFFFFFFFu));
+        carry = high >> 32;
+    }
+    for (; i < n; ++i) {
+        carry += static_cast<uint64_t>(p[i]) * m;
+        p[i] = static_cast<uint16_t>(carry);
         carry >>= 16;
     }
     if (carry != 0) limbs.push_back(static_cast<uint16_t>(carry));
