@@ -521,6 +521,84 @@ void read_for(int fd, std::string& screen, std::chrono::milliseconds quiet) {
     }
 }
 
+// Reads the terminal into `screen` until the program `pid` has ended and
+// its last output is in; kills it at the deadline.
+run_result await_end(pid_t pid, int master, std::string& screen,
+                     std::chrono::steady_clock::time_point deadline) {
+    run_result result;
+    bool ended = false;
+    while (!ended && std::chrono::steady_clock::now() < deadline) {
+        read_for(master, screen, std::chrono::milliseconds(50));
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            ended = true;
+            result.exited = WIFEXITED(status);
+            result.exit_status = result.exited ? WEXITSTATUS(status) : -1;
+        }
+    }
+    if (!ended) {
+        kill(pid, SIGKILL);
+        reap(pid, result);
+        result.exited = false;
+        ADD_FAILURE() << "the program did not end within the time limit";
+    }
+    read_for(master, screen, std::chrono::milliseconds(100));
+    return result;
+}
+
+// A pseudo-terminal in canonical mode with echo, whose output keeps line
+// ends as they are (no CR LF). Its terminal side stays open here as well, to
+// read back the settings a program leaves.
+class pseudo_terminal {
+public:
+    pseudo_terminal() {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ < 0) return;
+        fcntl(master_, F_SETFD, FD_CLOEXEC);
+        if (grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+        name_ = ptsname(master_);
+        slave_ = open(name_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (slave_ < 0 || tcgetattr(slave_, &settings_) != 0) return;
+        settings_.c_oflag &= static_cast<tcflag_t>(~ONLCR);
+        settings_.c_lflag |= ICANON | ECHO;
+        ok_ = tcsetattr(slave_, TCSANOW, &settings_) == 0;
+    }
+    ~pseudo_terminal() {
+        if (slave_ >= 0) close(slave_);
+        if (master_ >= 0) close(master_);
+    }
+    pseudo_terminal(const pseudo_terminal&) = delete;
+    pseudo_terminal& operator=(const pseudo_terminal&) = delete;
+
+    bool ok() const { return ok_; }
+    int master() const { return master_; }
+    int slave() const { return slave_; }
+    const termios& settings() const { return settings_; }
+
+    // Starts the program in a session of its own with this terminal as its
+    // controlling terminal and its standard output and error; standard input
+    // is the terminal too, or `input` when that is not -1.
+    pid_t spawn(const child_environment& env, int input) const {
+        const pid_t pid = fork();
+        if (pid != 0) return pid;
+        setsid();
+        const int fd = open(name_.c_str(), O_RDWR);
+        if (fd < 0) _exit(126);
+        dup2(input >= 0 ? input : fd, STDIN_FILENO);
+        dup2(fd, STDOUT_FILENO);
+        dup2(fd, STDERR_FILENO);
+        if (fd > STDERR_FILENO) close(fd);
+        env.exec_program();
+    }
+
+private:
+    int master_ = -1;
+    int slave_ = -1;
+    std::string name_;
+    termios settings_{};
+    bool ok_ = false;
+};
+
 constexpr char pause_prompt[] = "Press any key to continue . . . ";
 
 // The program on a pseudo-terminal, as a user at a console runs it: it is
@@ -540,33 +618,13 @@ TEST(ProgramTerminal, ShowsTheTextForTheLocaleAndWaitsForOneKey) {
     for (const row& c : rows) {
         if (!locale_installed(c.locale)) continue;
         SCOPED_TRACE(c.locale);
-        const int master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master < 0) GTEST_SKIP() << "no pseudo-terminals here";
-        fcntl(master, F_SETFD, FD_CLOEXEC);
-        ASSERT_EQ(grantpt(master), 0);
-        ASSERT_EQ(unlockpt(master), 0);
-        const std::string name = ptsname(master);
-        // Kept open here too, to read back the settings the program leaves.
-        const int slave = open(name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-        ASSERT_GE(slave, 0);
-        termios settings{};
-        ASSERT_EQ(tcgetattr(slave, &settings), 0);
-        settings.c_oflag &= static_cast<tcflag_t>(~ONLCR);
-        settings.c_lflag |= ICANON | ECHO;
-        ASSERT_EQ(tcsetattr(slave, TCSANOW, &settings), 0);
-
+        const pseudo_terminal tty;
+        if (!tty.ok()) GTEST_SKIP() << "no pseudo-terminal here";
+        const int master = tty.master();
+        const int slave = tty.slave();
+        const termios settings = tty.settings();
         const child_environment env(c.locale);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            setsid();
-            const int fd = open(name.c_str(), O_RDWR);
-            if (fd < 0) _exit(126);
-            dup2(fd, STDIN_FILENO);
-            dup2(fd, STDOUT_FILENO);
-            dup2(fd, STDERR_FILENO);
-            if (fd > STDERR_FILENO) close(fd);
-            env.exec_program();
-        }
+        const pid_t pid = tty.spawn(env, -1);
         ASSERT_GT(pid, 0);
         ++tried;
 
@@ -599,23 +657,7 @@ TEST(ProgramTerminal, ShowsTheTextForTheLocaleAndWaitsForOneKey) {
             EXPECT_EQ(write(master, "x", 1), 1);
         }
 
-        run_result result;
-        bool ended = false;
-        while (!ended && std::chrono::steady_clock::now() < deadline) {
-            read_for(master, screen, std::chrono::milliseconds(50));
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                ended = true;
-                result.exited = WIFEXITED(status);
-                result.exit_status = result.exited ? WEXITSTATUS(status) : -1;
-            }
-        }
-        if (!ended) {
-            kill(pid, SIGKILL);
-            reap(pid, result);
-            ADD_FAILURE() << "the program did not end after the key";
-        }
-        read_for(master, screen, std::chrono::milliseconds(100));
+        const run_result result = await_end(pid, master, screen, deadline);
         EXPECT_TRUE(result.exited);
         EXPECT_EQ(result.exit_status, 0);
         // The key is not echoed; the closing prompt's line is ended.
@@ -623,10 +665,34 @@ TEST(ProgramTerminal, ShowsTheTextForTheLocaleAndWaitsForOneKey) {
         termios after{};
         ASSERT_EQ(tcgetattr(slave, &after), 0);
         EXPECT_EQ(after.c_lflag, settings.c_lflag) << "terminal settings not restored";
-        close(slave);
-        close(master);
     }
     if (tried == 0) GTEST_SKIP() << "none of the locales is installed";
+}
+
+// The answer piped in, the output on a terminal: the text is shown for the
+// terminal's locale, and with no terminal to read a key from the run ends
+// without the closing prompt.
+TEST(ProgramTerminal, PipedAnswerEndsWithoutWaiting) {
+    REQUIRE_PROGRAM();
+    const char* locale = locale_installed("C.UTF-8") ? "C.UTF-8" : "en_US.UTF-8";
+    if (!locale_installed(locale)) GTEST_SKIP() << "no UTF-8 locale installed";
+    const pseudo_terminal tty;
+    if (!tty.ok()) GTEST_SKIP() << "no pseudo-terminal here";
+    int answer[2];
+    ASSERT_EQ(pipe2(answer, O_CLOEXEC), 0);
+    ASSERT_EQ(write(answer[1], "12\n", 3), 3);
+    close(answer[1]);
+    const child_environment env(locale);
+    const pid_t pid = tty.spawn(env, answer[0]);
+    close(answer[0]);
+    ASSERT_GT(pid, 0);
+
+    std::string screen;
+    const run_result result =
+        await_end(pid, tty.master(), screen, std::chrono::steady_clock::now() + run_limit);
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(screen, transcript(12, utf8_labels()));
 }
 
 }  // namespace
