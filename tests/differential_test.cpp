@@ -154,7 +154,11 @@ std::string int_form_fault(op o, const arbitrary& x, int32_t n, const arbitrary&
         const arbitrary xw = widened(x, in_mul_band);
         const bool small = xw.limbs.empty() && in_mul_band(n);
         if (small != r.limbs.empty()) return "product in the wrong form";
-        if (!xw.limbs.empty() && r.limbs.size() < xw.limbs.size()) return "product trimmed";
+        if (!xw.limbs.empty()) {
+            if (r.limbs.size() < xw.limbs.size()) return "product trimmed";
+            // The sign of the int decides, 0 counting as non-negative.
+            if (r.non_negative != ((n >= 0) == xw.non_negative)) return "product flag";
+        }
         return "";
     }
     const arbitrary xw = widened(x, in_add_band);

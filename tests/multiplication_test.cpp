@@ -71,6 +71,8 @@ const std::vector<product_case>& product_cases() {
          "small 10", "limbs[0x0000 0x0005] +"},
         {"band_floor_times_ten", small(-0x8000), small(10), "-327680", "small -327680", "small 10",
          "small -327680"},
+        {"small_times_below_band_floor", small(5), small(-0x8001), "-163845",
+         "limbs[0x8005 0x0002] -", "limbs[0x8001 0x0000] -", "limbs[0x8005 0x0002] -"},
         // Zero factors: a limb-form receiver keeps its limb count and flag.
         {"limbs_times_zero_keep_count", limb_form({0x1234, 0x5678, 0x0009}, false), small(0), "0",
          "limbs[0x0000 0x0000 0x0000] -", "small 0", "limbs[0x0000 0x0000 0x0000] -"},
