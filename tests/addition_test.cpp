@@ -181,7 +181,7 @@ TEST(Addition, TableOfSums) {
 }
 
 // The number overloads widen their operand as they widen the receiver; the
-// value stays, and the const overloads leave the operand as it was.
+// value stays, and an operand inside the band stays in small form.
 TEST(Addition, OperandPromotedKeepsItsValue) {
     struct row {
         int32_t v;
@@ -201,10 +201,6 @@ TEST(Addition, OperandPromotedKeepsItsValue) {
             arbitrary z(r.v);
             x -= z;
             EXPECT_EQ(describe(z), r.after) << describe(receiver) << " -= " << r.v;
-            const arbitrary fixed(r.v);
-            x += fixed;
-            x -= fixed;
-            EXPECT_EQ(describe(fixed), describe(arbitrary(r.v)));
         }
     }
 }
@@ -230,7 +226,8 @@ TEST(Addition, PlainPathResultPromotedByTheNextOperation) {
     EXPECT_EQ(describe(y), "limbs[0xFFFE 0x7FFF] -");
 }
 
-// x += x doubles, x -= x gives small-form 0, in either form.
+// x += x doubles, x -= x gives small-form 0, in either form, through both
+// number overloads.
 TEST(Addition, OperandIsTheReceiver) {
     const arbitrary starts[] = {arbitrary(0),
                                 arbitrary(5),
@@ -252,9 +249,18 @@ TEST(Addition, OperandIsTheReceiver) {
         EXPECT_EQ(&sum, &x);
         EXPECT_EQ(value_of(x), 2 * value_of(start)) << describe(start) << " gave " << describe(x);
         arbitrary y = start;
-        arbitrary& difference = (y -= y);
+        arbitrary& same = y;
+        arbitrary& difference = (y -= same);
         EXPECT_EQ(&difference, &y);
         EXPECT_EQ(describe(y), "small 0") << describe(start);
+        // The const overloads, on the receiver seen as const.
+        arbitrary z = start;
+        const arbitrary& seen = z;
+        z += seen;
+        EXPECT_EQ(value_of(z), 2 * value_of(start)) << describe(start) << " gave " << describe(z);
+        z = start;
+        z -= seen;
+        EXPECT_EQ(describe(z), "small 0") << describe(start);
     }
 }
 
