@@ -47,7 +47,9 @@ void shifted_multiple(arbitrary& p, const arbitrary& d, uint32_t q, uint32_t s) 
 // this is |d| * q <= floor(|t| / 65536^s): only t's limbs from s up are read.
 // Preconditions: both in limb form, q <= 0xFFFF.
 bool multiple_fits(const arbitrary& t, const arbitrary& d, uint32_t q, uint32_t s) {
-    arbitrary p(d);
+    arbitrary p;
+    p.limbs.reserve(d.limbs.size() + 1);  // room for the carry limb
+    p.limbs = d.limbs;
     p.mul_word(q);
     const std::size_t pn = p.significant_limbs();
     const std::size_t tn = t.significant_limbs();
@@ -72,6 +74,33 @@ uint32_t exact_digit(const arbitrary& t, const arbitrary& d, uint32_t low, uint3
         }
     }
     return low;
+}
+
+// Bounds of the exact limb q = floor(|t| / (|d| * 65536^s)), from the top of
+// the divisor (its top two limbs, or its one limb) against the limbs of t that
+// face it. With D those top limbs and Th the limbs of t from k = s + (limbs of
+// d below D) up:
+//     Th / (D + 1) < |t| / (|d| * 65536^s) < (Th + 1) / D,
+// so floor(Th / (D + 1)) <= q <= floor(Th / D). For two limbs D >= 65536, and
+// Th < (D + 1) * 65536 since t < d * 65536^(s+1); the bounds are then less
+// than one apart, so at most one multiple decides between them. For one limb
+// the upper bound is exact.
+// Preconditions: d in limb form with a non-zero top limb; t in limb form with
+// no zero top limb and |t| < |d| * 65536^(s+1).
+void limb_bounds(const arbitrary& t, const arbitrary& d, uint32_t s, uint32_t& low,
+                 uint32_t& high) {
+    const std::size_t m = d.limbs.size();
+    const std::size_t top_limbs = m >= 2 ? 2 : 1;
+    uint64_t top = d.limbs[m - 1];
+    if (top_limbs == 2) top = (top << 16) | d.limbs[m - 2];
+    const std::size_t k = s + m - top_limbs;
+    uint64_t facing = 0;  // at most three limbs
+    for (std::size_t i = t.limbs.size(); i-- > k;)
+        facing = (facing << 16) | t.limbs[i];
+    const uint64_t upper = facing / top;
+    const uint64_t lower = top_limbs == 2 ? facing / (top + 1) : upper;
+    high = static_cast<uint32_t>(upper < 0xFFFFu ? upper : 0xFFFFu);
+    low = static_cast<uint32_t>(lower < high ? lower : high);
 }
 
 // value := w, the non-negative word as a number: small when it fits in int32_t.
@@ -128,19 +157,21 @@ quotient_limb next_quotient_limb(const arbitrary& t, const arbitrary& d) {
 
     // Both estimates divide an upper bound of t's top by a lower bound of
     // d's top, so they are never below the exact limb at position s, which
-    // is at most 0xFFFF since t < d * 65536^(s+1). The one-limb estimate at
+    // is at most 0xFFFF since t < d * 65536^(s+1). Where the estimate's
+    // multiple fits, the estimate is that limb. Otherwise the limb lies
+    // between the bounds from d's top two limbs. The one-limb estimate at
     // s > 0 is the only one whose exact limb can be 0 (d's lower limbs push
-    // d * 65536^s above t); that limb then belongs one position down, where
-    // it is at least 1 and the two-limb estimate, capped at 0xFFFF, bounds it
-    // again. Every other exact limb is at least 1, since |t| >= |d|.
-    if (!multiple_fits(t, d, q, s)) {
-        if (!two_limb_estimate && s != 0 && !multiple_fits(t, d, 1, s)) {
-            --s;
-            q = ((h << 16) + h2) / top;
-            if (q > 0xFFFFu) q = 0xFFFFu;
-        }
-        q = exact_digit(t, d, 1, q, s);
+    // d * 65536^s above t); that limb then belongs one position down, where it
+    // is at least 1. Every other exact limb is at least 1, since |t| >= |d|.
+    if (multiple_fits(t, d, q, s)) return {q, s};
+    uint32_t low, high;
+    limb_bounds(t, d, s, low, high);
+    if (!two_limb_estimate && s != 0 && low == 0 && (high == 0 || !multiple_fits(t, d, 1, s))) {
+        --s;
+        limb_bounds(t, d, s, low, high);
     }
+    if (low == 0) low = 1;
+    q = exact_digit(t, d, low, high, s);
     return {q, s};
 }
 
