@@ -6,14 +6,19 @@
 
 #include <cerrno>
 #include <clocale>
+#include <csignal>
+#include <cstddef>
 #include <cstring>
 #include <iostream>
+#include <iterator>
 
 namespace {
 
 constexpr char replacement[] = "\xef\xbf\xbd";  // U+FFFD in UTF-8
 
-bool is_lead_byte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+bool is_lead_byte(unsigned char c) {
+    return c >= 0x81 && c <= 0xFE;
+}
 
 iconv_t open_converter() {
     iconv_t cd = iconv_open("UTF-8", "CP950");
@@ -126,13 +131,42 @@ console_output::~console_output() {
     delete filter_;
 }
 
+namespace {
+
+// The settings the pause puts back, also when a signal ends the run while it
+// waits: the handler below restores them and lets the signal go on to its
+// default action, so the shell still sees the program end by that signal
+// but gets its terminal back in line mode with echo.
+termios pause_saved_settings;
+constexpr int pause_ending_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+
+extern "C" void restore_terminal_and_reraise(int sig) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &pause_saved_settings);
+    // SA_RESETHAND has put back the default action; the signal is blocked
+    // while this handler runs and is delivered again once it returns.
+    raise(sig);
+}
+
+}  // namespace
+
 void pause_console(std::ostream& out) {
     if (isatty(STDIN_FILENO) == 0) return;
     out << "Press any key to continue . . . " << std::flush;
-    termios saved{};
-    const bool have_terminal = tcgetattr(STDIN_FILENO, &saved) == 0;
+    const bool have_terminal = tcgetattr(STDIN_FILENO, &pause_saved_settings) == 0;
+    struct sigaction previous[std::size(pause_ending_signals)];
     if (have_terminal) {
-        termios raw = saved;
+        struct sigaction restore {};
+        restore.sa_handler = restore_terminal_and_reraise;
+        restore.sa_flags = SA_RESETHAND;
+        sigemptyset(&restore.sa_mask);
+        for (std::size_t k = 0; k < std::size(pause_ending_signals); ++k) {
+            sigaction(pause_ending_signals[k], nullptr, &previous[k]);
+            // An ignored signal (nohup, a parent's choice) stays ignored.
+            if (previous[k].sa_handler != SIG_IGN) {
+                sigaction(pause_ending_signals[k], &restore, nullptr);
+            }
+        }
+        termios raw = pause_saved_settings;
         raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
         raw.c_cc[VMIN] = 1;
         raw.c_cc[VTIME] = 0;
@@ -141,6 +175,11 @@ void pause_console(std::ostream& out) {
     char key = 0;
     while (read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
     }
-    if (have_terminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    if (have_terminal) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &pause_saved_settings);
+        for (std::size_t k = 0; k < std::size(pause_ending_signals); ++k) {
+            sigaction(pause_ending_signals[k], &previous[k], nullptr);
+        }
+    }
     out << std::endl;
 }

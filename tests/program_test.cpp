@@ -190,15 +190,21 @@ struct run_result {
     std::string err;
     bool exited = false;  // ended through exit, not a signal or the time limit
     int exit_status = -1;
+    int end_signal = 0;  // the signal that ended it, if one did
 };
+
+void record_status(int status, run_result& result) {
+    result.exited = WIFEXITED(status);
+    result.exit_status = result.exited ? WEXITSTATUS(status) : -1;
+    result.end_signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
 
 // Reaps `pid`, filling the exit fields of `result`.
 void reap(pid_t pid, run_result& result) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    result.exited = WIFEXITED(status);
-    result.exit_status = result.exited ? WEXITSTATUS(status) : -1;
+    record_status(status, result);
 }
 
 // Runs the program with `input` on a pipe as standard input (or with standard
@@ -532,8 +538,7 @@ run_result await_end(pid_t pid, int master, std::string& screen,
         int status = 0;
         if (waitpid(pid, &status, WNOHANG) == pid) {
             ended = true;
-            result.exited = WIFEXITED(status);
-            result.exit_status = result.exited ? WEXITSTATUS(status) : -1;
+            record_status(status, result);
         }
     }
     if (!ended) {
@@ -693,6 +698,37 @@ TEST(ProgramTerminal, PipedAnswerEndsWithoutWaiting) {
     EXPECT_TRUE(result.exited);
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(screen, transcript(12, utf8_labels()));
+}
+
+// Interrupted at the closing prompt, the program ends by the interrupt as any
+// program would, and the terminal is back in line mode with echo.
+TEST(ProgramTerminal, InterruptAtThePauseGivesTheTerminalBack) {
+    REQUIRE_PROGRAM();
+    const pseudo_terminal tty;
+    if (!tty.ok()) GTEST_SKIP() << "no pseudo-terminal here";
+    const child_environment env("C");
+    const pid_t pid = tty.spawn(env, -1);
+    ASSERT_GT(pid, 0);
+    const auto deadline = std::chrono::steady_clock::now() + run_limit;
+    std::string screen;
+    bool waiting = read_until(tty.master(), screen, big5_labels().prompt,
+                              std::chrono::steady_clock::now() + std::chrono::seconds(5));
+    if (waiting) {
+        EXPECT_EQ(write(tty.master(), "-1\n", 3), 3);
+        waiting = read_until(tty.master(), screen, pause_prompt, deadline);
+    }
+    EXPECT_TRUE(waiting) << "the screen: " << screen;
+    if (waiting) {
+        read_for(tty.master(), screen, std::chrono::milliseconds(100));
+        const char interrupt = static_cast<char>(tty.settings().c_cc[VINTR]);
+        EXPECT_EQ(write(tty.master(), &interrupt, 1), 1);
+    }
+    const run_result result = await_end(pid, tty.master(), screen, deadline);
+    EXPECT_FALSE(result.exited);
+    EXPECT_EQ(result.end_signal, SIGINT);
+    termios after{};
+    ASSERT_EQ(tcgetattr(tty.slave(), &after), 0);
+    EXPECT_EQ(after.c_lflag, tty.settings().c_lflag) << "terminal settings not restored";
 }
 
 }  // namespace
