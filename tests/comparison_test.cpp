@@ -164,6 +164,25 @@ TEST(ComparisonTable, SwappedAndNegated) {
     }
 }
 
+// A magnitude of three significant limbs lies beyond every int, zero top
+// limbs or not; its negative below every int.
+TEST(ComparisonTable, BeyondEveryInt) {
+    const int32_t ints[] = {INT32_MIN, INT32_MIN + 1, -0x10000,      -1,       0, 1,
+                            0xFFFF,    0x10000,       INT32_MAX - 1, INT32_MAX};
+    const arbitrary beyond[] = {limb_form({0xF200, 0x2A05, 0x0001}),
+                                limb_form({0xF200, 0x2A05, 0x0001, 0, 0}),
+                                limb_form({0x0000, 0x0000, 0x0001})};
+    for (const arbitrary& big : beyond) {
+        const arbitrary below = negated(big);
+        for (int32_t n : ints) {
+            check_pair(big, n, 1);
+            check_pair(below, n, -1);
+            check_pair(n, big, -1);
+            check_pair(n, below, 1);
+        }
+    }
+}
+
 // A number compared with itself through every test gives false for the
 // strict ones, whatever its shape.
 TEST(ComparisonTable, SameObject) {

@@ -197,6 +197,12 @@ TEST(Differential, Arithmetic) {
                               << ", y = " << describe(expected_w);
                 break;
             }
+            // Promotion leaves small_value at 0.
+            if (!w.limbs.empty() && y.limbs.empty() && w.small_value != 0) {
+                ADD_FAILURE() << "promoted operand kept small_value " << w.small_value << ", "
+                              << pair_text(x, y);
+                break;
+            }
             const std::string fault = number_form_fault(o, x, y, r);
             if (!fault.empty()) {
                 ADD_FAILURE() << fault << ": x " << name << " y, " << pair_text(x, y) << " gave "
@@ -406,11 +412,16 @@ TEST(Differential, Ordering) {
                       x.magnitude_less_word(w) == (cw < 0);
         }
         const bool unchanged = describe(x) == x_before && describe(y) == y_before;
-        if (!number_tests || !int_tests || !kernels || !unchanged) {
+        // The sign and length helpers read values too.
+        const std::size_t bits = mpz_sizeinbase(vx.get_mpz_t(), 2);
+        const bool helpers =
+            x.is_negative() == (vx < 0) &&
+            (x.limbs.empty() || x.significant_limbs() == (vx == 0 ? 0 : (bits + 15) / 16));
+        if (!number_tests || !int_tests || !kernels || !unchanged || !helpers) {
             ADD_FAILURE() << "ordering of " << pair_text(x, y) << ", n = " << n << ", w = " << w
                           << " (values " << vx << ", " << vy << "): numbers " << number_tests
                           << ", ints " << int_tests << ", kernels " << kernels << ", unchanged "
-                          << unchanged;
+                          << unchanged << ", is_negative and significant_limbs " << helpers;
         }
         cases += 3;
     }
