@@ -55,7 +55,8 @@ private:
 
 // The closing pause. With a terminal on standard input: writes a prompt line
 // to `out`, waits for one key (no echo, no Enter needed) and restores the
-// terminal. Without one: returns at once and writes nothing.
+// terminal, also when an interrupt, quit, hangup or termination signal ends
+// the run meanwhile. Without one: returns at once and writes nothing.
 void pause_console(std::ostream& out);
 
 #endif
