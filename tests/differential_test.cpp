@@ -176,8 +176,11 @@ TEST(Differential, Arithmetic) {
     shapes::generator gen(0x5EED0001u);
     std::size_t cases = 0;
     for (int iteration = 0; iteration < 12000 && !HasFailure(); ++iteration) {
-        const arbitrary x = gen.any();
-        const arbitrary y = gen.any();
+        // Now and then numbers long enough that a product's scratch leaves
+        // the stack.
+        const std::size_t longest = gen.pick(16) == 0 ? 120 : 40;
+        const arbitrary x = gen.any(longest);
+        const arbitrary y = gen.any(longest);
         const int32_t n = gen.any_int();
         const mpz_class vx = value_of(x);
         const mpz_class vy = value_of(y);
@@ -276,8 +279,9 @@ TEST(Differential, Kernels) {
     shapes::generator gen(0x5EED0002u);
     std::size_t cases = 0;
     for (int iteration = 0; iteration < 12000 && !HasFailure(); ++iteration) {
-        const arbitrary x = gen.limbs();
-        const arbitrary y = gen.limbs();
+        const std::size_t longest = gen.pick(16) == 0 ? 120 : 40;
+        const arbitrary x = gen.limbs(longest);
+        const arbitrary y = gen.limbs(longest);
         const uint32_t w = any_word(gen);
         const uint16_t v = static_cast<uint16_t>(any_word(gen));
         const mpz_class mx = abs(value_of(x));
