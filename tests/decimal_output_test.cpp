@@ -125,6 +125,26 @@ TEST(DecimalOutput, DigitAndLimbBoundariesMatchGmp) {
     }
 }
 
+// Numbers far longer than the random ones, every limb count from 41 to 64
+// and a few of hundreds of limbs, against GMP.
+TEST(DecimalOutput, LongNumbersMatchGmp) {
+    shapes::generator gen(0xdec0de03);
+    std::vector<std::size_t> lengths;
+    for (std::size_t n = 41; n <= 64; ++n)
+        lengths.push_back(n);
+    for (std::size_t n : {127, 128, 129, 500, 1001})
+        lengths.push_back(n);
+    for (std::size_t n : lengths) {
+        arbitrary x;
+        x.limbs.resize(n);
+        for (uint16_t& limb : x.limbs)
+            limb = static_cast<uint16_t>(gen.engine()());
+        x.limbs.back() |= 1;
+        x.non_negative = n % 2 == 0;
+        ASSERT_EQ(text(x), value_of(x).get_str()) << n << " limbs: " << describe(x);
+    }
+}
+
 // ---- stream formatting ----
 
 struct format {
