@@ -29,8 +29,9 @@ using shapes::value_of;
 // back when it goes out of scope.
 class trace_capture {
 public:
-    trace_capture() : saved_(long_division_trace()) {
-        long_division_trace().stream = &out_;
+    // Without lines, only the key reads are counted.
+    explicit trace_capture(bool with_lines = true) : saved_(long_division_trace()) {
+        long_division_trace().stream = with_lines ? &out_ : nullptr;
         long_division_trace().wait_key = [this] { keys_.push_back(lines().size()); };
     }
     ~trace_capture() { long_division_trace() = saved_; }
@@ -529,8 +530,7 @@ void* run_division(void* arg) {
 TEST(LongDivisionDepth, LongQuotientNeedsNoDeepStack) {
     // 6000 quotient limbs: one level each. On a 256 KiB stack, which holds
     // far fewer nested levels than that, the division still completes.
-    division_trace saved = long_division_trace();
-    long_division_trace() = division_trace{nullptr, nullptr};
+    trace_capture keys_only(false);
     deep_division job;
     job.x.limbs.assign(6001, 0xA5C3);
     job.d = limb_form({0x1234, 0x8765});
@@ -543,10 +543,13 @@ TEST(LongDivisionDepth, LongQuotientNeedsNoDeepStack) {
     ASSERT_EQ(pthread_create(&thread, &attr, run_division, &job), 0);
     ASSERT_EQ(pthread_join(thread, nullptr), 0);
     pthread_attr_destroy(&attr);
-    long_division_trace() = saved;
 
     EXPECT_EQ(value_of(job.x), nn / dd);
     EXPECT_EQ(value_of(job.r), nn % dd);
+    // One level per quotient limb (each partial remainder keeps three limbs
+    // down to position 0), four key reads each, and no line written.
+    EXPECT_EQ(keys_only.keys().size(), 4u * 6000u);
+    EXPECT_TRUE(keys_only.lines().empty());
 }
 
 // ---- the trace settings and the key read ----
