@@ -27,14 +27,17 @@ arbitrary negated(arbitrary x) {
     return x;
 }
 
-// Every test that reads the pair (x, y), checked against `order`, the sign of
-// x - y; the int overloads when y is small, the magnitude kernels where their
-// preconditions hold. Neither number may change.
+// Every test that reads the pair (x, y), checked against `order`, the sign
+// of x - y, which is itself checked against the values (so a swapped or
+// negated row is held to what it holds); the int overloads when y is small,
+// the magnitude kernels where their preconditions hold. Neither number may
+// change.
 void check_pair(const arbitrary& x, const arbitrary& y, int order) {
     const std::string pair = describe(x) + " vs " + describe(y);
     SCOPED_TRACE(pair);
     const std::string x_before = describe(x);
     const std::string y_before = describe(y);
+    ASSERT_EQ(sign_of(value_of(x) - value_of(y)), order) << "the sign of the difference";
 
     EXPECT_EQ(x > y, order > 0);
     EXPECT_EQ(x < y, order < 0);
