@@ -255,6 +255,63 @@ TEST(Differential, Arithmetic) {
     EXPECT_GE(cases, 100000u);
 }
 
+// Chains: one number through a run of random operations, so that later
+// steps meet the shapes the earlier ones left (zero top limbs of products,
+// limb-form zeros, plain-path sums beyond the widening bounds, normalized
+// differences), each step against GMP.
+TEST(Differential, Chains) {
+    shapes::generator gen(0x5EED0006u);
+    std::size_t cases = 0;
+    for (int chain = 0; chain < 3000 && !HasFailure(); ++chain) {
+        arbitrary r = gen.any(8);
+        mpz_class v = value_of(r);
+        for (int step = 0; step < 40; ++step) {
+            const op o = all_ops[gen.pick(3)];
+            const arbitrary before = r;
+            const unsigned kind = gen.pick(4);
+            arbitrary x = gen.any(o == op::mul ? 3 : 8);
+            const arbitrary x_before = x;
+            const int32_t n = gen.any_int();
+            mpz_class operand = value_of(x);
+            std::string what;
+            switch (kind) {
+                case 0:
+                    apply(o, r, x);
+                    what = "arbitrary& " + describe(x_before);
+                    break;
+                case 1:
+                    apply(o, r, static_cast<const arbitrary&>(x));
+                    what = "const arbitrary& " + describe(x_before);
+                    break;
+                case 2:
+                    operand = v;
+                    apply(o, r, r);
+                    what = "itself";
+                    break;
+                default:
+                    operand = static_cast<long>(n);
+                    apply(o, r, n);
+                    what = "int " + std::to_string(n);
+                    break;
+            }
+            v = exact(o, v, operand);
+            if (value_of(r) != v || value_of(x) != value_of(x_before)) {
+                ADD_FAILURE() << "chain " << chain << " step " << step << ": " << describe(before)
+                              << " " << op_text(o) << " " << what << "\n  got " << describe(r)
+                              << ", want " << v << "; operand now " << describe(x);
+                break;
+            }
+            ++cases;
+            // Keep the numbers short: start again from a fresh one.
+            if (r.limbs.size() > 60) {
+                r = gen.any(8);
+                v = value_of(r);
+            }
+        }
+    }
+    RecordProperty("cases", static_cast<int>(cases));
+}
+
 // ---- the magnitude kernels, on limb-form receivers ----
 
 // The value a subtraction kernel must leave: |x| - m with x's sign, the sign
