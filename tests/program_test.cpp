@@ -89,7 +89,7 @@ std::string transcript(int length, const labels& text) {
         radicand *= 2;
         mpz_class root;
         mpz_sqrt(root.get_mpz_t(), radicand.get_mpz_t());
-        const long digit = mpz_fdiv_ui(root.get_mpz_t(), 10);
+        const long digit = static_cast<long>(mpz_fdiv_ui(root.get_mpz_t(), 10));
         const std::string radicand_text = radicand.get_str();
         for (long j = 0; j <= digit + 1; ++j) {
             out += "i= " + std::to_string(i) + ", n= " + std::to_string(j) + "\n";
