@@ -281,4 +281,28 @@ TEST(MultiplicationKernels, LimbCounts) {
     }
 }
 
+// Times the int 0x10000 the limbs move up by one, a zero limb below them;
+// times -2^31 the value is multiplied by 2^31 and the flag flips. The
+// receivers come in every limb-form shape.
+TEST(MultiplicationKernels, PowerOfTwoFactors) {
+    shapes::generator gen(0x5EED0101u);
+    for (int i = 0; i < 500; ++i) {
+        const arbitrary x = gen.limbs();
+        arbitrary shifted = x;
+        shifted *= 0x10000;
+        std::vector<uint16_t> expected = {0};
+        expected.insert(expected.end(), x.limbs.begin(), x.limbs.end());
+        EXPECT_TRUE(shifted.limbs == expected && shifted.non_negative == x.non_negative)
+            << describe(x) << " gave " << describe(shifted);
+
+        arbitrary flipped = x;
+        flipped *= INT32_MIN;
+        EXPECT_EQ(value_of(flipped), value_of(x) * -(mpz_class(1) << 31)) << describe(x);
+        EXPECT_NE(flipped.non_negative, x.non_negative) << describe(x);
+        EXPECT_TRUE(flipped.limbs.size() == x.limbs.size() + 1 ||
+                    flipped.limbs.size() == x.limbs.size() + 2)
+            << describe(x) << " gave " << describe(flipped);
+    }
+}
+
 }  // namespace
