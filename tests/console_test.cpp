@@ -221,18 +221,18 @@ TEST(Console, BytesThatAreNotBig5BecomeTheReplacementCharacter) {
     };
     const row rows[] = {
         {"byte 0xFF", "\xFF", r},
-        {"byte 0xFF between ASCII",
-         "a\xFF"
-         "b",
-         "a" + r + "b"},
+        {"byte 0xFF between ASCII", std::string("a\xFF") + "b", "a" + r + "b"},
         {"lead byte before a blank", "\xA4 ok", r + " ok"},
         {"lead byte before a line end", "\xA4\n", r + "\n"},
         {"lead byte before DEL", "\xA4\x7F", r + "\x7F"},
-        {"unassigned pair with an ASCII trail", "\x81\x40", r + "@"},
-        // An unassigned pair with a trail from the upper range is one
-        // character: the byte after it starts the next one.
-        {"unassigned pair with an upper trail", "\x81\xA4\x40", r + "@"},
-        {"unassigned pair, then a character", "\x81\xA4\xA4\x40", r + "一"},
+        // A pair the converter does not know (reserved, or user-defined)
+        // with an ASCII trail: the trail shows as itself.
+        {"user-defined pair with an ASCII trail", "\x81\x40", r + "@"},
+        // With a trail from the upper range it is one character: the byte
+        // after it starts the next one.
+        {"unassigned pair with an upper trail", "\xA3\xC0\x40", r + "@"},
+        {"unassigned pair, then a character", "\xA3\xC0\xA4\x40", r + "一"},
+        {"user-defined pair with an upper trail", "\x81\xA4\x40", r + "@"},
         {"invalid byte, then a character", "\xFF\xA4\x40", r + "一"},
     };
     for (const row& t : rows) {
