@@ -128,6 +128,13 @@ std::string number_form_fault(op o, const arbitrary& x, const arbitrary& y, cons
         const arbitrary yw = widened(y, in_mul_band);
         const bool small = xw.limbs.empty() && yw.limbs.empty();
         if (small != r.limbs.empty()) return "product in the wrong form";
+        // A limb-form product is signed by the factors' signs, a zero factor
+        // counting as non-negative (so a limb-form zero can keep a false flag).
+        const auto non_negative = [](const arbitrary& f) {
+            return f.limbs.empty() ? f.small_value >= 0 : f.non_negative;
+        };
+        if (!small && r.non_negative != (non_negative(xw) == non_negative(yw)))
+            return "product flag";
         if (!xw.limbs.empty() && !yw.limbs.empty()) {
             const std::size_t a = xw.limbs.size(), n = yw.limbs.size();
             const std::size_t low = n == 1 ? a : a + n - 1;
