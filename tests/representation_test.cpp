@@ -4,7 +4,9 @@
 // exact fields it leaves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "number/arbitrary.h"
@@ -403,6 +405,55 @@ TEST(Representation, SignificantLimbsAndIsNegative) {
     for (const row& r : rows) {
         EXPECT_EQ(r.x.significant_limbs(), r.significant) << describe(r.x);
         EXPECT_EQ(r.x.is_negative(), r.negative) << describe(r.x);
+    }
+}
+
+// On random numbers of every shape: the helpers that change the form keep the
+// value (negate negates it), normalize leaves its trimmed shape, and copies
+// and assignments hold the source's value and limbs.
+TEST(Representation, HelpersKeepTheValueOnEveryShape) {
+    shapes::generator gen(0x0f0a0001);
+    for (int i = 0; i < 20000; ++i) {
+        const arbitrary x = gen.any(40);
+        const mpz_class v = value_of(x);
+        const std::string what = describe(x);
+
+        arbitrary n = x;
+        n.normalize();
+        ASSERT_EQ(value_of(n), v) << what;
+        if (n.limbs.empty()) {
+            ASSERT_TRUE(x.limbs.empty() || abs(v) <= 0xFFFF) << what;
+        } else {
+            ASSERT_GE(n.limbs.size(), 2u) << what;
+            ASSERT_NE(n.limbs.back(), 0) << what;
+        }
+
+        for (int helper = 0; helper < 2; ++helper) {
+            arbitrary w = x;
+            if (helper == 0) {
+                w.widen_for_add();
+            } else {
+                w.widen_for_mul();
+            }
+            ASSERT_EQ(value_of(w), v) << what << " widened by helper " << helper;
+        }
+
+        arbitrary m = x;
+        m.negate();
+        ASSERT_EQ(value_of(m), -v) << what;
+
+        const arbitrary copy(x);
+        arbitrary assigned = gen.any(8);
+        assigned = x;
+        ASSERT_EQ(copy.limbs, x.limbs) << what;
+        ASSERT_EQ(assigned.limbs, x.limbs) << what;
+        ASSERT_EQ(value_of(copy), v) << what;
+        ASSERT_EQ(value_of(assigned), v) << what;
+
+        if (x.limbs.size() <= 2 ||
+            std::all_of(x.limbs.begin() + 2, x.limbs.end(), [](uint16_t l) { return l == 0; })) {
+            ASSERT_EQ(mpz_class(static_cast<unsigned long>(x.magnitude_word())), abs(v)) << what;
+        }
     }
 }
 
