@@ -27,6 +27,7 @@ arbitrary small_form(int32_t v, bool flag = true) {
 
 // Shapes are compared through `describe`, which gives the form and the fields
 // that carry the value (small_value; or every limb and the flag).
+
 // An operation's start and the exact fields it should leave.
 struct shape_row {
     const char* name;

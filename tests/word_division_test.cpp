@@ -18,6 +18,7 @@ using shapes::value_of;
 
 // Shapes are compared through `describe`, which gives the form and the fields
 // that carry the value (small_value; or every limb and the flag).
+
 // A small-form number whose (meaningless) flag is false.
 arbitrary small_flag_false(int32_t v) {
     arbitrary x(v);
@@ -220,6 +221,10 @@ TEST_F(WordDivision, DivmodAgreesWithGmp) {
             ASSERT_EQ(q.limbs.empty(), want <= INT32_MAX) << describe(n) << " divmod " << w;
             ASSERT_EQ(q.non_negative, want > INT32_MAX || n.non_negative)
                 << describe(n) << " divmod " << w;
+        } else if (!q.limbs.empty()) {
+            // The limb path ends normalized.
+            ASSERT_GE(q.limbs.size(), 2u) << describe(n) << " divmod " << w;
+            ASSERT_NE(q.limbs.back(), 0) << describe(n) << " divmod " << w;
         }
     }
 }
