@@ -91,22 +91,30 @@ void arbitrary::mul_limb(uint16_t m) {
 
 void arbitrary::mul_magnitude(const arbitrary& x) {
     // The receiver's limbs are overwritten column by column, so both factors
-    // are read from one scratch array filled on entry: first a copy of the
-    // receiver's limbs, then x's limbs in reverse order (read from the copy
-    // when x is *this). With y reversed, the pairs (j, i - j) of column i are
-    // two forward runs, c[j..] and y_reversed[n - 1 - i + j..], a dot product
-    // the compiler can vectorise.
+    // are read from one scratch array filled on entry: a copy of the
+    // receiver's limbs c, then x's limbs in reverse order (read from the copy
+    // when x is *this), each followed by `pad` zero limbs. With y reversed,
+    // the pairs (j, i - j) of column i are two forward runs, c[j..] and
+    // y_reversed[n - 1 - i + j..], a dot product the compiler can vectorise.
+    // Each run is read on to a multiple of 8 pairs: every pair past the
+    // column's last has j >= a or i - j < 0, so one of its limbs is a zero of
+    // the padding and it adds nothing; the vector loop then covers the whole
+    // column, with no scalar remainder.
+    constexpr std::size_t pad = 7;
     const std::size_t a = limbs.size();
     const std::size_t n = x.limbs.size();
+    const std::size_t scratch = a + n + 2 * pad;
     // Small products keep the scratch on the stack: no allocation.
-    uint16_t local[128];
+    uint16_t local[160];
     std::vector<uint16_t> heap;
-    if (a + n > sizeof local / sizeof local[0]) heap.resize(a + n);
+    if (scratch > sizeof local / sizeof local[0]) heap.resize(scratch);
     uint16_t* const c = heap.empty() ? local : heap.data();
-    uint16_t* const y_reversed = c + a;
+    uint16_t* const y_reversed = c + a + pad;
     std::copy(limbs.begin(), limbs.end(), c);
+    std::fill(c + a, y_reversed, uint16_t{0});
     const uint16_t* const y = (&x == this) ? c : x.limbs.data();
     std::reverse_copy(y, y + n, y_reversed);
+    std::fill(y_reversed + n, y_reversed + n + pad, uint16_t{0});
 
     if (n > 1) limbs.resize(a + n - 1, 0);
     uint16_t* const r = limbs.data();
@@ -123,7 +131,7 @@ void arbitrary::mul_magnitude(const arbitrary& x) {
         const std::size_t j_end = std::min(a, i + 1);
         const uint16_t* const p = c + j_begin;
         const uint16_t* const q = y_reversed + (n - 1 - i + j_begin);
-        const std::size_t length = j_end - j_begin;
+        const std::size_t length = (j_end - j_begin + pad) & ~pad;  // pad + 1 is 8
         uint64_t column = 0;
         for (std::size_t k = 0; k < length; ++k) {
             column += static_cast<uint32_t>(p[k]) * q[k];  // widened: no int overflow
