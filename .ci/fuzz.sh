@@ -19,6 +19,10 @@ CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARBITRARY
   -DARBITRARY_BUILD_TESTS=OFF -DARBITRARY_BUILD_DEMO=OFF -DARBITRARY_INSTALL=OFF
 cmake --build "$build" -j"$jobs" --target arbitrary_fuzz
 
+# ASan's default quarantine of freed memory (256 MB) makes the run's resident
+# size approach 1 GB; 64 MB still catches a use after free within an input.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=64}
+
 work="$build/fuzz-corpus"
 mkdir -p "$work"
 # -timeout: an input that runs for more than 10 s is a finding too.
