@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# valgrind memcheck over the program (a short run) and over the test
-# executable: any invalid access, use of uninitialized memory or definite or
-# indirect leak fails the script. Uses an ordinary (unsanitized) build.
+# valgrind memcheck over the program (a short run), over the test executable
+# and over the fuzz seeds: any invalid access, use of uninitialized memory or
+# definite or indirect leak fails the script. Uses an ordinary (unsanitized)
+# build.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 build=${VALGRIND_BUILD_DIR:-build/valgrind}
@@ -16,7 +17,7 @@ if ! command -v valgrind >/dev/null; then
 fi
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARBITRARY_SANITIZE=OFF \
-  -DARBITRARY_BUILD_TESTS=ON -DARBITRARY_BUILD_DEMO=ON
+  -DARBITRARY_BUILD_TESTS=ON -DARBITRARY_BUILD_DEMO=ON -DARBITRARY_BUILD_FUZZ=ON
 cmake --build "$build" -j"$jobs"
 
 memcheck=(valgrind --quiet --error-exitcode=1 --leak-check=full
@@ -27,4 +28,8 @@ printf '20\n' | "${memcheck[@]}" "$build/demo/root_digits" >/dev/null
 
 echo "valgrind: arbitrary_tests --gtest_filter=$filter"
 "${memcheck[@]}" "$build/tests/arbitrary_tests" --gtest_filter="$filter" --gtest_brief=1
+# The fuzz seeds through the replay driver (a build without libFuzzer):
+# memcheck also sees reads of uninitialized memory, which ASan does not.
+echo "valgrind: fuzz corpus replay"
+"${memcheck[@]}" "$build/fuzz/arbitrary_fuzz" fuzz/corpus/*
 echo "valgrind: no memory error, no leak"
