@@ -28,12 +28,16 @@ namespace {
 
 constexpr std::size_t kSlots = 4;
 // Growth bound: an operation that could leave a number with more limbs than
-// this is skipped. Traced long division prints every level, so its cost grows
-// with the cube of the limb count; this keeps each input to milliseconds.
-constexpr std::size_t kMaxLimbs = 96;
-constexpr std::size_t kMaxShapeLimbs = 48;  // limbs of a number built from a shape
-constexpr std::size_t kMaxText = 400;       // bytes of a text
-constexpr std::size_t kMaxSteps = 200;      // operations per input
+// this is skipped. It lets products outgrow the multiplication's on-stack
+// scratch (a + n + 14 limbs up to 160) and keeps each input to milliseconds.
+constexpr std::size_t kMaxLimbs = 200;
+constexpr std::size_t kMaxShapeLimbs = 96;  // limbs of a number built from a shape
+// Traced long division prints five numbers per level, so its cost grows with
+// the cube of the limb count: a dividend above this many limbs is divided
+// with the trace switched off (a null stream pointer: nothing is written).
+constexpr std::size_t kMaxTracedLimbs = 96;
+constexpr std::size_t kMaxText = 400;   // bytes of a text
+constexpr std::size_t kMaxSteps = 200;  // operations per input
 
 // A stream buffer that accepts and drops everything: the division trace is
 // written in full (so its formatting runs) but goes nowhere.
@@ -45,6 +49,19 @@ protected:
 
 discard_buffer null_buffer;
 std::ostream null_stream(&null_buffer);
+
+// For one division: the trace goes to the discarding stream, or nowhere for
+// a dividend too long to print at every level.
+class trace_switch {
+public:
+    explicit trace_switch(const arbitrary& dividend) {
+        long_division_trace().stream =
+            dividend.limbs.size() > kMaxTracedLimbs ? nullptr : &null_stream;
+    }
+    ~trace_switch() { long_division_trace().stream = &null_stream; }
+    trace_switch(const trace_switch&) = delete;
+    trace_switch& operator=(const trace_switch&) = delete;
+};
 
 // The input as a stream of bytes; past its end every read gives 0.
 class reader {
@@ -492,6 +509,7 @@ private:
         const mpz_class magnitude = abs(m_[a_]);
         const mpz_class q = magnitude / w;
         const mpz_class r = magnitude % w;
+        const trace_switch trace(x);
         const uint32_t got = x.divmod(w);
         expect(mpz_class(static_cast<unsigned long>(got)) == r, "divmod remainder", a_);
         const bool negative = signed_path && ((sgn(m_[a_]) < 0) != (w > 0x7FFFFFFFu));
@@ -518,6 +536,7 @@ private:
         mpz_class q;
         mpz_class rest;
         mpz_tdiv_qr(q.get_mpz_t(), rest.get_mpz_t(), m_[a_].get_mpz_t(), m_[b_].get_mpz_t());
+        const trace_switch trace(x);
         arbitrary& result = x.divide(d, r);
         expect(&result == &x, "divide returns the receiver", a_);
         // The remainder is written last: a slot that is both receiver and

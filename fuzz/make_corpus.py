@@ -45,7 +45,7 @@ def text(a, t, mode=0):
 
 def limbs(a, values, negative=False):
     """A limb-form number with exactly these limbs, least significant first."""
-    assert 1 <= len(values) <= 48
+    assert 1 <= len(values) <= 96
     out = bytes([OP["limbs"]]) + sel(a, variant=1 if negative else 0) + b"\x00"
     out += bytes([len(values) - 1])
     for v in values:
@@ -109,6 +109,11 @@ SEEDS = {
     limbs(1, [0xFFFF, 0xFFFF], True) + limbs(2, [0xFFFF, 0xFFFF]) + op("mul", 2, 1) + checks(2, 1),
     "mul_word_shift": limbs(0, [0x1234, 0xFFFF, 0x0001]) + op("mul_int", 0, extra=num(0x10000)) +
     limbs(1, [7, 7, 7]) + op("mul_int", 1, extra=num(-0x80000000)) + checks(),
+    "mul_heap_scratch": limbs(0, [(0x9E37 * (i + 1)) & 0xFFFF for i in range(90)]) +
+    limbs(1, [0xFFFF] * 80 + [0, 0], True) + op("mul", 0, 1) + op("mul", 1, variant=2) + checks(),
+    "divide_untraced_long": limbs(0, [(0x7F4A * (i + 3)) & 0xFFFF for i in range(96)]) +
+    limbs(1, [0xFFFF] * 70, True) + op("mul", 0, 1) + limbs(2, [0x1234, 0x8000, 0x0001]) +
+    op("divide", 0, 2, 3) + op("mul", 1, 1) + op("divmod", 1, extra=num(0x1FFFF)) + checks(0, 3),
     # Comparisons of shapes.
     "compare_zero_top_limbs": limbs(0, [5, 0, 0, 0]) + limbs(1, [6, 0]) + checks() +
     op("compare", 0, 1, extra=num(5)),
