@@ -35,7 +35,7 @@ constexpr std::size_t kMaxShapeLimbs = 96;  // limbs of a number built from a sh
 // Traced long division prints five numbers per level, so its cost grows with
 // the cube of the limb count: a dividend above this many limbs is divided
 // with the trace switched off (a null stream pointer: nothing is written).
-constexpr std::size_t kMaxTracedLimbs = 96;
+constexpr std::size_t kMaxTracedLimbs = 24;
 constexpr std::size_t kMaxText = 400;   // bytes of a text
 constexpr std::size_t kMaxSteps = 200;  // operations per input
 
