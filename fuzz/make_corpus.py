@@ -85,6 +85,12 @@ SEEDS = {
     op("add", 0, 1) + op("sub", 0, 0, variant=2) + checks(),
     "operand_promoted": set_int(1, 0x3FFFFFFF) + set_int(0, 7) + op("add", 0, 1) + checks(),
     "carry_out_of_top": limbs(0, [0xFFFF, 0xFFFF]) + op("add_int", 0, extra=num(1)) + checks(),
+    # Carries and borrows that cross whole words of four limbs.
+    "add_carry_through_words": limbs(0, [0xFFFF] * 8 + [5]) + limbs(1, [1] + [0] * 7) + op("add", 0, 1) +
+    limbs(2, [0xFFFF] * 12) + op("add_int", 2, extra=num(1)) + checks(0, 2),
+    "sub_borrow_through_words": limbs(0, [0] * 12 + [1]) + limbs(1, [1, 0, 0, 0]) + op("sub", 0, 1) +
+    limbs(2, [0] * 9 + [1]) + op("sub_int", 2, extra=num(0x12345678)) + limbs(3, [1, 0, 0, 0]) +
+    limbs(1, [0] * 8 + [1]) + op("sub", 3, 1) + checks(0, 2) + checks(3, 1),
     "borrow_stops": limbs(0, [0x0000, 0x0001, 0x0005]) + op("sub_int", 0, extra=num(1)) + checks(),
     "zero_top_add_sub": limbs(0, [5, 0]) + op("add_int", 0, extra=num(3)) + limbs(1, [5, 0]) +
     op("sub_int", 1, extra=num(-2)) + op("sub_int", 1, extra=num(9)) + checks(),
