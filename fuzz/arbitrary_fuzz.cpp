@@ -7,7 +7,8 @@
 // Input format: one byte picks the operation, one byte the slots (two bits
 // each for the receiver, the operand and the remainder slot, two for a
 // variant), then the operation's own bytes. A program that runs out of bytes
-// reads zeros, so every input is a valid program.
+// reads zeros, so every input is a valid program. Long division runs with
+// its trace discarded and no wait for a key.
 #include <gmpxx.h>
 
 #include <algorithm>
@@ -39,8 +40,8 @@ constexpr std::size_t kMaxTracedLimbs = 24;
 constexpr std::size_t kMaxText = 400;   // bytes of a text
 constexpr std::size_t kMaxSteps = 200;  // operations per input
 
-// A stream buffer that accepts and drops everything: the division trace is
-// written in full (so its formatting runs) but goes nowhere.
+// A stream buffer that accepts and drops everything: the trace of a short
+// division is written in full (so its formatting runs) but goes nowhere.
 class discard_buffer : public std::streambuf {
 protected:
     int_type overflow(int_type c) override { return traits_type::not_eof(c); }
