@@ -121,7 +121,8 @@ namespace {
 // Receiver limbs hold 65536^k - d after a borrow left the top limb; make them
 // d and flip the sign. Precondition: limb form, a borrow left the top.
 void complement_fix_up(arbitrary& r) {
-    for (uint16_t& limb : r.limbs) limb = static_cast<uint16_t>(0xFFFFu - limb);  // d - 1
+    for (uint16_t& limb : r.limbs)
+        limb = static_cast<uint16_t>(0xFFFFu - limb);  // d - 1
     // The receiver is in limb form, so this ends in add_limb(1): d - 1 < 65536^k
     // and adding 1 never carries out of the top limb.
     if (r.non_negative) {

@@ -52,8 +52,8 @@ bool arbitrary::operator<(int32_t a) const {
 }
 
 bool arbitrary::magnitude_greater(const arbitrary& y) const {
-    return compare_limbs(limbs.data(), significant_limbs(), y.limbs.data(),
-                         y.significant_limbs()) > 0;
+    return compare_limbs(limbs.data(), significant_limbs(), y.limbs.data(), y.significant_limbs()) >
+           0;
 }
 
 bool arbitrary::magnitude_less(const arbitrary& y) const {
@@ -62,8 +62,8 @@ bool arbitrary::magnitude_less(const arbitrary& y) const {
         const std::size_t m = y.significant_limbs();
         return m > 2 || int_magnitude(small_value) < low_word(y, m);
     }
-    return compare_limbs(limbs.data(), significant_limbs(), y.limbs.data(),
-                         y.significant_limbs()) < 0;
+    return compare_limbs(limbs.data(), significant_limbs(), y.limbs.data(), y.significant_limbs()) <
+           0;
 }
 
 bool arbitrary::magnitude_greater_word(uint32_t w) const {

@@ -69,7 +69,8 @@ void arbitrary::widen_for_mul() {
 void arbitrary::normalize() {
     if (limbs.empty()) return;
     std::size_t n = limbs.size();
-    while (n > 1 && limbs[n - 1] == 0) --n;
+    while (n > 1 && limbs[n - 1] == 0)
+        --n;
     limbs.resize(n);
     if (n == 1) {
         // One limb is at most 0xFFFF, so the negation cannot overflow.
@@ -81,7 +82,8 @@ void arbitrary::normalize() {
 
 std::size_t arbitrary::significant_limbs() const {
     std::size_t n = limbs.size();
-    while (n > 0 && limbs[n - 1] == 0) --n;
+    while (n > 0 && limbs[n - 1] == 0)
+        --n;
     return n;
 }
 

@@ -64,12 +64,11 @@ public:
     // (0x3FFFFFFE.., -0x40000000..) and multiplication (0x7FFF, -0x8000..),
     // one-limb edges (0xFFFF, 0x10000), INT32_MIN and INT32_MAX, and uniform.
     int32_t any_int() {
-        static const int64_t edges[] = {0,          1,          -1,         2,
-                                        10,         0x7FFF,     0x8000,     -0x8000,
-                                        -0x8001,    0xFFFF,     0x10000,    -0xFFFF,
-                                        -0x10000,   0x3FFFFFFE, 0x3FFFFFFF, 0x40000000,
-                                        -0x3FFFFFFF, -0x40000000, -0x40000001, 0x7FFFFFFF,
-                                        -0x7FFFFFFF, INT32_MIN,  0x7FFFFFFE, 0x4FFFF};
+        static const int64_t edges[] = {
+            0,           1,          -1,          2,          10,          0x7FFF,
+            0x8000,      -0x8000,    -0x8001,     0xFFFF,     0x10000,     -0xFFFF,
+            -0x10000,    0x3FFFFFFE, 0x3FFFFFFF,  0x40000000, -0x3FFFFFFF, -0x40000000,
+            -0x40000001, 0x7FFFFFFF, -0x7FFFFFFF, INT32_MIN,  0x7FFFFFFE,  0x4FFFF};
         switch (pick(4)) {
             case 0: {
                 const int64_t e = edges[pick(sizeof edges / sizeof edges[0])];
@@ -110,7 +109,8 @@ public:
         }
         switch (pick(8)) {
             case 0:  // zero limbs at the top
-                for (std::size_t k = std::min<std::size_t>(1 + pick(3), n - 1); k > 0; --k) x.limbs[n - k] = 0;
+                for (std::size_t k = std::min<std::size_t>(1 + pick(3), n - 1); k > 0; --k)
+                    x.limbs[n - k] = 0;
                 break;
             case 1:  // a limb-form zero
                 if (pick(3) == 0) std::fill(x.limbs.begin(), x.limbs.end(), 0);
