@@ -15,6 +15,7 @@
 
 #include "bench/operands.h"
 #include "bench/registry.h"
+#include "number/decimal_digits.h"
 
 namespace bench {
 namespace {
@@ -99,32 +100,18 @@ const variant variants[] = {{"hardware_divide", hardware_divide},
 // hardware.
 volatile uint16_t ten = 10;
 
-// Decimal output as the library's insertion does it, one digit per pass of
-// `divide`, into a buffer sized once; the text goes out in one write.
+// Decimal output as the library's insertion does it (its own digit loop),
+// with `divide` as the pass by 10; the text goes out in one write.
 void print_with(std::ostream& out, arbitrary x, pass divide, std::string& buffer) {
     if (x.limbs.empty()) {
         out << x.small_value;
         return;
     }
-    buffer.assign(5 * x.limbs.size() + 2, '0');
+    buffer.assign(decimal_digits::capacity(x.limbs.size()), '0');
     char* const end = &buffer[0] + buffer.size();
-    char* first = end;
     const uint16_t d = ten;
-    bool finished = false;
-    while (x.limbs.size() > 2) {
-        *--first = static_cast<char>('0' + divide(x, d));
-        if (x.limbs.empty() && x.small_value == 0) {
-            finished = true;
-            break;
-        }
-    }
-    if (!finished) {
-        uint32_t m = x.magnitude_word();
-        do {
-            *--first = static_cast<char>('0' + m % 10);
-            m /= 10;
-        } while (m != 0);
-    }
+    char* first =
+        decimal_digits::write_backwards(x, end, [=](arbitrary& y) { return divide(y, d); });
     if (!x.non_negative) *--first = '-';
     out.write(first, end - first);
 }

@@ -29,10 +29,15 @@ bool arbitrary::operator>(const arbitrary& y) const {
     if (limbs.empty() && y.limbs.empty()) return small_value > y.small_value;
     if (y.limbs.empty()) return *this > y.small_value;
     if (limbs.empty()) return y < small_value;
-    const bool x_negative = is_negative();
-    const bool y_negative = y.is_negative();
+    // Both in limb form: each number's top is found once, for its sign (a
+    // zero is not negative) and for the walk over the magnitudes.
+    const std::size_t nx = significant_limbs();
+    const std::size_t ny = y.significant_limbs();
+    const bool x_negative = !non_negative && nx != 0;
+    const bool y_negative = !y.non_negative && ny != 0;
     if (x_negative != y_negative) return y_negative;
-    return x_negative ? magnitude_less(y) : magnitude_greater(y);
+    const int order = compare_limbs(limbs.data(), nx, y.limbs.data(), ny);
+    return x_negative ? order < 0 : order > 0;
 }
 
 bool arbitrary::operator>(int32_t a) const {

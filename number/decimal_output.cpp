@@ -3,6 +3,7 @@
 #include <string>
 
 #include "number/arbitrary.h"
+#include "number/decimal_digits.h"
 
 namespace {
 
@@ -50,33 +51,11 @@ std::ostream& operator<<(std::ostream& s, arbitrary x) {
     if (x.limbs.empty()) return s << x.small_value;
 
     // One digit per division by 10, least significant first, written from the
-    // back of a buffer sized once: a magnitude of n limbs has at most
-    // floor(16 * n * log10(2)) + 1 < 5 * n + 1 digits, and one byte more is
-    // kept in front for the sign.
-    //
-    // This is divmod(10) and the test against 0, unrolled by form: while the
-    // copy has more than two limbs a digit is a pass of div_limb over all of
-    // them (divmod keeps the flag for 10), and div_limb leaves the copy
-    // normalized, so in limb form it is not 0; from two limbs down each digit
-    // is one 32-bit division of the magnitude word.
-    std::string buffer(5 * x.limbs.size() + 2, '0');
+    // back of a buffer sized once.
+    std::string buffer(decimal_digits::capacity(x.limbs.size()), '0');
     char* const end = &buffer[0] + buffer.size();
-    char* first = end;
-    bool finished = false;
-    while (x.limbs.size() > 2) {
-        *--first = static_cast<char>('0' + x.div_limb(10));
-        if (x.limbs.empty() && x.small_value == 0) {
-            finished = true;
-            break;
-        }
-    }
-    if (!finished) {
-        uint32_t m = x.magnitude_word();
-        do {
-            *--first = static_cast<char>('0' + m % 10);
-            m /= 10;
-        } while (m != 0);
-    }
+    char* first =
+        decimal_digits::write_backwards(x, end, [](arbitrary& y) { return y.div_limb(10); });
 
     // div_limb never touches the flag, so it is the sign x had on entry. A
     // zero is written without a sign, whatever its flag.
