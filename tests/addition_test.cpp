@@ -17,11 +17,8 @@ namespace {
 
 using shapes::describe;
 using shapes::limb_form;
+using shapes::negated;
 using shapes::value_of;
-
-arbitrary negated(arbitrary x) {
-    return x.negate();
-}
 
 enum class op { add, subtract };
 

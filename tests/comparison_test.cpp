@@ -16,15 +16,11 @@ namespace {
 
 using shapes::describe;
 using shapes::limb_form;
+using shapes::negated;
 using shapes::value_of;
 
 int sign_of(const mpz_class& v) {
     return sgn(v);
-}
-
-arbitrary negated(arbitrary x) {
-    x.negate();
-    return x;
 }
 
 // Every test that reads the pair (x, y), checked against `order`, the sign

@@ -18,28 +18,9 @@ namespace {
 
 using shapes::describe;
 using shapes::limb_form;
+using shapes::limbs_of;
+using shapes::text;
 using shapes::value_of;
-
-std::string text(const arbitrary& x) {
-    std::ostringstream s;
-    s << x;
-    return s.str();
-}
-
-// A limb-form number of the value v, with `zero_tops` zero limbs above its
-// top limb (at least one limb in all), built through the fields.
-arbitrary limbs_of(const mpz_class& v, std::size_t zero_tops = 0) {
-    arbitrary x;
-    mpz_class m = abs(v);
-    while (m != 0) {
-        x.limbs.push_back(static_cast<uint16_t>(mpz_class(m & 0xFFFF).get_ui()));
-        m >>= 16;
-    }
-    if (x.limbs.empty()) x.limbs.push_back(0);
-    x.limbs.insert(x.limbs.end(), zero_tops, 0);
-    x.non_negative = v >= 0;
-    return x;
-}
 
 TEST(DecimalOutput, TextOfEveryShape) {
     struct row {

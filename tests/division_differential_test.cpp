@@ -15,6 +15,7 @@
 namespace {
 
 using shapes::describe;
+using shapes::limbs_of;
 using shapes::value_of;
 
 // Long division without its trace and without key waits for one test: the
@@ -35,17 +36,6 @@ private:
 class DivisionDifferential : public ::testing::Test {
     trace_off quiet_;
 };
-
-// A limb-form number holding v, trimmed (one zero limb for 0).
-arbitrary from_mpz(const mpz_class& v) {
-    arbitrary x;
-    x.limbs.resize(mpz_sizeinbase(v.get_mpz_t(), 2) / 16 + 1);
-    std::size_t count = 0;
-    mpz_export(x.limbs.data(), &count, -1, sizeof(uint16_t), 0, 0, v.get_mpz_t());
-    x.limbs.resize(count == 0 ? 1 : count);
-    x.non_negative = v >= 0;
-    return x;
-}
 
 // Divisors that make the estimate from the top limb alone too large: a
 // small top limb over large lower limbs, sometimes with zero limbs on top.
@@ -90,7 +80,7 @@ arbitrary any_dividend(shapes::generator& gen, const arbitrary& divisor) {
             if (gen.pick(2) == 0) r = -r;
             break;
     }
-    return from_mpz(q * d + r);
+    return limbs_of(q * d + r);
 }
 
 // Every field the same, meaningful or not.

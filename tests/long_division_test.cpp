@@ -22,6 +22,8 @@ namespace {
 
 using shapes::describe;
 using shapes::limb_form;
+using shapes::limbs_of;
+using shapes::text;
 using shapes::value_of;
 
 // Points the long-division trace at a string and counts the key reads, each
@@ -66,26 +68,6 @@ class LongDivision : public ::testing::Test {
 protected:
     trace_capture trace;
 };
-
-std::string text(const arbitrary& x) {
-    std::ostringstream s;
-    s << x;
-    return s.str();
-}
-
-// A limb-form number of the value v, least significant limb first, with
-// `zero_tops` zero limbs above its top limb (at least one limb in all).
-arbitrary limbs_of(int64_t v, std::size_t zero_tops = 0) {
-    arbitrary x;
-    uint64_t m = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-    do {
-        x.limbs.push_back(static_cast<uint16_t>(m & 0xFFFFu));
-        m >>= 16;
-    } while (m != 0);
-    x.limbs.insert(x.limbs.end(), zero_tops, 0);
-    x.non_negative = v >= 0;
-    return x;
-}
 
 // A zero has no sign: it is small, or limb form with the flag true.
 void expect_unsigned_if_zero(const arbitrary& x, const char* what) {

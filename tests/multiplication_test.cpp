@@ -15,15 +15,11 @@ namespace {
 
 using shapes::describe;
 using shapes::limb_form;
+using shapes::negated;
 using shapes::value_of;
 
 arbitrary small(int32_t v) {
     return arbitrary(v);
-}
-
-arbitrary negated(arbitrary x) {
-    x.negate();
-    return x;
 }
 
 // One product of two numbers. `product_shape` is the receiver after

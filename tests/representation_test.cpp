@@ -16,14 +16,9 @@ namespace {
 
 using shapes::describe;
 using shapes::limb_form;
+using shapes::small_form;
 using shapes::value_of;
 using limb_list = std::vector<uint16_t>;
-
-arbitrary small_form(int32_t v, bool flag = true) {
-    arbitrary x(v);
-    x.non_negative = flag;
-    return x;
-}
 
 // Shapes are compared through `describe`, which gives the form and the fields
 // that carry the value (small_value; or every limb and the flag).

@@ -14,17 +14,11 @@ namespace {
 
 using shapes::describe;
 using shapes::limb_form;
+using shapes::small_form;
 using shapes::value_of;
 
 // Shapes are compared through `describe`, which gives the form and the fields
 // that carry the value (small_value; or every limb and the flag).
-
-// A small-form number whose (meaningless) flag is false.
-arbitrary small_flag_false(int32_t v) {
-    arbitrary x(v);
-    x.non_negative = false;
-    return x;
-}
 
 // Long division (reached by a word above 0xFFFF on more than two limbs)
 // without trace or key waits for one test; the settings come back after it.
@@ -127,7 +121,7 @@ TEST_F(WordDivision, DivmodShapes) {
         // At most two limbs: the non-negative quotient of the magnitude, in
         // small form; the flag is left as it was.
         {"small -7 by 2", arbitrary(-7), 2, 1, arbitrary(3), true},
-        {"small -7 by 2, flag false", small_flag_false(-7), 2, 1, arbitrary(3), false},
+        {"small -7 by 2, flag false", small_form(-7, false), 2, 1, arbitrary(3), false},
         {"small min by 10", arbitrary(INT32_MIN), 10, 8, arbitrary(214748364), true},
         {"small max by 0xFFFFFFFF", arbitrary(INT32_MAX), 0xFFFFFFFFu, 0x7FFFFFFFu, arbitrary(0),
          true},
@@ -170,7 +164,7 @@ TEST_F(WordDivision, DivmodShapes) {
 }
 
 TEST_F(WordDivision, DivmodByZeroThrowsAndChangesNothing) {
-    for (const arbitrary& start : {arbitrary(0), small_flag_false(-7), arbitrary(INT32_MIN),
+    for (const arbitrary& start : {arbitrary(0), small_form(-7, false), arbitrary(INT32_MIN),
                                    limb_form({7}), limb_form({0x5678, 0x1234}, false),
                                    limb_form({5, 0, 0}, false), limb_form({1, 2, 3, 4, 5, 6})}) {
         arbitrary x = start;
@@ -265,7 +259,7 @@ TEST_F(WordDivision, EqualityWithIntComparesValues) {
         {"low word matches, high limb not", limb_form({0x5678, 0x1234, 0x0001, 0x0000}), 0x12345678,
          false},
         // Small form: the value alone, the flag plays no part.
-        {"small", small_flag_false(5), 5, true},
+        {"small", small_form(5, false), 5, true},
         {"small, other value", arbitrary(5), -5, false},
         {"small min", arbitrary(INT32_MIN), INT32_MIN, true},
     };

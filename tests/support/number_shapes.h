@@ -25,6 +25,40 @@ inline arbitrary limb_form(std::initializer_list<uint16_t> limbs, bool non_negat
     return x;
 }
 
+// A limb-form number of the value v, with `zero_tops` zero limbs above its
+// top limb (at least one limb in all, so 0 is one zero limb).
+inline arbitrary limbs_of(const mpz_class& v, std::size_t zero_tops = 0) {
+    arbitrary x;
+    mpz_class m = abs(v);
+    while (m != 0) {
+        x.limbs.push_back(static_cast<uint16_t>(mpz_class(m & 0xFFFF).get_ui()));
+        m >>= 16;
+    }
+    if (x.limbs.empty()) x.limbs.push_back(0);
+    x.limbs.insert(x.limbs.end(), zero_tops, 0);
+    x.non_negative = v >= 0;
+    return x;
+}
+
+// A small-form number holding v, with the given (meaningless) flag.
+inline arbitrary small_form(int32_t v, bool non_negative = true) {
+    arbitrary x(v);
+    x.non_negative = non_negative;
+    return x;
+}
+
+inline arbitrary negated(arbitrary x) {
+    x.negate();
+    return x;
+}
+
+// The number as operator<< writes it.
+inline std::string text(const arbitrary& x) {
+    std::ostringstream s;
+    s << x;
+    return s.str();
+}
+
 // The value a number holds, read from its fields.
 inline mpz_class value_of(const arbitrary& x) {
     if (x.limbs.empty()) return mpz_class(static_cast<long>(x.small_value));
