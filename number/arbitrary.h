@@ -1,31 +1,13 @@
-// arbitrary: a signed integer of unbounded size.
-//
-// Use
-// ---
-// A value type. Build a number from an int (implicitly) or from decimal text;
-// change it in place with `+=`, `-=` and `*=` (a number or an int on the
-// right), `negate` and `divide`; compare it with the six comparisons, the
-// number on the left (`>`, `<`, `==`, `!=` take an int directly, `>=` and
-// `<=` through the implicit conversion); write it in decimal with `<<`. There
-// are no `+`, `-`, `*`, `/` returning a new number: copy, then use the
-// compound form. A value beyond int32_t comes in as text or by arithmetic.
-//
-// Division by zero (`divide`, `divmod`) throws std::domain_error; a failure to
-// get memory for limbs surfaces as std::bad_alloc. Nothing else fails, and the
-// preconditions stated below are not checked at run time.
-//
-// Long division writes a trace of its steps to std::cout and, on a terminal,
-// waits for a key between them. It runs in `divide` for a dividend of more
-// than two limbs that is not below the divisor, in `div_word` by a word above
-// 0xFFFF, and in `divmod` by such a word on a number of more than two limbs
-// (not when the magnitude is below the word). A program that wants neither
-// trace nor waits sets, once:
-//     long_division_trace() = division_trace{nullptr, nullptr};
-// Decimal output and everything else never trace.
-//
-// Representation
-// --------------
-// A number is held in one of two forms, decided by `limbs` alone:
+// arbitrary: a signed integer of unbounded size, as a value type.
+#ifndef ARBITRARY_NUMBER_ARBITRARY_H
+#define ARBITRARY_NUMBER_ARBITRARY_H
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <vector>
+
+// Representation. A number is in one of two forms, decided by `limbs` alone:
 //
 //   small form  `limbs` is empty; the value is `small_value`, any int32_t
 //               (-2^31 included). `non_negative` takes no part in the value.
@@ -35,57 +17,44 @@
 //               `small_value` carries no meaning (the helpers that enter limb
 //               form set it to 0).
 //
-// The representation is not canonical:
-//   * a value that fits in 32 bits may be in either form; the arithmetic moves
-//     a small value to limb form before a 32-bit result could overflow
-//     (`widen_for_add`, `widen_for_mul`), and only `normalize` (or an integer
-//     assignment) brings it back;
-//   * a limb-form number may carry zero limbs at the top: `promote` and
-//     `load_word` always give exactly two limbs, and addition and
-//     multiplication never remove a limb;
-//   * a limb-form zero exists (every limb 0), with either flag; its value is 0;
-//   * only `normalize` trims. After it a number is either small with a value in
-//     -0xFFFF..0xFFFF, or limb form with at least two limbs and a non-zero top.
+// Invariants, and what is not invariant:
+//   * the form is not canonical: a value that fits in 32 bits may be in
+//     either form. `widen_for_add` and `widen_for_mul` move a small value to
+//     limb form before a 32-bit result could overflow; only `normalize` (or
+//     an integer assignment) brings it back;
+//   * a limb-form number may carry zero limbs at the top (`promote` and
+//     `load_word` always give two limbs; addition and multiplication never
+//     remove one), and a limb-form zero exists with either flag;
+//   * only `normalize` trims. After it a number is small with a value in
+//     -0xFFFF..0xFFFF, or in limb form with at least two limbs and a non-zero
+//     top limb;
+//   * the operations that enter small form (integer assignment, assignment of
+//     a small number, `normalize`) keep `non_negative` as it was: decimal
+//     output divides a copy down to small form and then reads the flag for
+//     the sign the copy started with. Nothing else reads the flag in small
+//     form.
+// Comparisons, equality and output read values, never shapes.
 //
-// In small form `non_negative` is kept as it was by the operations that enter
-// small form (integer assignment, assignment of a small number, `normalize`):
-// decimal output divides a copy down to small form and then reads the flag to
-// learn the sign the copy started with.
+// Operands. `+=`, `-=` and `*=` with a non-const `arbitrary&` may move that
+// operand to limb form (its value never changes); the `const arbitrary&`
+// overloads work on a copy. Any operand may be the receiver itself.
 //
-// Every operation gives the exact value; comparisons, equality and decimal
-// output read values, never shapes (zero top limbs and limb-form zeros of
-// either flag compare and print as their values).
+// Kernels. Members named `*_magnitude`, `*_word` and `*_limb` work on the
+// magnitude alone and require the receiver in limb form (and the operand too
+// for `*_magnitude`) unless their line says otherwise. Three names break the
+// rule: `magnitude_word` and `magnitude_less` accept a small-form receiver,
+// and `load_word` puts a number of either form into limb form.
 //
-// Operand rules
-// -------------
-// `+=`, `-=` and `*=` with a non-const `arbitrary&` may move that operand to
-// limb form (its value never changes); the `const arbitrary&` overloads work
-// on a copy instead and leave the operand as it is. Any operand may be the
-// receiver itself. Comparisons only read. `operator<<` takes its number by
-// value, so printing never changes it.
-//
-// Kernels
-// -------
-// The members whose names end in `_magnitude`, `_word` and `_limb` work on the
-// magnitude alone, with the precondition that the receiver is in limb form
-// (and, for the `_magnitude` ones, the operand too, unless stated); on a
-// small-form number they give no meaningful result. They are public so that
-// tools and tests can reach them; ordinary code uses the operators.
-#ifndef ARBITRARY_NUMBER_ARBITRARY_H
-#define ARBITRARY_NUMBER_ARBITRARY_H
-
-#include <cstdint>
-#include <functional>
-#include <iosfwd>
-#include <vector>
-
+// Errors. Division by zero throws std::domain_error and changes nothing; a
+// failure to get memory surfaces as std::bad_alloc. Preconditions are
+// asserted in Debug builds and not checked otherwise.
 class arbitrary {
 public:
     int32_t small_value;          // the value in small form
     std::vector<uint16_t> limbs;  // the magnitude in limb form, least significant first
     bool non_negative;            // the sign in limb form: true for zero or positive
 
-    // ---- construction, assignment (number representation) ----
+    // ---- construction, assignment ----
 
     // Small form holding v, `non_negative` true. Implicit: an int converts
     // wherever a number is wanted.
@@ -116,7 +85,8 @@ public:
     static uint32_t int_magnitude(int32_t x);
     // Small to limb form, same value, exactly two limbs. Precondition: small form.
     void promote();
-    // Limb form holding the non-negative magnitude w in exactly two limbs.
+    // Limb form holding the non-negative magnitude w in exactly two limbs;
+    // either form on entry.
     void load_word(uint32_t w);
     // The magnitude as a word (|small_value| in small form). Precondition:
     // limbs from index 2 up absent or zero.
@@ -130,37 +100,16 @@ public:
     // Drop zero limbs from the top; a single limb left moves to small form with
     // the sign of `non_negative` (which is kept). Small form: nothing.
     void normalize();
-
-    // ---- division by a word, decimal output ----
-
-    // Division of the magnitude by w: receiver := quotient, returns the
-    // remainder |value| mod w. Throws std::domain_error for w == 0, receiver
-    // unchanged. The sign is not that of a signed division (use `divide` for
-    // that): in small form or with at most two limbs the receiver becomes the
-    // non-negative quotient, in small form when it fits in int32_t (-7 by 2
-    // gives 3, remainder 1). With more than two limbs (zero top limbs count)
-    // the flag is kept for w <= 0x7FFFFFFF and inverted above, as though w were
-    // an int32_t; then as `div_word` (normalized; traced for w above 0xFFFF).
-    uint32_t divmod(uint32_t w);
-    // magnitude := magnitude / w, returns magnitude mod w; the sign flag is
-    // untouched; ends normalized. w above 0xFFFF runs a traced long division.
-    // Precondition: limb form, w != 0.
-    uint32_t div_word(uint32_t w);
-    // magnitude := magnitude / d, returns magnitude mod d; the sign flag is
-    // untouched; ends normalized. Precondition: limb form, d != 0.
-    uint16_t div_limb(uint16_t d);
-    // magnitude == w. Precondition: limb form.
-    bool magnitude_equals_word(uint32_t w) const;
-    // value == v.
-    bool operator==(int32_t v) const;
-    bool operator!=(int32_t v) const { return !(*this == v); }
+    // The limb count without zero top limbs (0 for a zero magnitude and for
+    // small form).
+    std::size_t significant_limbs() const;
+    // value < 0, in either form (a limb-form zero is not negative).
+    bool is_negative() const;
 
     // ---- addition and subtraction ----
 
     // receiver := receiver + x (or - x), exact. The `arbitrary&` overloads
-    // promote x when it is small and outside -0x3FFFFFFF..0x3FFFFFFE
-    // (`widen_for_add`); const numbers and temporaries take the copying
-    // overloads (see Operand rules). An int is only read.
+    // widen x (`widen_for_add`); an int is only read.
     arbitrary& operator+=(arbitrary& x);
     arbitrary& operator-=(arbitrary& x);
     arbitrary& operator+=(const arbitrary& x);
@@ -170,45 +119,45 @@ public:
 
     // magnitude += w; sign untouched; not normalized. Precondition: limb form.
     void add_word(uint32_t w);
-    // magnitude -= w; the sign flips when w was larger; ends normalized.
+    // magnitude -= w, the sign flipping when w was larger; normalized.
     // Precondition: limb form.
     void sub_word(uint32_t w);
-    // magnitude += |x|; grows to x's limb count, never shrinks; not
-    // normalized. Precondition: both in limb form (x may be *this).
+    // magnitude += |x|; grows to x's limb count (plus a carry limb), never
+    // shrinks; not normalized. Precondition: both in limb form; x may be *this.
     void add_magnitude(const arbitrary& x);
-    // magnitude -= |x|; the sign flips when |x| was larger; ends normalized.
-    // Precondition: both in limb form (x may be *this).
+    // magnitude -= |x|, the sign flipping when |x| was larger; normalized.
+    // Precondition: both in limb form; x may be *this.
     void sub_magnitude(const arbitrary& x);
-    // magnitude += v; stops at the first limb that absorbs the carry.
+    // magnitude += v; a carry out of the top appends a limb; not normalized.
     // Precondition: limb form.
     void add_limb(uint16_t v);
-    // magnitude -= v; the sign flips when v was larger; ends normalized.
+    // magnitude -= v, the sign flipping when v was larger; normalized.
     // Precondition: limb form.
     void sub_limb(uint16_t v);
 
     // ---- multiplication ----
 
     // receiver := receiver * x, exact; a limb-form product is never trimmed.
-    // The `arbitrary&` overload promotes x when it is small and outside
-    // -0x8000..0x7FFF (`widen_for_mul`); x may be the receiver (squaring in
-    // place). An int is only read.
+    // The `arbitrary&` overload widens x (`widen_for_mul`); x may be the
+    // receiver (squaring in place). An int is only read.
     arbitrary& operator*=(arbitrary& x);
     arbitrary& operator*=(const arbitrary& x);
     arbitrary& operator*=(int32_t f);
 
-    // magnitude *= w; the sign flag untouched. Precondition: limb form.
+    // magnitude *= w; sign untouched; not normalized. Precondition: limb form.
     void mul_word(uint32_t w);
-    // magnitude *= m, one pass, at most one limb appended. Precondition: limb form.
+    // magnitude *= m, at most one limb appended; sign untouched; not
+    // normalized. Precondition: limb form.
     void mul_limb(uint16_t m);
-    // magnitude *= |x|, column-wise schoolbook product; a*n limbs become
-    // a+n-1 or a+n (a or a+1 for n == 1); never trimmed. Precondition: both in
-    // limb form (x may be *this).
+    // magnitude *= |x|, column-wise schoolbook product: a*n limbs become a+n-1
+    // or a+n (a or a+1 for n == 1); sign untouched; not normalized.
+    // Precondition: both in limb form; x may be *this.
     void mul_magnitude(const arbitrary& x);
 
-    // ---- ordering ----
+    // ---- ordering and equality ----
 
-    // Compare values, whatever the forms; they only read, and equal values
-    // give false for `>` and `<`.
+    // Compare values, whatever the forms; equal values give false for `>`
+    // and `<`.
     bool operator>(const arbitrary& y) const;
     bool operator>(int32_t a) const;
     bool operator<(int32_t a) const;
@@ -217,40 +166,53 @@ public:
     bool operator<=(const arbitrary& y) const { return !(*this > y); }
     bool operator==(const arbitrary& y) const { return !(*this > y) && !(y > *this); }
     bool operator!=(const arbitrary& y) const { return !(*this == y); }
+    bool operator==(int32_t v) const;
+    bool operator!=(int32_t v) const { return !(*this == v); }
 
     // |receiver| > |y|, zero top limbs ignored. Precondition: both in limb form.
     bool magnitude_greater(const arbitrary& y) const;
-    // |receiver| < |y|, zero top limbs ignored. The receiver may be in small
-    // form (its magnitude is then |small_value|); y in limb form.
+    // |receiver| < |y|, zero top limbs ignored; the receiver may be in small
+    // form. Precondition: y in limb form.
     bool magnitude_less(const arbitrary& y) const;
     // |receiver| > w. Precondition: limb form.
     bool magnitude_greater_word(uint32_t w) const;
     // |receiver| < w. Precondition: limb form.
     bool magnitude_less_word(uint32_t w) const;
+    // |receiver| == w. Precondition: limb form.
+    bool magnitude_equals_word(uint32_t w) const;
 
-    // ---- long division ----
+    // ---- division ----
+
+    // Division of the magnitude by w: receiver := quotient, returns |value| mod
+    // w; throws std::domain_error for w == 0, receiver unchanged. Not a signed
+    // division (`divide` is): with at most two limbs, or in small form, the
+    // receiver becomes the non-negative quotient, small when it fits in
+    // int32_t (-7 by 2 gives 3, remainder 1). With more than two limbs (zero
+    // top limbs count) the flag is kept for w <= 0x7FFFFFFF and inverted above,
+    // as though w were an int32_t; then as `div_word`.
+    uint32_t divmod(uint32_t w);
+    // magnitude := magnitude / w, returns magnitude mod w; sign untouched;
+    // normalized; w above 0xFFFF runs the traced long division.
+    // Precondition: limb form, w != 0.
+    uint32_t div_word(uint32_t w);
+    // magnitude := magnitude / d, returns magnitude mod d; sign untouched;
+    // normalized. Precondition: limb form, d != 0.
+    uint16_t div_limb(uint16_t d);
 
     // receiver := dividend / divisor, truncated toward zero; remainder := the
-    // rest, with the dividend's sign (so dividend == q*divisor + r and
-    // |r| < |divisor|). A zero is never negative. Throws std::domain_error for
-    // a zero divisor, changing nothing. A dividend of more than two limbs that
-    // is not below the divisor runs a traced long division. Any of the three
-    // may be the same object; one passed as both receiver and remainder ends
-    // holding the remainder.
+    // rest, with the dividend's sign (dividend == q*divisor + r, |r| <
+    // |divisor|, no negative zero); throws std::domain_error for a zero
+    // divisor, changing nothing. A dividend of more than two limbs that is not
+    // below the divisor runs the traced long division. Any of the three may be
+    // the same object; one passed as receiver and remainder ends holding the
+    // remainder.
     arbitrary& divide(const arbitrary& divisor, arbitrary& remainder);
-    // The traced long division that `divide` runs: receiver := |dividend| /
-    // |divisor| and remainder := the rest, both with the dividend's sign
-    // whatever the divisor's (`divide` then signs the quotient).
-    // Preconditions: three distinct objects; the receiver in limb form with no
-    // zero top limb and |receiver| >= |divisor|; the divisor in limb form with a
-    // non-zero top limb.
+    // The traced long division of `divide`: receiver := |dividend| / |divisor|
+    // and remainder := the rest, both with the dividend's sign whatever the
+    // divisor's; both normalized. Precondition: three distinct objects; the
+    // receiver in limb form with no zero top limb and |receiver| >= |divisor|;
+    // the divisor in limb form with a non-zero top limb.
     void div_magnitude(const arbitrary& divisor, arbitrary& remainder);
-
-    // Number of limbs below the highest non-zero one, plus one (0 for a zero
-    // magnitude or small form). Zero top limbs do not count.
-    std::size_t significant_limbs() const;
-    // true when the value is below zero (a limb-form zero is not).
-    bool is_negative() const;
 };
 
 // Writes the value in decimal. A small-form number goes through the stream's
@@ -265,7 +227,9 @@ std::ostream& operator<<(std::ostream& s, arbitrary x);
 // Each level writes five lines ("<dividend>/<divisor>", "q=", "mod=",
 // "value1=", "*this += value1 = ") and calls `wait_key` after the first,
 // third, fourth and fifth. By default the lines go to std::cout and
-// `wait_key` is `console_key`.
+// `wait_key` is `console_key`; `divide`, `div_word` and `divmod` read these
+// settings, which a program that wants neither trace nor waits sets once:
+//     long_division_trace() = division_trace{nullptr, nullptr};
 struct division_trace {
     std::ostream* stream;            // null: no trace is written
     std::function<void()> wait_key;  // empty: no wait
