@@ -78,6 +78,9 @@ public:
     // value := -value, in place and in either form. The small -2^31 becomes
     // the limb-form 2^31; a limb-form number only flips its flag.
     arbitrary& negate();
+    // The receiver takes the source's value, form, flag and storage, without
+    // copying a limb or allocating; the source is left as the small 0.
+    void take(arbitrary& source) noexcept;
 
     // ---- form helpers ----
 
