@@ -1,7 +1,7 @@
 // Addition and subtraction: signed operators over magnitude kernels.
 #include "number/arbitrary.h"
 #include "number/kernel.h"
-#include "number/small_state.h"
+#include "number/strong_guarantee.h"
 
 // ---- signed operators ----
 
@@ -121,12 +121,12 @@ void arbitrary::add_word(uint32_t w) {
     }
     // As the sum with a two-limb magnitude: at least two limbs.
     if (limbs.size() < 2) {
-        limbs.reserve(3);
+        reserve_limbs(limbs, 3);
         limbs.resize(2, 0);
     }
     const std::size_t a = limbs.size();
     const uint32_t top = limbs[a - 1] + (a == 2 ? w >> 16 : 0u) + 1u;
-    if (top > 0xFFFFu) limbs.reserve(a + 1);
+    if (top > 0xFFFFu) reserve_limbs(limbs, a + 1);
     const uint16_t carry = kernel::add_word(limbs.data(), a, w);
     if (carry != 0) limbs.push_back(carry);
 }
@@ -146,12 +146,12 @@ void arbitrary::add_magnitude(const arbitrary& x) {
     // receiver's limb at the same place, and the receiver keeps its count.
     const std::size_t n = x.limbs.size();
     if (limbs.size() < n) {
-        limbs.reserve(n + 1);
+        reserve_limbs(limbs, n + 1);
         limbs.resize(n, 0);
     }
     const std::size_t a = limbs.size();
     const uint32_t top = limbs[a - 1] + (a == n ? x.limbs[n - 1] : 0u) + 1u;
-    if (top > 0xFFFFu) limbs.reserve(a + 1);
+    if (top > 0xFFFFu) reserve_limbs(limbs, a + 1);
     uint16_t* const r = limbs.data();
     uint16_t carry = kernel::add_runs(r, r, x.limbs.data(), n);
     carry = kernel::add_limb(r + n, a - n, carry);
@@ -170,7 +170,7 @@ void arbitrary::sub_magnitude(const arbitrary& x) {
 
 void arbitrary::add_limb(uint16_t v) {
     // A carry leaves only through a top limb of 0xFFFF.
-    if (!limbs.empty() && limbs.back() == 0xFFFFu) limbs.reserve(limbs.size() + 1);
+    if (!limbs.empty() && limbs.back() == 0xFFFFu) reserve_limbs(limbs, limbs.size() + 1);
     const uint16_t carry = kernel::add_limb(limbs.data(), limbs.size(), v);
     if (carry != 0) limbs.push_back(carry);
 }

@@ -3,7 +3,7 @@
 
 #include "number/arbitrary.h"
 #include "number/kernel.h"
-#include "number/small_state.h"
+#include "number/strong_guarantee.h"
 
 // ---- signed operators ----
 
@@ -70,7 +70,7 @@ void arbitrary::mul_word(uint32_t w) {
     // limb when the word above them is not below 65536.
     const std::size_t a = limbs.size();
     const uint64_t bound = (static_cast<uint64_t>(limbs[a - 1]) + 1) * w;  // > the carry * 65536
-    limbs.reserve(bound > (uint64_t{1} << 32) ? a + 2 : a + 1);
+    reserve_limbs(limbs, bound > (uint64_t{1} << 32) ? a + 2 : a + 1);
     const uint32_t carry = kernel::mul_word(limbs.data(), limbs.data(), a, w);
     limbs.push_back(static_cast<uint16_t>(carry));
     if ((carry >> 16) != 0) limbs.push_back(static_cast<uint16_t>(carry >> 16));
@@ -78,7 +78,7 @@ void arbitrary::mul_word(uint32_t w) {
 
 void arbitrary::mul_limb(uint16_t m) {
     const std::size_t n = limbs.size();
-    if ((static_cast<uint32_t>(limbs[n - 1]) + 1) * m > 0x10000u) limbs.reserve(n + 1);
+    if ((static_cast<uint32_t>(limbs[n - 1]) + 1) * m > 0x10000u) reserve_limbs(limbs, n + 1);
     const uint16_t carry = kernel::mul_limb(limbs.data(), limbs.data(), n, m);
     if (carry != 0) limbs.push_back(carry);
 }
@@ -92,7 +92,7 @@ void arbitrary::mul_magnitude(const arbitrary& x) {
         return;
     }
     const uint64_t bound = (limbs[a - 1] + uint64_t{1}) * (x.limbs[n - 1] + uint64_t{1});
-    limbs.reserve(bound > 0x10000u ? a + n : a + n - 1);
+    reserve_limbs(limbs, bound > 0x10000u ? a + n : a + n - 1);
     // Small products keep the scratch on the stack: no allocation.
     uint16_t local[160];
     std::vector<uint16_t> heap;
