@@ -2,9 +2,12 @@
 #ifndef ARBITRARY_NUMBER_ARBITRARY_H
 #define ARBITRARY_NUMBER_ARBITRARY_H
 
+#include <charconv>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <string>
+#include <string_view>
 #include <vector>
 
 // Representation. A number is in one of two forms, decided by `limbs` alone:
@@ -213,6 +216,29 @@ public:
     // receiver in limb form with no zero top limb and |receiver| >= |divisor|;
     // the divisor in limb form with a non-zero top limb.
     void div_magnitude(const arbitrary& divisor, arbitrary& remainder);
+
+    // ---- text in any base, shifts, bitwise operations ----
+
+    // The number `text` spells in `base` (2 to 36): optional white space, an
+    // optional '+' or '-', one or more digits of the base (letters of either
+    // case), optional white space, nothing else; normalized. Any other text,
+    // and a base outside 2..36, throws std::invalid_argument whose message
+    // quotes the text (its first 40 bytes, then "..."). Several digits per
+    // pass, as `from_chars`.
+    static arbitrary parse(std::string_view text, int base = 10);
+
+    // receiver := receiver * 2^count (`<<=`), floor(receiver / 2^count)
+    // (`>>=`: -1 >> 1 is -1); normalized; linear in the limbs. A negative
+    // count throws std::domain_error, receiver unchanged.
+    arbitrary& operator<<=(int count);
+    arbitrary& operator>>=(int count);
+    // receiver := receiver & x, | x, ^ x on the two's-complement values of
+    // unbounded width (a negative value has one bits without end at the top,
+    // as Python's int); normalized; linear in the limbs. x may be the
+    // receiver; an int converts.
+    arbitrary& operator&=(const arbitrary& x);
+    arbitrary& operator|=(const arbitrary& x);
+    arbitrary& operator^=(const arbitrary& x);
 };
 
 // Writes the value in decimal. A small-form number goes through the stream's
@@ -222,6 +248,47 @@ public:
 // oct writes small-form numbers in that base and limb-form ones in decimal:
 // leave the base flags at decimal.
 std::ostream& operator<<(std::ostream& s, arbitrary x);
+
+// ---- text in any base, shifts, bitwise operations, number theory ----
+
+// The value in decimal: the digits `<<` writes with no flags set, found the
+// same way (one digit per division by 10); "-" before a negative value, "0"
+// for every zero.
+std::string to_string(const arbitrary& x);
+// The value in `base` (2 to 36), lowercase letters for the digits from 10;
+// "-" before a negative value, "0" for every zero. Bases 2, 4, 8, 16 and 32
+// regroup bits (linear); other bases take as many digits per division as fit
+// in a word. Another base throws std::invalid_argument.
+std::string to_string(const arbitrary& x, int base);
+// As std::from_chars for an int: an optional '-', then one or more digits of
+// `base` (letters of either case), nothing else (no blank, no '+', no "0x");
+// `ptr` is just past the last digit and `value` the number, normalized. With
+// no digit, `ec` is std::errc::invalid_argument, `ptr` is `first` and `value`
+// is unchanged. A base outside 2..36 throws std::invalid_argument. Several
+// digits per pass over the limbs (nine in decimal); bits regrouped in a
+// power-of-two base.
+std::from_chars_result from_chars(const char* first, const char* last, arbitrary& value,
+                                  int base = 10);
+// Reads a decimal number as for an int: leading white space skipped when
+// skipws is set, an optional '+' or '-', then the decimal digits up to the
+// first byte that is not one, which stays in the stream; the end of input
+// sets eofbit. No digit sets failbit and leaves x unchanged. Any length; the
+// stream's base flags are not read.
+std::istream& operator>>(std::istream& s, arbitrary& x);
+
+// x * 2^count and floor(x / 2^count), normalized; a negative count throws
+// std::domain_error. `std::cout << (x << 3)` writes 8x.
+arbitrary operator<<(const arbitrary& x, int count);
+arbitrary operator>>(const arbitrary& x, int count);
+// Bitwise and, or, exclusive or of the two's-complement values (as the
+// compound forms); either side may be an int. ~x is -x - 1.
+arbitrary operator&(const arbitrary& a, const arbitrary& b);
+arbitrary operator|(const arbitrary& a, const arbitrary& b);
+arbitrary operator^(const arbitrary& a, const arbitrary& b);
+arbitrary operator~(const arbitrary& x);
+
+// base^exponent by squaring and multiplying; pow(0, 0) is 1; normalized.
+arbitrary pow(const arbitrary& base, unsigned exponent);
 
 // Where long division writes its trace and how it waits between steps.
 // Each level writes five lines ("<dividend>/<divisor>", "q=", "mod=",
