@@ -78,12 +78,17 @@ arbitrary operator^(const arbitrary& a, const arbitrary& b) {
 }
 
 arbitrary operator~(const arbitrary& x) {
-    // -x - 1 = -(x + 1).
-    arbitrary r(x);
-    r += 1;
-    r.negate();
-    r.normalize();
-    return r;
+    // -x - 1: -(|x| + 1) for x >= 0, |x| - 1 for x < 0. One limb more takes
+    // the carry of the increment.
+    const limb_spans::magnitude_view m(x);
+    std::vector<uint16_t> r(m.data(), m.data() + m.size());
+    r.push_back(0);
+    if (m.negative()) {
+        limb_spans::decrement(r.data(), r.size());  // |x| >= 1: no borrow out
+    } else {
+        limb_spans::increment(r.data(), r.size());  // the top limb takes the carry
+    }
+    return limb_spans::from_magnitude(std::move(r), !m.negative());
 }
 
 arbitrary& arbitrary::operator&=(const arbitrary& x) {

@@ -72,6 +72,13 @@ uint16_t increment(uint16_t* r, std::size_t n) {
     return 1;
 }
 
+uint16_t decrement(uint16_t* r, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        if (r[i]-- != 0) return 0;
+    }
+    return 1;
+}
+
 magnitude_view::magnitude_view(const arbitrary& x) {
     if (x.limbs.empty()) {
         const uint32_t m = arbitrary::int_magnitude(x.small_value);

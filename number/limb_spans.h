@@ -46,6 +46,9 @@ uint16_t shift_right(uint16_t* r, const uint16_t* a, std::size_t n, unsigned s);
 // r[0..n) := (r + 1) mod 65536^n; returns the carry out of the top (0 or 1).
 // In place.
 uint16_t increment(uint16_t* r, std::size_t n);
+// r[0..n) := (r - 1) mod 65536^n; returns the borrow out of the top (0 or 1).
+// In place.
+uint16_t decrement(uint16_t* r, std::size_t n);
 
 // The magnitude of a number of either form as a span with no zero limb at the
 // top (size 0 for every zero), and its sign. A small value is held in the

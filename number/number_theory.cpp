@@ -21,5 +21,8 @@ arbitrary pow(const arbitrary& base, unsigned exponent) {
             result.normalize();
         }
     }
+    // A small product beyond one limb takes the limb form normalize gives.
+    if (result.limbs.empty() && (result.small_value > 0xFFFF || result.small_value < -0xFFFF))
+        result.promote();
     return result;
 }

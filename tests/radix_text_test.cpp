@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "number/arbitrary.h"
+#include "tests/support/normal_form.h"
 #include "tests/support/number_shapes.h"
 
 namespace {
@@ -20,14 +21,8 @@ namespace {
 using shapes::describe;
 using shapes::limb_form;
 using shapes::limbs_of;
+using shapes::normalized;
 using shapes::value_of;
-
-// The shape that only `normalize` gives: small within -0xFFFF..0xFFFF, or at
-// least two limbs with a non-zero top.
-bool normalized(const arbitrary& x) {
-    if (x.limbs.empty()) return x.small_value >= -0xFFFF && x.small_value <= 0xFFFF;
-    return x.limbs.size() >= 2 && x.limbs.back() != 0;
-}
 
 std::string gmp_text(const mpz_class& v, int base) {
     return v.get_str(base);
