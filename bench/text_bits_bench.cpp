@@ -1,4 +1,5 @@
-// Text in any base, shifts, bitwise operations and powers beside GMP on the
+// Text in any base, shifts, bitwise operations, powers and number theory
+// (powmod, isqrt, gcd) beside GMP on the
 // same operands; decimal to_string beside `<<` ("stream") and the strict ways
 // in beside the text constructor ("text_constructor"). Rows are named
 // "<operation>/<side>/<size>"; the summary gives each row's ratio to every
@@ -231,6 +232,73 @@ void register_powers() {
     }
 }
 
+// Modular powers at 256 and 1,024 bits (base, exponent and an odd modulus
+// of that size); integer square root and gcd at 1,000 digits.
+void register_number_theory(std::mt19937_64& rng) {
+    for (std::size_t bits : {256, 1024}) {
+        const std::string size = std::to_string(bits) + "_bits";
+        auto gb = std::make_shared<const mpz_class>(random_magnitude(rng, bits / 16));
+        auto ge = std::make_shared<const mpz_class>(random_magnitude(rng, bits / 16));
+        auto gm = std::make_shared<const mpz_class>(random_magnitude(rng, bits / 16) | 1);
+        auto b = std::make_shared<const arbitrary>(to_arbitrary(*gb));
+        auto e = std::make_shared<const arbitrary>(to_arbitrary(*ge));
+        auto m = std::make_shared<const arbitrary>(to_arbitrary(*gm));
+        add("powmod", "arbitrary", size, [b, e, m, gb, ge, gm](benchmark::State& state) {
+            mpz_class want;
+            mpz_powm(want.get_mpz_t(), gb->get_mpz_t(), ge->get_mpz_t(), gm->get_mpz_t());
+            if (!same(powmod(*b, *e, *m), want)) state.SkipWithError("value differs");
+            for (auto _ : state) {
+                arbitrary r = powmod(*b, *e, *m);
+                benchmark::DoNotOptimize(r.limbs.data());
+            }
+        });
+        add("powmod", "gmp", size, [gb, ge, gm](benchmark::State& state) {
+            mpz_class r;
+            for (auto _ : state) {
+                mpz_powm(r.get_mpz_t(), gb->get_mpz_t(), ge->get_mpz_t(), gm->get_mpz_t());
+                benchmark::DoNotOptimize(r.get_mpz_t());
+            }
+        });
+    }
+    const std::string size = "1000_digits";
+    auto gx = std::make_shared<const mpz_class>(random_digits(rng, 1000));
+    auto gy = std::make_shared<const mpz_class>(random_digits(rng, 1000));
+    auto x = std::make_shared<const arbitrary>(to_arbitrary(*gx));
+    auto y = std::make_shared<const arbitrary>(to_arbitrary(*gy));
+    add("isqrt", "arbitrary", size, [x, gx](benchmark::State& state) {
+        mpz_class want;
+        mpz_sqrt(want.get_mpz_t(), gx->get_mpz_t());
+        if (!same(isqrt(*x), want)) state.SkipWithError("value differs");
+        for (auto _ : state) {
+            arbitrary r = isqrt(*x);
+            benchmark::DoNotOptimize(r.limbs.data());
+        }
+    });
+    add("isqrt", "gmp", size, [gx](benchmark::State& state) {
+        mpz_class r;
+        for (auto _ : state) {
+            mpz_sqrt(r.get_mpz_t(), gx->get_mpz_t());
+            benchmark::DoNotOptimize(r.get_mpz_t());
+        }
+    });
+    add("gcd", "arbitrary", size, [x, y, gx, gy](benchmark::State& state) {
+        mpz_class want;
+        mpz_gcd(want.get_mpz_t(), gx->get_mpz_t(), gy->get_mpz_t());
+        if (!same(gcd(*x, *y), want)) state.SkipWithError("value differs");
+        for (auto _ : state) {
+            arbitrary r = gcd(*x, *y);
+            benchmark::DoNotOptimize(r.limbs.data());
+        }
+    });
+    add("gcd", "gmp", size, [gx, gy](benchmark::State& state) {
+        mpz_class r;
+        for (auto _ : state) {
+            mpz_gcd(r.get_mpz_t(), gx->get_mpz_t(), gy->get_mpz_t());
+            benchmark::DoNotOptimize(r.get_mpz_t());
+        }
+    });
+}
+
 }  // namespace
 
 void register_text_bits() {
@@ -239,6 +307,7 @@ void register_text_bits() {
     register_input(rng);
     register_bits(rng);
     register_powers();
+    register_number_theory(rng);
 }
 
 }  // namespace bench

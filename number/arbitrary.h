@@ -498,6 +498,21 @@ arbitrary operator~(const arbitrary& x);
 
 // base^exponent by squaring and multiplying; pow(0, 0) is 1; normalized.
 arbitrary pow(const arbitrary& base, unsigned exponent);
+// floor(sqrt(x)), by Newton's iteration on the quiet division in remainder
+// form, the precision doubling at each step; normalized. A negative x throws
+// std::domain_error.
+arbitrary isqrt(const arbitrary& x);
+// The greatest common divisor of |a| and |b|, non-negative; gcd(0, 0) is 0;
+// normalized. Lehmer's algorithm: the steps that the top 64 bits decide are
+// applied to the whole numbers at once.
+arbitrary gcd(const arbitrary& a, const arbitrary& b);
+// The least common multiple of |a| and |b|, non-negative (0 when either is 0),
+// so that gcd(a, b) * lcm(a, b) == |a * b|; normalized.
+arbitrary lcm(const arbitrary& a, const arbitrary& b);
+// base^exponent mod modulus, in [0, modulus) also for a negative base;
+// normalized. Throws std::domain_error for a negative exponent or a modulus
+// <= 0.
+arbitrary powmod(const arbitrary& base, const arbitrary& exponent, const arbitrary& modulus);
 
 // Where long division writes its trace and how it waits between steps.
 // Each level writes five lines ("<dividend>/<divisor>", "q=", "mod=",

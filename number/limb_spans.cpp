@@ -36,35 +36,6 @@ uint32_t div_word(uint16_t* r, std::size_t n, uint32_t d) {
     return static_cast<uint32_t>(rest);
 }
 
-uint16_t shift_left(uint16_t* r, const uint16_t* a, std::size_t n, unsigned s) {
-    assert(s < 16);
-    // From the top down, so that r == a or r above a reads each limb of a
-    // before it is overwritten.
-    uint16_t out = 0;
-    if (n == 0) return 0;
-    out = static_cast<uint16_t>(static_cast<uint32_t>(a[n - 1]) >> (16 - s));
-    for (std::size_t i = n - 1; i > 0; --i) {
-        const uint32_t pair = static_cast<uint32_t>(a[i]) << 16 | a[i - 1];
-        r[i] = static_cast<uint16_t>(pair >> (16 - s));
-    }
-    r[0] = static_cast<uint16_t>(static_cast<uint32_t>(a[0]) << s);
-    return out;
-}
-
-uint16_t shift_right(uint16_t* r, const uint16_t* a, std::size_t n, unsigned s) {
-    assert(s < 16);
-    // From the bottom up, so that r == a or r below a reads each limb of a
-    // before it is overwritten.
-    if (n == 0) return 0;
-    const uint16_t dropped = static_cast<uint16_t>(static_cast<uint32_t>(a[0]) << (16 - s));
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        const uint32_t pair = static_cast<uint32_t>(a[i + 1]) << 16 | a[i];
-        r[i] = static_cast<uint16_t>(pair >> s);
-    }
-    r[n - 1] = static_cast<uint16_t>(a[n - 1] >> s);
-    return dropped;
-}
-
 uint16_t increment(uint16_t* r, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
         if (++r[i] != 0) return 0;

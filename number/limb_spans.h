@@ -1,7 +1,8 @@
 // Internal to the library: kernels on spans of 16-bit limbs (least significant
-// first) for radix conversion, shifts and bitwise operations; a read-only view
-// of the magnitude of a number of either form; and the way back from a
-// magnitude to a normalized number.
+// first) for radix conversion, shifts and bitwise operations (the shifts by
+// less than a limb are those of the quiet division); a read-only view of the
+// magnitude of a number of either form; and the way back from a magnitude to
+// a normalized number.
 #ifndef ARBITRARY_NUMBER_LIMB_SPANS_H
 #define ARBITRARY_NUMBER_LIMB_SPANS_H
 
@@ -33,15 +34,6 @@ word mul_add_words(word* w, std::size_t n, word m, word a);
 
 // r[0..n) := floor(r / d); returns r mod d. Precondition: d != 0. In place.
 uint32_t div_word(uint16_t* r, std::size_t n, uint32_t d);
-
-// r[0..n) := (a*2^s) mod 65536^n; returns floor(a*2^s / 65536^n), the bits
-// pushed out at the top. Precondition: s < 16. r may be a, or above it.
-uint16_t shift_left(uint16_t* r, const uint16_t* a, std::size_t n, unsigned s);
-
-// r[0..n) := floor(a / 2^s); returns (a mod 2^s) * 2^(16-s), the bits dropped
-// at the bottom, left-aligned in a limb. Precondition: s < 16. r may be a, or
-// below it.
-uint16_t shift_right(uint16_t* r, const uint16_t* a, std::size_t n, unsigned s);
 
 // r[0..n) := (r + 1) mod 65536^n; returns the carry out of the top (0 or 1).
 // In place.

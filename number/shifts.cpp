@@ -4,6 +4,7 @@
 
 #include "number/arbitrary.h"
 #include "number/limb_spans.h"
+#include "number/quiet_division.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ arbitrary operator<<(const arbitrary& x, int count) {
     const unsigned bits = static_cast<unsigned>(count) % 16;
     // Limbs below `whole` are zero; one more limb takes the bits pushed out.
     std::vector<uint16_t> r(whole + m.size() + 1, 0);
-    r[whole + m.size()] = limb_spans::shift_left(r.data() + whole, m.data(), m.size(), bits);
+    r[whole + m.size()] = quiet::shift_left(r.data() + whole, m.data(), m.size(), bits);
     return limb_spans::from_magnitude(std::move(r), m.negative());
 }
 
@@ -34,8 +35,7 @@ arbitrary operator>>(const arbitrary& x, int count) {
     // floor of a negative quotient: -ceil(|x| / 2^count), one more than the
     // truncated magnitude when any dropped bit is set.
     std::vector<uint16_t> r(m.size() - whole + 1, 0);
-    const uint16_t dropped =
-        limb_spans::shift_right(r.data(), m.data() + whole, m.size() - whole, bits);
+    const uint16_t dropped = quiet::shift_right(r.data(), m.data() + whole, m.size() - whole, bits);
     if (m.negative()) {
         bool inexact = dropped != 0;
         for (std::size_t i = 0; i < whole && !inexact; ++i)

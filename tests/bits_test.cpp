@@ -180,29 +180,44 @@ TEST(Bitwise, AgainstGmp) {
     }
 }
 
-TEST(Bitwise, IntsOnEitherSide) {
+// a op n and n op a for an integer n of type T, against GMP; the compound
+// forms too.
+template <class T>
+void check_integer_operands(const arbitrary& a, T n) {
+    const mpz_class va = value_of(a);
+    const mpz_class vn(std::to_string(n));
+    const std::string t = describe(a) + ", " + std::to_string(n);
+    ASSERT_EQ(value_of(a & n), gmp_and(va, vn)) << t;
+    ASSERT_EQ(value_of(n & a), gmp_and(va, vn)) << t;
+    ASSERT_EQ(value_of(a | n), gmp_or(va, vn)) << t;
+    ASSERT_EQ(value_of(n | a), gmp_or(va, vn)) << t;
+    ASSERT_EQ(value_of(a ^ n), gmp_xor(va, vn)) << t;
+    ASSERT_EQ(value_of(n ^ a), gmp_xor(va, vn)) << t;
+    arbitrary r(a);
+    r &= n;
+    ASSERT_EQ(value_of(r), gmp_and(va, vn)) << t;
+    r = a;
+    r |= n;
+    ASSERT_EQ(value_of(r), gmp_or(va, vn)) << t;
+    r = a;
+    r ^= n;
+    ASSERT_EQ(value_of(r), gmp_xor(va, vn)) << t;
+}
+
+TEST(Bitwise, IntegersOfEveryWidthOnEitherSide) {
     shapes::generator gen(0xB175003u);
-    for (int i = 0; i < 3000 && !HasFailure(); ++i) {
+    for (int i = 0; i < 2000 && !HasFailure(); ++i) {
         const arbitrary a = gen.any(20);
-        const int32_t n = gen.any_int();
-        const mpz_class va = value_of(a), vn(static_cast<long>(n));
-        const std::string t = describe(a) + ", " + std::to_string(n);
-        ASSERT_EQ(value_of(a & n), gmp_and(va, vn)) << t;
-        ASSERT_EQ(value_of(n & a), gmp_and(va, vn)) << t;
-        ASSERT_EQ(value_of(a | n), gmp_or(va, vn)) << t;
-        ASSERT_EQ(value_of(n | a), gmp_or(va, vn)) << t;
-        ASSERT_EQ(value_of(a ^ n), gmp_xor(va, vn)) << t;
-        ASSERT_EQ(value_of(n ^ a), gmp_xor(va, vn)) << t;
-        arbitrary r(a);
-        r &= n;
-        ASSERT_EQ(value_of(r), gmp_and(va, vn)) << t;
-        r = a;
-        r |= n;
-        ASSERT_EQ(value_of(r), gmp_or(va, vn)) << t;
-        r = a;
-        r ^= n;
-        ASSERT_EQ(value_of(r), gmp_xor(va, vn)) << t;
+        const uint64_t bits = gen.engine()();
+        check_integer_operands(a, gen.any_int());
+        check_integer_operands(a, static_cast<int64_t>(bits));
+        check_integer_operands(a, bits);
+        check_integer_operands(a, static_cast<int8_t>(bits));
+        check_integer_operands(a, static_cast<uint16_t>(bits));
+        check_integer_operands(a, static_cast<uint32_t>(bits));
     }
+    check_integer_operands(arbitrary(-1), INT64_MIN);
+    check_integer_operands(limb_form({0, 0, 0, 0, 1}, false), UINT64_MAX);
 }
 
 TEST(Bitwise, Identities) {

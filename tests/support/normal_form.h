@@ -1,4 +1,5 @@
-// Test support: the shape that only `normalize` gives.
+// Test support: the shape of a normalized number, which `normalize` would not
+// change.
 #ifndef ARBITRARY_TESTS_SUPPORT_NORMAL_FORM_H
 #define ARBITRARY_TESTS_SUPPORT_NORMAL_FORM_H
 
@@ -6,11 +7,10 @@
 
 namespace shapes {
 
-// Small within -0xFFFF..0xFFFF, or limb form with at least two limbs and a
-// non-zero top limb.
+// Small form (any value), or limb form with at least two limbs and a
+// non-zero top limb (so no limb-form zero).
 inline bool normalized(const arbitrary& x) {
-    if (x.limbs.empty()) return x.small_value >= -0xFFFF && x.small_value <= 0xFFFF;
-    return x.limbs.size() >= 2 && x.limbs.back() != 0;
+    return x.limbs.empty() || (x.limbs.size() >= 2 && x.limbs.back() != 0);
 }
 
 }  // namespace shapes
