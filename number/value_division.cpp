@@ -81,30 +81,37 @@ void divide_quietly(const arbitrary& a, const arbitrary& b, arbitrary* quotient,
         const uint64_t y = v.value();
         q.load_integer(q_negative, x / y);
         r.load_integer(r_negative, x % y);
-    } else if (v.n == 1) {
+    } else if (v.n <= 2) {
         std::vector<uint16_t> digits(u.n);
-        const uint16_t rest = quiet::divide_by_limb(digits.data(), u.limbs, u.n, v.limbs[0]);
+        const uint32_t rest = quiet::divide_by_word(digits.data(), u.limbs, u.n, v.value());
         load_magnitude(q, q_negative, std::move(digits));
         r.load_integer(r_negative, rest);
     } else {
         // Normalize: shift both so that the divisor's top limb has its high
-        // bit set; the quotient is unchanged and the remainder is shifted.
+        // bit set, and for a divisor of an odd limb count put one zero limb
+        // below both, so that the words of the division end at the top limb.
+        // The quotient is unchanged; the remainder comes out shifted.
         unsigned s = 0;
         while (((static_cast<uint32_t>(v.limbs[v.n - 1]) << s) & 0x8000u) == 0)
             ++s;
-        const std::size_t m = u.n;
-        const std::size_t n = v.n;
-        std::vector<uint16_t> scratch(m + 1 + n);
+        const std::size_t pad = v.n % 2;
+        const std::size_t n = v.n + pad;
+        // The dividend's u.n + pad limbs and the limb its shift carries out
+        // (below 2^s), with a zero limb above when needed for whole words:
+        // the top word u[m+1]*65536 + u[m] is then below 2^(16+s) <= 2^31,
+        // so below v's top word.
+        const std::size_t m = (u.n + pad) / 2 * 2;
+        std::vector<uint16_t> scratch(m + 2 + n, 0);
         uint16_t* const un = scratch.data();
-        uint16_t* const vn = un + m + 1;
-        un[m] = quiet::shift_left(un, u.limbs, m, s);
-        quiet::shift_left(vn, v.limbs, n, s);
-        std::vector<uint16_t> digits(quotient != nullptr ? m - n + 1 : 0);
+        uint16_t* const vn = un + m + 2;
+        un[u.n + pad] = quiet::shift_left(un + pad, u.limbs, u.n, s);
+        quiet::shift_left(vn + pad, v.limbs, v.n, s);
+        std::vector<uint16_t> digits(quotient != nullptr ? m - n + 2 : 0);
         quiet::divide_limbs(quotient != nullptr ? digits.data() : nullptr, un, m, vn, n);
         if (quotient != nullptr) load_magnitude(q, q_negative, std::move(digits));
         if (remainder != nullptr) {
-            std::vector<uint16_t> rest(n);
-            quiet::shift_right(rest.data(), un, n, s);
+            std::vector<uint16_t> rest(v.n);
+            quiet::shift_right(rest.data(), un + pad, v.n, s);
             load_magnitude(r, r_negative, std::move(rest));
         }
     }
