@@ -248,11 +248,12 @@ TEST(Bitwise, ReceiverAsOperand) {
     for (int i = 0; i < 500; ++i) {
         const arbitrary a = gen.any(30);
         arbitrary r(a);
-        r &= r;
+        const arbitrary& same = r;  // the receiver, by another name
+        r &= same;
         EXPECT_EQ(r, a) << describe(a);
-        r |= r;
+        r |= same;
         EXPECT_EQ(r, a) << describe(a);
-        r ^= r;
+        r ^= same;
         EXPECT_EQ(r, 0) << describe(a);
     }
 }
