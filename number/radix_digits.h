@@ -7,13 +7,26 @@
 
 namespace radix_digits {
 
-// The value of c as a digit: '0'..'9' are 0..9, letters of either case 10..35;
-// any other byte gives 36, which is no digit of any base.
+// The value of each byte as a digit: '0'..'9' are 0..9, letters of either
+// case 10..35; any other byte 36, which is no digit of any base. A table, so
+// that a text of mixed digits and letters takes no branch per byte.
+struct digit_table {
+    unsigned char value[256];
+    constexpr digit_table() : value() {
+        for (int c = 0; c < 256; ++c)
+            value[c] = 36;
+        for (int d = 0; d < 10; ++d)
+            value['0' + d] = static_cast<unsigned char>(d);
+        for (int d = 0; d < 26; ++d) {
+            value['a' + d] = static_cast<unsigned char>(10 + d);
+            value['A' + d] = static_cast<unsigned char>(10 + d);
+        }
+    }
+};
+inline constexpr digit_table digits{};
+
 inline unsigned digit_value(char c) {
-    if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
-    if (c >= 'a' && c <= 'z') return static_cast<unsigned>(c - 'a') + 10;
-    if (c >= 'A' && c <= 'Z') return static_cast<unsigned>(c - 'A') + 10;
-    return 36;
+    return digits.value[static_cast<unsigned char>(c)];
 }
 
 // The end of the run of digits of `base` that starts at first.
