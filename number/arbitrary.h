@@ -510,8 +510,10 @@ arbitrary gcd(const arbitrary& a, const arbitrary& b);
 // so that gcd(a, b) * lcm(a, b) == |a * b|; normalized.
 arbitrary lcm(const arbitrary& a, const arbitrary& b);
 // base^exponent mod modulus, in [0, modulus) also for a negative base;
-// normalized. Throws std::domain_error for a negative exponent or a modulus
-// <= 0.
+// normalized. Square and multiply over the exponent's bits, in Montgomery
+// products on machine words for an odd modulus, each product reduced by the
+// quiet division for an even one. Throws std::domain_error for a negative
+// exponent or a modulus <= 0.
 arbitrary powmod(const arbitrary& base, const arbitrary& exponent, const arbitrary& modulus);
 
 // Where long division writes its trace and how it waits between steps.

@@ -22,6 +22,8 @@ word negated_inverse(word m0) {
 
 void multiply(word* r, const word* a, const word* b, const word* m, std::size_t n, word m_inv,
               word* scratch) {
+    assert(n >= 1 && (m[0] & 1) != 0 && m_inv * m[0] == static_cast<word>(0) - 1);
+    assert(scratch + n + 2 <= r || r + n <= scratch);
     // t < 2m between rounds (n + 1 words, and a top bit in t[n + 1] while a
     // round adds): each round adds a*b[i] and the multiple u*m of m that
     // makes the lowest word zero, then drops that word.

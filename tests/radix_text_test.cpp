@@ -59,6 +59,15 @@ TEST(ToString, DecimalIsTheStreamText) {
     }
 }
 
+TEST(ToString, FoundBesideStdToString) {
+    // Argument-dependent lookup picks it out of an overload set with the
+    // standard library's.
+    using std::to_string;
+    EXPECT_EQ(to_string(arbitrary(-7)), "-7");
+    EXPECT_EQ(to_string(limb_form({0, 0, 1}, false)), "-4294967296");
+    EXPECT_EQ(to_string(7), "7");
+}
+
 TEST(ToString, EveryBaseAgainstGmp) {
     shapes::generator gen(0x7E577002u);
     for (int i = 0; i < 400 && !HasFailure(); ++i) {
