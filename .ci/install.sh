@@ -2,7 +2,7 @@
 # The library as other projects use it: installed into a temporary prefix and
 # found with find_package, compiled with pkg-config flags, and built inside an
 # outer project through add_subdirectory. Each route builds examples/product.cpp
-# and checks what it prints.
+# and examples/read_numbers.cpp and checks what they print.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source_dir=$PWD
@@ -31,6 +31,47 @@ check_output() {  # label program
   echo "install: $1: output as expected"
 }
 
+# What examples/read_numbers.cpp prints for examples/numbers.txt (worked out
+# apart from this library): the numbers on standard output, the malformed
+# lines on standard error, and exit status 1 since some were rejected.
+numbers_expected="$work/numbers-expected"
+cat >"$numbers_expected" <<'TEXT'
+numbers: 6
+sum: 12345678901234567890123456789012345678901234567890246913579080031590022610136300
+product: 499835561596117886157868416292417712293258269768992459120008932633254012373203599524468744491103574466544080680345701427869584746120637043515196491820328550400
+gcd: 6
+in hexadecimal:
+  18ee90ff6c373e0ee4e3f0ad2
+  -3ade68b4
+  3635c9adc5dea00002
+  30000000000000000
+  -6
+  6a9e8ea23cb63c228f31ad9268b4097f156d6aa11dcb29f14baccff196ce3f0ad2
+TEXT
+numbers_rejected="$work/numbers-rejected"
+cat >"$numbers_rejected" <<'TEXT'
+line 3: arbitrary::parse: not an integer in base 10: "42x"
+line 6: arbitrary::parse: not an integer in base 10: "3.14"
+line 9: arbitrary::parse: not an integer in base 10: "1 2"
+line 11: arbitrary::parse: not an integer in base 10: "0x1e"
+line 12: arbitrary::parse: not an integer in base 10: "--30"
+line 13: arbitrary::parse: not an integer in base 10: "9999999999999999999999999999999999999999"...
+TEXT
+
+check_numbers() {  # label program
+  local out="$work/numbers-out-$1" err="$work/numbers-err-$1" status=0
+  "$2" <examples/numbers.txt >"$out" 2>"$err" || status=$?
+  if ! diff -u "$numbers_expected" "$out" || ! diff -u "$numbers_rejected" "$err"; then
+    echo "install: $1: read_numbers printed something else" >&2
+    exit 1
+  fi
+  if [[ $status -ne 1 ]]; then
+    echo "install: $1: read_numbers exited with $status, not 1" >&2
+    exit 1
+  fi
+  echo "install: $1: read_numbers output as expected"
+}
+
 # ---- the library alone, Release, installed ----
 # The prefix is given at install time, as the README does, so the packages
 # must not depend on the prefix configured.
@@ -56,6 +97,7 @@ cmake -S examples -B "$work/example" -DCMAKE_PREFIX_PATH="$prefix" \
   -DCMAKE_CXX_FLAGS="-Wall -Wextra -Wpedantic -Werror" >/dev/null
 cmake --build "$work/example" -j"$jobs" >/dev/null
 check_output find_package "$work/example/product"
+check_numbers find_package "$work/example/read_numbers"
 
 # The version file refuses another major version.
 mkdir -p "$work/major"
@@ -75,6 +117,9 @@ read -r -a pc_flags <<<"$(pkg-config --cflags --libs arbitrary)"
 "${CXX:-c++}" -std=c++17 -Wall -Wextra -Wpedantic -Werror examples/product.cpp "${pc_flags[@]}" \
   -o "$work/product-pc"
 check_output pkg-config "$work/product-pc"
+"${CXX:-c++}" -std=c++17 -Wall -Wextra -Wpedantic -Werror examples/read_numbers.cpp \
+  "${pc_flags[@]}" -o "$work/read_numbers-pc"
+check_numbers pkg-config "$work/read_numbers-pc"
 
 # ---- add_subdirectory: the repository inside an outer project ----
 mkdir -p "$work/outer"
@@ -90,8 +135,11 @@ foreach(target root_digits arbitrary_console arbitrary_tests)
 endforeach()
 add_executable(product ${ARBITRARY_SOURCE}/examples/product.cpp)
 target_link_libraries(product PRIVATE arbitrary::arbitrary)
+add_executable(read_numbers ${ARBITRARY_SOURCE}/examples/read_numbers.cpp)
+target_link_libraries(read_numbers PRIVATE arbitrary::arbitrary)
 TEXT
 cmake -S "$work/outer" -B "$work/outer/build" -DARBITRARY_SOURCE="$source_dir" >/dev/null
 cmake --build "$work/outer/build" -j"$jobs" >/dev/null
 check_output add_subdirectory "$work/outer/build/product"
+check_numbers add_subdirectory "$work/outer/build/read_numbers"
 echo "install: all routes passed"

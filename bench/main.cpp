@@ -58,24 +58,22 @@ public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         if (rows_.empty()) return;
-        std::printf("\n%-16s %-16s %-14s %16s %10s  %s\n", "operation", "size", "side", "ns/op",
+        std::printf("\n%-16s %-16s %-16s %16s %10s  %s\n", "operation", "size", "side", "ns/op",
                     "ratio", "baseline");
         for (const row& r : rows_) {
-            const char* baseline_side = nullptr;
-            const row* baseline = nullptr;
-            for (const char* side : {"gmp", "hardware_divide"}) {
-                baseline = find(r.operation, side, r.size);
-                if (baseline != nullptr) {
-                    baseline_side = side;
-                    break;
-                }
+            // A line per baseline of the row's operation and size: GMP or the
+            // hardware divide, and the library's own older way where there is
+            // a row of it (the stream output, the text constructor).
+            bool written = false;
+            for (const char* side : {"gmp", "hardware_divide", "stream", "text_constructor"}) {
+                const row* baseline = find(r.operation, side, r.size);
+                if (baseline == nullptr || baseline == &r) continue;
+                std::printf("%-16s %-16s %-16s %16.1f %10.2f  %s\n", r.operation.c_str(),
+                            r.size.c_str(), r.side.c_str(), r.ns, r.ns / baseline->ns, side);
+                written = true;
             }
-            if (baseline != nullptr && baseline != &r) {
-                std::printf("%-16s %-16s %-14s %16.1f %10.2f  %s\n", r.operation.c_str(),
-                            r.size.c_str(), r.side.c_str(), r.ns, r.ns / baseline->ns,
-                            baseline_side);
-            } else {
-                std::printf("%-16s %-16s %-14s %16.1f %10s\n", r.operation.c_str(), r.size.c_str(),
+            if (!written) {
+                std::printf("%-16s %-16s %-16s %16.1f %10s\n", r.operation.c_str(), r.size.c_str(),
                             r.side.c_str(), r.ns, "");
             }
         }
@@ -103,6 +101,7 @@ private:
 int main(int argc, char** argv) {
     bench::register_arithmetic();
     bench::register_division();
+    bench::register_text_bits();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     ratio_reporter reporter;

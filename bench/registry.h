@@ -10,6 +10,10 @@ void register_arithmetic();
 // The division by 10 in its variants beside the limb-by-limb hardware divide,
 // alone and inside the output workload of the program.
 void register_division();
+// Text in other bases and the strict ways in beside `<<`, the text
+// constructor and GMP; shifts, bitwise operations and number theory beside
+// GMP.
+void register_text_bits();
 
 }  // namespace bench
 

@@ -2,10 +2,61 @@
 #ifndef ARBITRARY_NUMBER_ARBITRARY_H
 #define ARBITRARY_NUMBER_ARBITRARY_H
 
+#include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
+
+// Which built-in types the value operations take (see "Value type" below).
+namespace arbitrary_detail {
+// Integer types of up to 64 bits, signed or unsigned; bool goes through int32_t.
+template <class T>
+using if_integer =
+    std::enable_if_t<std::is_integral<T>::value && !std::is_same<T, bool>::value && sizeof(T) <= 8,
+                     int>;
+template <class T>
+using if_floating = std::enable_if_t<std::is_floating_point<T>::value, int>;
+
+// v < 0, without a comparison that is always false for an unsigned T.
+template <class T>
+constexpr bool is_negative(T v) {
+    if constexpr (std::is_signed<T>::value) {
+        return v < 0;
+    } else {
+        return false;
+    }
+}
+// |v| as an unsigned 64-bit word (INT64_MIN gives 2^63).
+template <class T>
+constexpr uint64_t magnitude(T v) {
+    if constexpr (std::is_signed<T>::value) {
+        const int64_t w = v;
+        return w < 0 ? 0u - static_cast<uint64_t>(w) : static_cast<uint64_t>(w);
+    } else {
+        return v;
+    }
+}
+// Every value of T is an int32_t.
+template <class T>
+constexpr bool within_int32 = sizeof(T) < 4 || (sizeof(T) == 4 && std::is_signed<T>::value);
+// v is an int32_t value.
+template <class T>
+constexpr bool fits_int32(T v) {
+    if constexpr (within_int32<T>) {
+        return true;
+    } else {
+        return is_negative(v) ? magnitude(v) <= 0x80000000u : magnitude(v) <= 0x7FFFFFFFu;
+    }
+}
+}  // namespace arbitrary_detail
 
 // Representation. A number is in one of two forms, decided by `limbs` alone:
 //
@@ -45,13 +96,21 @@
 // rule: `magnitude_word` and `magnitude_less` accept a small-form receiver,
 // and `load_word` puts a number of either form into limb form.
 //
-// Errors. Division by zero throws std::domain_error; a failure to get memory
-// surfaces as std::bad_alloc; a trace's `wait_key` may throw anything. The
-// operations (the text constructor, assignment, `negate`, `+=`, `-=`, `*=`,
-// `divide`, `divmod` and the kernels they call) give the strong guarantee:
-// when one throws, the receiver, the operand and the remainder hold the
-// values they had (a form may have widened, never a value). Preconditions
-// are asserted in Debug and sanitizer builds and not checked otherwise.
+// Value type. Beside the in-place operations, the class has what a built-in
+// integer has: moves, construction from and conversion to every integer type
+// and double, `+ - * / %` that leave their operands alone (with a quiet long
+// division), comparisons with integers on either side, std::hash. They are
+// under "Value type" at the end of the class.
+//
+// Errors. Division by zero throws std::domain_error and changes nothing; a
+// value that does not fit the built-in type it is converted to throws
+// std::range_error; a failure to get memory surfaces as std::bad_alloc; a
+// trace's `wait_key` may throw anything. The in-place operations (the text
+// constructor, assignment, `negate`, `+=`, `-=`, `*=`, `divide`, `divmod` and
+// the kernels they call) give the strong guarantee: when one throws, the
+// receiver, the operand and the remainder hold the values they had (a form
+// may have widened, never a value). Preconditions are asserted in Debug and
+// sanitizer builds and not checked otherwise.
 class arbitrary {
 public:
     int32_t small_value;          // the value in small form
@@ -220,6 +279,183 @@ public:
     // receiver in limb form with no zero top limb and |receiver| >= |divisor|;
     // the divisor in limb form with a non-zero top limb.
     void div_magnitude(const arbitrary& divisor, arbitrary& remainder);
+
+    // ==== Value type ====
+    //
+    // The operations below make `arbitrary` usable as a built-in integer is:
+    // they read values, never shapes, and accept a number of any form. Those
+    // that return a new number return it normalized (`normalize` would change
+    // nothing: no zero top limb, no one-limb limb form, no negative zero).
+    // None of them writes a trace, waits for a key or reads
+    // `long_division_trace()`, and none touches state outside its operands:
+    // distinct numbers may be used from different threads at once, and one
+    // number that no thread changes may be read by many.
+
+    // ---- moves and swap ----
+
+    // Takes the source's fields without copying a limb: the same value and
+    // form as a copy. The source is left with no limbs (small form, holding
+    // some value).
+    arbitrary(arbitrary&& source) noexcept = default;
+    // As copy assignment (a small source leaves the receiver's `non_negative`
+    // as it was; assignment to itself changes nothing), with the source's
+    // limbs taken, not copied; the source is left with no limbs.
+    arbitrary& operator=(arbitrary&& source) noexcept;
+    // Exchanges every field with `other`; no limb is copied.
+    void swap(arbitrary& other) noexcept;
+
+    // ---- construction from other built-in types ----
+
+    // The exact value of an integer of any type of up to 64 bits. Implicit,
+    // as the int32_t constructor is: a value that fits in int32_t is held in
+    // small form, a larger one in limb form with no zero top limb.
+    template <class T, arbitrary_detail::if_integer<T> = 0>
+    arbitrary(T v);
+    // The value of v truncated toward zero (3.99 gives 3, -3.99 gives -3),
+    // exact for every finite value (1e300 gives all its 301 digits), in the
+    // form the integer constructors would give; std::domain_error for NaN
+    // and the infinities. Explicit: a floating value converts only through
+    // these, so `arbitrary a = 3.99;`, `x += 2.5` and `x < 2.5` do not
+    // compile; long double is not taken.
+    explicit arbitrary(double v);
+    explicit arbitrary(float v) : arbitrary(static_cast<double>(v)) {}
+    template <class F, arbitrary_detail::if_floating<F> = 0>
+    arbitrary(F) = delete;
+
+    // ---- assignment and compound operators with any integer ----
+
+    // As the int32_t overloads for a value that fits in int32_t, and exact
+    // for every other value of the type (never narrowed to 32 bits).
+    template <class T, arbitrary_detail::if_integer<T> = 0>
+    arbitrary& operator=(T v);
+    template <class T, arbitrary_detail::if_integer<T> = 0>
+    arbitrary& operator+=(T v);
+    template <class T, arbitrary_detail::if_integer<T> = 0>
+    arbitrary& operator-=(T v);
+    template <class T, arbitrary_detail::if_integer<T> = 0>
+    arbitrary& operator*=(T v);
+    template <class F, arbitrary_detail::if_floating<F> = 0>
+    arbitrary& operator=(F) = delete;
+    template <class F, arbitrary_detail::if_floating<F> = 0>
+    arbitrary& operator+=(F) = delete;
+    template <class F, arbitrary_detail::if_floating<F> = 0>
+    arbitrary& operator-=(F) = delete;
+    template <class F, arbitrary_detail::if_floating<F> = 0>
+    arbitrary& operator*=(F) = delete;
+
+    // value := ±magnitude (negative only when `negative` and magnitude != 0):
+    // small form when it fits in int32_t (`non_negative` left as it was, as
+    // integer assignment leaves it), else limb form of two to four limbs with
+    // a non-zero top limb.
+    void load_integer(bool negative, uint64_t magnitude);
+
+    // ---- quiet division ----
+
+    // receiver := receiver / d (or receiver % d), as `/` and `%` below;
+    // normalized. Throws std::domain_error for d == 0, receiver unchanged.
+    // d may be the receiver. An integer converts to a number exactly.
+    arbitrary& operator/=(const arbitrary& d);
+    arbitrary& operator%=(const arbitrary& d);
+
+    // ---- comparisons with any integer ----
+
+    // Exact, for an integer of any type of up to 64 bits; an int32_t takes
+    // the overloads above. Integers on the left are under "Value type" after
+    // the class.
+    template <class T, arbitrary_detail::if_integer<T> = 0>
+    bool operator==(T v) const {
+        return compare_integer(arbitrary_detail::is_negative(v), arbitrary_detail::magnitude(v)) ==
+               0;
+    }
+    template <class T, arbitrary_detail::if_integer<T> = 0>
+    bool operator!=(T v) const {
+        return !(*this == v);
+    }
+    template <class T, arbitrary_detail::if_integer<T> = 0>
+    bool operator<(T v) const {
+        return compare_integer(arbitrary_detail::is_negative(v), arbitrary_detail::magnitude(v)) <
+               0;
+    }
+    template <class T, arbitrary_detail::if_integer<T> = 0>
+    bool operator>(T v) const {
+        return compare_integer(arbitrary_detail::is_negative(v), arbitrary_detail::magnitude(v)) >
+               0;
+    }
+    template <class T, arbitrary_detail::if_integer<T> = 0>
+    bool operator<=(T v) const {
+        return !(*this > v);
+    }
+    template <class T, arbitrary_detail::if_integer<T> = 0>
+    bool operator>=(T v) const {
+        return !(*this < v);
+    }
+    template <class F, arbitrary_detail::if_floating<F> = 0>
+    bool operator==(F) const = delete;
+    template <class F, arbitrary_detail::if_floating<F> = 0>
+    bool operator!=(F) const = delete;
+    template <class F, arbitrary_detail::if_floating<F> = 0>
+    bool operator<(F) const = delete;
+    template <class F, arbitrary_detail::if_floating<F> = 0>
+    bool operator>(F) const = delete;
+    template <class F, arbitrary_detail::if_floating<F> = 0>
+    bool operator<=(F) const = delete;
+    template <class F, arbitrary_detail::if_floating<F> = 0>
+    bool operator>=(F) const = delete;
+
+    // -1, 0 or 1 as the value is below, equal to or above ±magnitude
+    // (negative only when `negative` and magnitude != 0). Either form.
+    int compare_integer(bool negative, uint64_t magnitude) const noexcept;
+
+    // ---- conversion to built-in types ----
+
+    // Whether the value is a value of the integer type T (of up to 64 bits).
+    template <class T>
+    bool fits() const noexcept;
+    // The value as the integer type T, exact; throws std::range_error when
+    // it does not fit (`fits<T>()` is false).
+    template <class T, arbitrary_detail::if_integer<T> = 0>
+    explicit operator T() const;
+    // value != 0.
+    explicit operator bool() const noexcept { return sign() != 0; }
+    // The value rounded to the nearest double, ties to even (as Python's
+    // float of an int); throws std::range_error when that rounding gives
+    // 2^1024 or more in magnitude (|value| >= 2^1024 - 2^970), which no
+    // double holds.
+    explicit operator double() const;
+
+    // |value| as an unsigned 64-bit word into m, when it is below 2^64
+    // (true); false, m untouched, otherwise. Either form.
+    bool magnitude_u64(uint64_t& m) const noexcept;
+
+    // ---- sign and size ----
+
+    // -1, 0 or 1 as the value is negative, zero or positive; either form.
+    int sign() const noexcept;
+    // The number of bits of |value|: 0 for 0, 1 for 1, 32 for -2^31.
+    std::size_t bit_length() const noexcept;
+
+    // ---- text in any base, shifts, bitwise operations ----
+
+    // The number `text` spells in `base` (2 to 36): optional white space, an
+    // optional '+' or '-', one or more digits of the base (letters of either
+    // case), optional white space, nothing else; normalized. Any other text,
+    // and a base outside 2..36, throws std::invalid_argument whose message
+    // quotes the text (its first 40 bytes, then "..."). Several digits per
+    // pass, as `from_chars`.
+    static arbitrary parse(std::string_view text, int base = 10);
+
+    // receiver := receiver * 2^count (`<<=`), floor(receiver / 2^count)
+    // (`>>=`: -1 >> 1 is -1); normalized; linear in the limbs. A negative
+    // count throws std::domain_error, receiver unchanged.
+    arbitrary& operator<<=(int count);
+    arbitrary& operator>>=(int count);
+    // receiver := receiver & x, | x, ^ x on the two's-complement values of
+    // unbounded width (a negative value has one bits without end at the top,
+    // as Python's int); normalized; linear in the limbs. x may be the
+    // receiver; an int converts.
+    arbitrary& operator&=(const arbitrary& x);
+    arbitrary& operator|=(const arbitrary& x);
+    arbitrary& operator^=(const arbitrary& x);
 };
 
 // Writes the value in decimal. A small-form number goes through the stream's
@@ -229,6 +465,64 @@ public:
 // oct writes small-form numbers in that base and limb-form ones in decimal:
 // leave the base flags at decimal.
 std::ostream& operator<<(std::ostream& s, arbitrary x);
+
+// ---- text in any base, shifts, bitwise operations, number theory ----
+
+// The value in decimal: the digits `<<` writes with no flags set, found the
+// same way (one digit per division by 10); "-" before a negative value, "0"
+// for every zero.
+std::string to_string(const arbitrary& x);
+// The value in `base` (2 to 36), lowercase letters for the digits from 10;
+// "-" before a negative value, "0" for every zero. Bases 2, 4, 8, 16 and 32
+// regroup bits (linear); other bases take as many digits per division as fit
+// in a word. Another base throws std::invalid_argument.
+std::string to_string(const arbitrary& x, int base);
+// As std::from_chars for an int: an optional '-', then one or more digits of
+// `base` (letters of either case), nothing else (no blank, no '+', no "0x");
+// `ptr` is just past the last digit and `value` the number, normalized. With
+// no digit, `ec` is std::errc::invalid_argument, `ptr` is `first` and `value`
+// is unchanged. A base outside 2..36 throws std::invalid_argument. Several
+// digits per pass over the limbs (nine in decimal); bits regrouped in a
+// power-of-two base.
+std::from_chars_result from_chars(const char* first, const char* last, arbitrary& value,
+                                  int base = 10);
+// Reads a decimal number as for an int: leading white space skipped when
+// skipws is set, an optional '+' or '-', then the decimal digits up to the
+// first byte that is not one, which stays in the stream; the end of input
+// sets eofbit. No digit sets failbit and leaves x unchanged. Any length; the
+// stream's base flags are not read.
+std::istream& operator>>(std::istream& s, arbitrary& x);
+
+// x * 2^count and floor(x / 2^count), normalized; a negative count throws
+// std::domain_error. `std::cout << (x << 3)` writes 8x.
+arbitrary operator<<(const arbitrary& x, int count);
+arbitrary operator>>(const arbitrary& x, int count);
+// Bitwise and, or, exclusive or of the two's-complement values (as the
+// compound forms); either side may be an int. ~x is -x - 1.
+arbitrary operator&(const arbitrary& a, const arbitrary& b);
+arbitrary operator|(const arbitrary& a, const arbitrary& b);
+arbitrary operator^(const arbitrary& a, const arbitrary& b);
+arbitrary operator~(const arbitrary& x);
+
+// base^exponent by squaring and multiplying; pow(0, 0) is 1; normalized.
+arbitrary pow(const arbitrary& base, unsigned exponent);
+// floor(sqrt(x)), by Newton's iteration on the quiet division in remainder
+// form, the precision doubling at each step; normalized. A negative x throws
+// std::domain_error.
+arbitrary isqrt(const arbitrary& x);
+// The greatest common divisor of |a| and |b|, non-negative; gcd(0, 0) is 0;
+// normalized. Lehmer's algorithm: the steps that the top 64 bits decide are
+// applied to the whole numbers at once.
+arbitrary gcd(const arbitrary& a, const arbitrary& b);
+// The least common multiple of |a| and |b|, non-negative (0 when either is 0),
+// so that gcd(a, b) * lcm(a, b) == |a * b|; normalized.
+arbitrary lcm(const arbitrary& a, const arbitrary& b);
+// base^exponent mod modulus, in [0, modulus) also for a negative base;
+// normalized. Square and multiply over the exponent's bits, in Montgomery
+// products on machine words for an odd modulus, each product reduced by the
+// quiet division for an even one. Throws std::domain_error for a negative
+// exponent or a modulus <= 0.
+arbitrary powmod(const arbitrary& base, const arbitrary& exponent, const arbitrary& modulus);
 
 // Where long division writes its trace and how it waits between steps.
 // Each level writes five lines ("<dividend>/<divisor>", "q=", "mod=",
@@ -246,5 +540,130 @@ division_trace& long_division_trace();
 // Reads one key from a terminal on standard input without waiting for a line
 // end, and echoes it; returns at once when standard input is not a terminal.
 void console_key();
+
+// ---- Value type: operators that leave their operands alone ----
+
+// a + b, a - b, a * b, exact and normalized. The left operand is taken by
+// value, so a temporary there is reused: each costs one copy (or a move) and
+// the compound operation. Integers on either side convert exactly.
+arbitrary operator+(arbitrary a, const arbitrary& b);
+arbitrary operator-(arbitrary a, const arbitrary& b);
+arbitrary operator*(arbitrary a, const arbitrary& b);
+// a / b truncated toward zero and a % b with the sign of a, as C++ divides
+// ints: a == (a / b) * b + a % b, |a % b| < |b|, no negative zero; normalized.
+// A schoolbook long division on the limbs, quiet. Throws std::domain_error
+// for b == 0.
+arbitrary operator/(const arbitrary& a, const arbitrary& b);
+arbitrary operator%(const arbitrary& a, const arbitrary& b);
+// (a / b, a % b) from one division; std::domain_error for b == 0.
+std::pair<arbitrary, arbitrary> divrem(const arbitrary& a, const arbitrary& b);
+// -a, +a and |a|, normalized.
+arbitrary operator-(arbitrary a);
+arbitrary operator+(arbitrary a);
+arbitrary abs(arbitrary a);
+// a.swap(b), for std::swap's callers that look it up.
+inline void swap(arbitrary& a, arbitrary& b) noexcept {
+    a.swap(b);
+}
+
+// Comparisons with an integer on the left: `5 < x` as `x > 5`.
+template <class T, arbitrary_detail::if_integer<T> = 0>
+bool operator==(T a, const arbitrary& b) {
+    return b == a;
+}
+template <class T, arbitrary_detail::if_integer<T> = 0>
+bool operator!=(T a, const arbitrary& b) {
+    return b != a;
+}
+template <class T, arbitrary_detail::if_integer<T> = 0>
+bool operator<(T a, const arbitrary& b) {
+    return b > a;
+}
+template <class T, arbitrary_detail::if_integer<T> = 0>
+bool operator>(T a, const arbitrary& b) {
+    return b < a;
+}
+template <class T, arbitrary_detail::if_integer<T> = 0>
+bool operator<=(T a, const arbitrary& b) {
+    return !(b < a);
+}
+template <class T, arbitrary_detail::if_integer<T> = 0>
+bool operator>=(T a, const arbitrary& b) {
+    return !(b > a);
+}
+
+// Equal values hash equal whatever their form or shape (small form, limb
+// form, zero top limbs, a limb-form zero of either flag); the hash mixes every
+// significant limb, so distinct values rarely collide.
+namespace std {
+template <>
+struct hash<arbitrary> {
+    std::size_t operator()(const arbitrary& x) const noexcept;
+};
+}  // namespace std
+
+// ---- Value type: the member templates ----
+
+template <class T, arbitrary_detail::if_integer<T>>
+arbitrary::arbitrary(T v) : small_value(0), non_negative(true) {
+    if constexpr (arbitrary_detail::within_int32<T>) {
+        small_value = static_cast<int32_t>(v);
+    } else {
+        load_integer(arbitrary_detail::is_negative(v), arbitrary_detail::magnitude(v));
+    }
+}
+
+template <class T, arbitrary_detail::if_integer<T>>
+arbitrary& arbitrary::operator=(T v) {
+    if (arbitrary_detail::fits_int32(v)) return *this = static_cast<int32_t>(v);
+    load_integer(arbitrary_detail::is_negative(v), arbitrary_detail::magnitude(v));
+    return *this;
+}
+
+// The int32_t overloads for what fits; a wider value as a limb-form operand,
+// which the `arbitrary&` overloads read without widening or copying.
+template <class T, arbitrary_detail::if_integer<T>>
+arbitrary& arbitrary::operator+=(T v) {
+    if (arbitrary_detail::fits_int32(v)) return *this += static_cast<int32_t>(v);
+    arbitrary operand(v);
+    return *this += operand;
+}
+
+template <class T, arbitrary_detail::if_integer<T>>
+arbitrary& arbitrary::operator-=(T v) {
+    if (arbitrary_detail::fits_int32(v)) return *this -= static_cast<int32_t>(v);
+    arbitrary operand(v);
+    return *this -= operand;
+}
+
+template <class T, arbitrary_detail::if_integer<T>>
+arbitrary& arbitrary::operator*=(T v) {
+    if (arbitrary_detail::fits_int32(v)) return *this *= static_cast<int32_t>(v);
+    arbitrary operand(v);
+    return *this *= operand;
+}
+
+template <class T>
+bool arbitrary::fits() const noexcept {
+    static_assert(std::is_integral<T>::value && !std::is_same<T, bool>::value && sizeof(T) <= 8,
+                  "fits<T>: T is an integer type of up to 64 bits");
+    uint64_t m = 0;
+    if (!magnitude_u64(m)) return false;
+    const uint64_t high = static_cast<uint64_t>(std::numeric_limits<T>::max());
+    if (sign() < 0) return std::is_signed<T>::value && m - 1 <= high;  // |min| = max + 1
+    return m <= high;
+}
+
+template <class T, arbitrary_detail::if_integer<T>>
+arbitrary::operator T() const {
+    if (!fits<T>()) throw std::range_error("arbitrary: the value does not fit the integer type");
+    uint64_t m = 0;
+    magnitude_u64(m);
+    if constexpr (std::is_signed<T>::value) {
+        // -(m - 1) - 1 for m up to 2^63, where -m itself would overflow.
+        if (sign() < 0) return static_cast<T>(-static_cast<int64_t>(m - 1) - 1);
+    }
+    return static_cast<T>(m);
+}
 
 #endif

@@ -1,0 +1,87 @@
+// Doubles in (exact, truncated toward zero) and out (rounded to nearest, ties
+// to even).
+#include <cassert>
+#include <cmath>
+#include <stdexcept>
+
+#include "number/arbitrary.h"
+#include "number/quiet_division.h"
+
+namespace {
+
+// Bits [at, at + 54) of the magnitude in limbs[0..n) (zeros above n), and
+// whether any bit below `at` is set.
+uint64_t bits_at(const uint16_t* limbs, std::size_t n, std::size_t at, bool& below) {
+    const std::size_t k = at / 16;
+    const unsigned offset = static_cast<unsigned>(at % 16);
+    // 54 + 15 bits at most: five limbs from k, the lowest shifted by offset.
+    uint64_t window = 0;
+    for (std::size_t i = 0; i < 5; ++i) {
+        const uint64_t limb = k + i < n ? limbs[k + i] : 0u;
+        const int place = 16 * static_cast<int>(i) - static_cast<int>(offset);
+        if (place >= 0) {
+            window |= place < 64 ? limb << place : 0u;
+        } else {
+            window |= limb >> -place;
+        }
+    }
+    below = offset != 0 && (limbs[k] & ((1u << offset) - 1)) != 0;
+    for (std::size_t i = 0; i < k && !below; ++i)
+        below = limbs[i] != 0;
+    return window & ((uint64_t{1} << 54) - 1);
+}
+
+}  // namespace
+
+arbitrary::arbitrary(double v) : small_value(0), non_negative(true) {
+    if (!std::isfinite(v)) throw std::domain_error("arbitrary: not a finite number");
+    const double t = std::fabs(std::trunc(v));
+    if (t < 9223372036854775808.0) {  // 2^63: the conversion to an integer is exact
+        load_integer(v < 0, static_cast<uint64_t>(t));
+        return;
+    }
+    // t = f * 2^e with 0.5 <= f < 1 and e >= 64, so t = mantissa * 2^(e - 53)
+    // with a 53-bit integer mantissa; both steps are exact.
+    int e = 0;
+    const double f = std::frexp(t, &e);
+    const uint64_t mantissa = static_cast<uint64_t>(std::ldexp(f, 53));
+    const std::size_t shift = static_cast<std::size_t>(e - 53);
+    const std::size_t k = shift / 16;
+    // k zero limbs, the mantissa's four limbs, one limb for the bits shifted out.
+    limbs.assign(k + 5, 0);
+    for (std::size_t i = 0; i < 4; ++i)
+        limbs[k + i] = static_cast<uint16_t>(mantissa >> (16 * i));
+    limbs[k + 4] = quiet::shift_left(&limbs[k], &limbs[k], 4, static_cast<unsigned>(shift % 16));
+    while (limbs.back() == 0)
+        limbs.pop_back();
+    non_negative = v > 0;
+}
+
+arbitrary::operator double() const {
+    uint64_t m = 0;
+    const std::size_t bits = bit_length();
+    if (bits <= 53) {
+        magnitude_u64(m);  // below 2^53: exact as a double
+        const double d = static_cast<double>(m);
+        return sign() < 0 ? -d : d;
+    }
+    // 54 bits from the top: 53 for the mantissa and the rounding bit, the
+    // bits below only as "some bit set".
+    const uint16_t* p = limbs.data();  // limb form: more than 32 bits
+    assert(!limbs.empty());
+    const std::size_t at = bits - 54;
+    bool below = false;
+    const uint64_t window = bits_at(p, significant_limbs(), at, below);
+    uint64_t mantissa = window >> 1;
+    std::size_t exponent = at + 1;  // |value| ~ mantissa * 2^exponent
+    const bool half = (window & 1) != 0;
+    if (half && (below || (mantissa & 1) != 0)) ++mantissa;  // to nearest, ties to even
+    if (mantissa == uint64_t{1} << 53) {
+        mantissa >>= 1;
+        ++exponent;
+    }
+    // mantissa in [2^52, 2^53): the largest finite double is (2^53 - 1) * 2^971.
+    if (exponent > 971) throw std::range_error("arbitrary: the value is beyond every double");
+    const double d = std::ldexp(static_cast<double>(mantissa), static_cast<int>(exponent));
+    return non_negative ? d : -d;
+}

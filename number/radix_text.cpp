@@ -1,0 +1,244 @@
+// Text in bases 2 to 36: to_string, from_chars and parse.
+#include <cassert>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "number/arbitrary.h"
+#include "number/decimal_digits.h"
+#include "number/limb_spans.h"
+#include "number/radix_digits.h"
+
+namespace {
+
+const char lowercase_digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+
+// k when base is 2^k (base 2..32), else 0.
+unsigned power_of_two_bits(int base) {
+    switch (base) {
+        case 2:
+            return 1;
+        case 4:
+            return 2;
+        case 8:
+            return 3;
+        case 16:
+            return 4;
+        case 32:
+            return 5;
+        default:
+            return 0;
+    }
+}
+
+// The most digits of `base` that a word of type W holds whatever they are,
+// and base^that: the chunk of the conversions that take several digits per
+// pass.
+template <typename W>
+struct word_chunk {
+    unsigned digits;
+    W power;
+};
+
+template <typename W>
+word_chunk<W> chunk_of(int base) {
+    word_chunk<W> c{0, 1};
+    const W b = static_cast<W>(base);
+    while (c.power <= std::numeric_limits<W>::max() / b) {
+        c.power *= b;
+        ++c.digits;
+    }
+    return c;
+}
+
+// floor(log2(base)) for base >= 2.
+unsigned floor_log2(int base) {
+    unsigned k = 0;
+    while ((2 << k) <= base)
+        ++k;
+    return k;
+}
+
+// Bits of a magnitude of n significant limbs (top limb non-zero).
+std::size_t bit_count(const uint16_t* m, std::size_t n) {
+    uint32_t top = m[n - 1];
+    std::size_t bits = 16 * (n - 1);
+    while (top != 0) {
+        ++bits;
+        top >>= 1;
+    }
+    return bits;
+}
+
+// The digits of a non-zero magnitude m[0..n) in base 2^k, written backwards
+// ending just before `end`; returns the first. Digit j is bits jk..jk+k-1.
+char* power_of_two_digits(const uint16_t* m, std::size_t n, unsigned k, char* end) {
+    const std::size_t bits = bit_count(m, n);
+    const uint32_t mask = (1u << k) - 1;
+    char* p = end;
+    for (std::size_t at = 0; at < bits; at += k) {
+        const std::size_t i = at / 16;
+        uint32_t pair = m[i];
+        if (i + 1 < n) pair |= static_cast<uint32_t>(m[i + 1]) << 16;
+        *--p = lowercase_digits[(pair >> (at % 16)) & mask];
+    }
+    return p;
+}
+
+// The digits of a non-zero magnitude m[0..n) in a base that is no power of
+// two, written backwards ending just before `end`; returns the first. Each
+// pass divides a copy by base^chunk and writes that many digits of the
+// remainder (only its significant ones from the last pass).
+char* chunked_digits(const uint16_t* m, std::size_t n, int base, char* end) {
+    const word_chunk<uint32_t> chunk = chunk_of<uint32_t>(base);
+    const uint32_t b = static_cast<uint32_t>(base);
+    std::vector<uint16_t> rest(m, m + n);
+    char* p = end;
+    while (n != 0) {
+        uint32_t r = limb_spans::div_word(rest.data(), n, chunk.power);
+        n = limb_spans::trimmed(rest.data(), n);
+        for (unsigned k = 0; k < chunk.digits && (n != 0 || r != 0); ++k) {
+            *--p = lowercase_digits[r % b];
+            r /= b;
+        }
+    }
+    return p;
+}
+
+// The message of parse's error: the text quoted, cut after 40 bytes.
+std::string quoted(std::string_view text) {
+    constexpr std::size_t shown = 40;
+    std::string q = "\"";
+    q.append(text.substr(0, shown));
+    q += '"';
+    if (text.size() > shown) q += "...";
+    return q;
+}
+
+// The white space that parse allows around the number (the "C" locale's).
+bool is_space(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+}  // namespace
+
+namespace radix_digits {
+
+void check_base(int base, const char* who) {
+    if (base < 2 || base > 36)
+        throw std::invalid_argument(std::string(who) + ": base " + std::to_string(base) +
+                                    " is outside 2..36");
+}
+
+arbitrary from_digits(const char* first, const char* last, int base, bool negative) {
+    assert(base >= 2 && base <= 36 && first < last);
+    while (first != last && *first == '0')
+        ++first;  // leading zeros add nothing and take no pass
+    std::vector<uint16_t> limbs;
+    if (const unsigned k = power_of_two_bits(base)) {
+        // From the last digit back, k bits each, a limb out per 16 bits.
+        limbs.reserve((static_cast<std::size_t>(last - first) * k + 15) / 16);
+        uint32_t bits = 0;  // below 2^(held), held < 16 between digits
+        unsigned held = 0;
+        for (const char* p = last; p != first;) {
+            bits |= digit_value(*--p) << held;
+            held += k;
+            if (held >= 16) {
+                limbs.push_back(static_cast<uint16_t>(bits));
+                bits >>= 16;
+                held -= 16;
+            }
+        }
+        if (held != 0) limbs.push_back(static_cast<uint16_t>(bits));
+        return limb_spans::from_magnitude(std::move(limbs), negative);
+    }
+    // value := value * base^chunk + (the next chunk's value) on machine
+    // words, the first chunk taking the digits that are left over; then the
+    // words are cut into limbs. Words for D digits: below
+    // D*log2(base)/word_bits + 1, so D*(floor(log2(base)) + 1)/word_bits + 2
+    // is room.
+    using limb_spans::word;
+    using limb_spans::word_bits;
+    const std::size_t count = static_cast<std::size_t>(last - first);
+    std::vector<word> words(count * (floor_log2(base) + 1) / word_bits + 2);
+    const word_chunk<word> chunk = chunk_of<word>(base);
+    const word b = static_cast<word>(base);
+    std::size_t n = 0;
+    std::size_t take = count % chunk.digits == 0 ? chunk.digits : count % chunk.digits;
+    for (const char* p = first; p != last; p += take, take = chunk.digits) {
+        word v = 0;
+        for (const char* q = p; q != p + take; ++q)
+            v = v * b + digit_value(*q);
+        const word carry = limb_spans::mul_add_words(words.data(), n, chunk.power, v);
+        if (carry != 0) words[n++] = carry;
+    }
+    constexpr std::size_t per_word = word_bits / 16;
+    limbs.resize(n * per_word);
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t k = 0; k < per_word; ++k)
+            limbs[i * per_word + k] = static_cast<uint16_t>(words[i] >> (16 * k));
+    }
+    return limb_spans::from_magnitude(std::move(limbs), negative);
+}
+
+}  // namespace radix_digits
+
+std::string to_string(const arbitrary& x) {
+    if (x.limbs.empty()) return std::to_string(x.small_value);
+    // The digit loop of `<<`, on a copy.
+    arbitrary rest(x);
+    std::string buffer(decimal_digits::capacity(rest.limbs.size()), '0');
+    char* const end = &buffer[0] + buffer.size();
+    char* first =
+        decimal_digits::write_backwards(rest, end, [](arbitrary& y) { return y.div_limb(10); });
+    if (!x.non_negative && !(end - first == 1 && *first == '0')) *--first = '-';
+    return std::string(first, end);
+}
+
+std::string to_string(const arbitrary& x, int base) {
+    radix_digits::check_base(base, "to_string");
+    if (base == 10) return to_string(x);
+    const limb_spans::magnitude_view m(x);
+    if (m.size() == 0) return "0";
+    // Digits: at most bits / floor(log2(base)) + 1, and a sign.
+    std::string buffer(bit_count(m.data(), m.size()) / floor_log2(base) + 2, '0');
+    char* const end = &buffer[0] + buffer.size();
+    const unsigned k = power_of_two_bits(base);
+    char* first = k != 0 ? power_of_two_digits(m.data(), m.size(), k, end)
+                         : chunked_digits(m.data(), m.size(), base, end);
+    if (m.negative()) *--first = '-';
+    return std::string(first, end);
+}
+
+std::from_chars_result from_chars(const char* first, const char* last, arbitrary& value, int base) {
+    radix_digits::check_base(base, "from_chars");
+    const char* p = first;
+    const bool negative = p != last && *p == '-';
+    if (negative) ++p;
+    const char* const end = radix_digits::digits_end(p, last, base);
+    if (end == p) return {first, std::errc::invalid_argument};
+    value = radix_digits::from_digits(p, end, base, negative);
+    return {end, std::errc{}};
+}
+
+arbitrary arbitrary::parse(std::string_view text, int base) {
+    radix_digits::check_base(base, "arbitrary::parse");
+    const char* p = text.data();
+    const char* const last = p + text.size();
+    while (p != last && is_space(*p))
+        ++p;
+    bool negative = false;
+    if (p != last && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    const char* const digits = p;
+    p = radix_digits::digits_end(p, last, base);
+    const char* const digits_last = p;
+    while (p != last && is_space(*p))
+        ++p;
+    if (digits == digits_last || p != last)
+        throw std::invalid_argument("arbitrary::parse: not an integer in base " +
+                                    std::to_string(base) + ": " + quoted(text));
+    return radix_digits::from_digits(digits, digits_last, base, negative);
+}

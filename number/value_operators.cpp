@@ -1,0 +1,98 @@
+// `+ - *` that leave their operands alone, unary minus and plus, abs.
+//
+// Each is the compound operation on the left operand, taken by value, with
+// the right operand read in place: limb form against limb form goes straight
+// to the magnitude kernels (which only read their operand), and a small
+// operand goes in as an int. A small left operand against a limb-form right
+// one takes a copy of the right operand instead and applies the left value
+// to it as an int. So no path copies more than one operand's limbs.
+#include <utility>
+
+#include "number/arbitrary.h"
+
+namespace {
+
+// Which compound operation: the kernels and signs of `+=`, `-=` and `*=`.
+enum class operation { add, subtract, multiply };
+
+// a := a op b with the signs of the compound operators, both in limb form.
+void limb_operation(arbitrary& a, const arbitrary& b, operation op) {
+    const bool same_flags = a.non_negative == b.non_negative;
+    switch (op) {
+        case operation::add:
+        case operation::subtract:
+            // Like signs add magnitudes for `+`, unlike signs for `-`.
+            if (same_flags == (op == operation::add)) {
+                a.add_magnitude(b);
+            } else {
+                a.sub_magnitude(b);
+            }
+            break;
+        case operation::multiply:
+            a.mul_magnitude(b);
+            a.non_negative = same_flags;
+            break;
+    }
+}
+
+// a := a op n, the int overloads.
+void int_operation(arbitrary& a, int32_t n, operation op) {
+    switch (op) {
+        case operation::add:
+            a += n;
+            break;
+        case operation::subtract:
+            a -= n;
+            break;
+        case operation::multiply:
+            a *= n;
+            break;
+    }
+}
+
+arbitrary apply(arbitrary a, const arbitrary& b, operation op) {
+    if (b.limbs.empty()) {
+        int_operation(a, b.small_value, op);
+    } else if (a.limbs.empty()) {
+        // b op a, then for a subtraction the negation: a - b = -(b - a).
+        const int32_t value = a.small_value;
+        a = b;
+        int_operation(a, value, op);
+        if (op == operation::subtract) a.negate();
+    } else {
+        limb_operation(a, b, op);
+    }
+    a.normalize();
+    return a;
+}
+
+}  // namespace
+
+arbitrary operator+(arbitrary a, const arbitrary& b) {
+    return apply(std::move(a), b, operation::add);
+}
+
+arbitrary operator-(arbitrary a, const arbitrary& b) {
+    return apply(std::move(a), b, operation::subtract);
+}
+
+arbitrary operator*(arbitrary a, const arbitrary& b) {
+    return apply(std::move(a), b, operation::multiply);
+}
+
+arbitrary operator-(arbitrary a) {
+    a.negate();
+    a.normalize();
+    return a;
+}
+
+arbitrary operator+(arbitrary a) {
+    a.normalize();
+    return a;
+}
+
+arbitrary abs(arbitrary a) {
+    if (a.sign() < 0) a.negate();
+    a.normalize();
+    return a;
+}

@@ -1,0 +1,296 @@
+// Powers, integer square roots, gcd, lcm and modular powers against GMP
+// (mpz_pow_ui, mpz_sqrt, mpz_gcd, mpz_lcm, mpz_powm) on operands of every
+// sign and shape, with their identities.
+#include <gmpxx.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "number/arbitrary.h"
+#include "tests/support/normal_form.h"
+#include "tests/support/number_shapes.h"
+
+namespace {
+
+using shapes::describe;
+using shapes::limb_form;
+using shapes::normalized;
+using shapes::value_of;
+
+mpz_class gmp_pow(const mpz_class& b, unsigned e) {
+    mpz_class r;
+    mpz_pow_ui(r.get_mpz_t(), b.get_mpz_t(), e);
+    return r;
+}
+
+TEST(Pow, AgainstGmp) {
+    shapes::generator gen(0x9E0001u);
+    for (int i = 0; i < 600 && !HasFailure(); ++i) {
+        const arbitrary b = gen.any(gen.pick(4) == 0 ? 12 : 3);
+        const std::string before = describe(b);
+        for (unsigned e : {0u, 1u, 2u, 3u, 5u, 16u, 31u, 32u, 63u, gen.pick(100)}) {
+            const arbitrary r = pow(b, e);
+            ASSERT_EQ(value_of(r), gmp_pow(value_of(b), e)) << before << " ^ " << e;
+            ASSERT_TRUE(normalized(r)) << describe(r);
+        }
+        ASSERT_EQ(describe(b), before) << "the base changed";
+    }
+}
+
+TEST(Pow, Identities) {
+    shapes::generator gen(0x9E0002u);
+    for (int i = 0; i < 300 && !HasFailure(); ++i) {
+        const arbitrary b = gen.any(4);
+        const unsigned m = gen.pick(40), n = gen.pick(40);
+        arbitrary product = pow(b, m);
+        product *= pow(b, n);
+        ASSERT_EQ(pow(b, m + n), product) << describe(b) << ", " << m << ", " << n;
+        ASSERT_EQ(pow(pow(b, m), 3), pow(b, 3 * m)) << describe(b) << ", " << m;
+    }
+}
+
+TEST(Pow, Table) {
+    EXPECT_EQ(pow(arbitrary(0), 0), 1);
+    EXPECT_EQ(pow(limb_form({0, 0}, false), 0), 1);
+    EXPECT_EQ(pow(limb_form({0, 0}, false), 7), 0);
+    EXPECT_EQ(pow(arbitrary(-1), 1001), -1);
+    EXPECT_EQ(pow(arbitrary(-1), 1000), 1);
+    EXPECT_EQ(pow(arbitrary(2), 100), arbitrary(1) << 100);
+    EXPECT_EQ(shapes::text(pow(arbitrary(-2), 63)), "-9223372036854775808");
+    EXPECT_EQ(shapes::text(pow(arbitrary(INT32_MIN), 2)), "4611686018427387904");
+    // A limb-form 1 with zero limbs on top keeps its value, not its width.
+    const arbitrary r = pow(limb_form({1, 0, 0, 0}), 40);
+    EXPECT_EQ(r, 1);
+    EXPECT_TRUE(normalized(r)) << describe(r);
+}
+
+// ---- isqrt ----
+
+mpz_class gmp_sqrt(const mpz_class& n) {
+    mpz_class r;
+    mpz_sqrt(r.get_mpz_t(), n.get_mpz_t());
+    return r;
+}
+
+// isqrt(n)^2 <= n < (isqrt(n) + 1)^2, and GMP's root.
+void check_isqrt(const arbitrary& n) {
+    const std::string before = describe(n);
+    const arbitrary r = isqrt(n);
+    ASSERT_EQ(value_of(r), gmp_sqrt(value_of(n))) << before;
+    ASSERT_TRUE(normalized(r)) << describe(r);
+    ASSERT_TRUE(r * r <= n) << before;
+    ASSERT_TRUE(n < (r + 1) * (r + 1)) << before;
+    ASSERT_EQ(describe(n), before) << "the operand changed";
+}
+
+TEST(Isqrt, AgainstGmp) {
+    shapes::generator gen(0x9E0003u);
+    for (int i = 0; i < 2000 && !HasFailure(); ++i)
+        check_isqrt(abs(gen.any(gen.pick(10) == 0 ? 300 : 30)));
+}
+
+TEST(Isqrt, SquaresAndTheirNeighbours) {
+    shapes::generator gen(0x9E0004u);
+    for (int i = 0; i < 300 && !HasFailure(); ++i) {
+        const arbitrary k = abs(gen.any(gen.pick(4) == 0 ? 100 : 10));
+        const arbitrary square = k * k;
+        check_isqrt(square);
+        check_isqrt(square + 1);
+        check_isqrt(square + 2 * k);  // (k + 1)^2 - 1
+        if (square > 0) check_isqrt(square - 1);
+    }
+}
+
+TEST(Isqrt, Table) {
+    const char* values[] = {"0",
+                            "1",
+                            "2",
+                            "3",
+                            "4",
+                            "15",
+                            "16",
+                            "17",
+                            "4294967295",
+                            "4294967296",
+                            "18446744073709551615",
+                            "18446744073709551616",
+                            "18446744073709551617",
+                            "340282366920938463463374607431768211455",
+                            "340282366920938463463374607431768211456"};
+    for (const char* v : values) {
+        SCOPED_TRACE(v);
+        check_isqrt(arbitrary::parse(v));
+    }
+    check_isqrt(arbitrary(INT32_MAX));
+    check_isqrt(limb_form({0, 0, 0}, false));  // a zero with a negative flag is 0
+    check_isqrt(limb_form({9, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(isqrt(arbitrary(1) << 1000), arbitrary(1) << 500);
+}
+
+TEST(Isqrt, NegativeThrows) {
+    for (const arbitrary& x : {arbitrary(-1), arbitrary(INT32_MIN), limb_form({5, 0, 1}, false)})
+        EXPECT_THROW(isqrt(x), std::domain_error) << describe(x);
+}
+
+// ---- gcd and lcm ----
+
+mpz_class gmp_gcd(const mpz_class& a, const mpz_class& b) {
+    mpz_class r;
+    mpz_gcd(r.get_mpz_t(), a.get_mpz_t(), b.get_mpz_t());
+    return r;
+}
+
+mpz_class gmp_lcm(const mpz_class& a, const mpz_class& b) {
+    mpz_class r;
+    mpz_lcm(r.get_mpz_t(), a.get_mpz_t(), b.get_mpz_t());
+    return r;
+}
+
+// gcd and lcm against GMP, both orders and every sign, and gcd * lcm ==
+// |a * b|.
+void check_gcd(const arbitrary& a, const arbitrary& b) {
+    const std::string t = describe(a) + ", " + describe(b);
+    const mpz_class g = gmp_gcd(value_of(a), value_of(b));
+    const mpz_class l = gmp_lcm(value_of(a), value_of(b));
+    for (const arbitrary& x : {a, -a}) {
+        for (const arbitrary& y : {b, -b}) {
+            const arbitrary r = gcd(x, y);
+            ASSERT_EQ(value_of(r), g) << t;
+            ASSERT_TRUE(normalized(r)) << describe(r);
+            ASSERT_EQ(value_of(gcd(y, x)), g) << t;
+            const arbitrary m = lcm(x, y);
+            ASSERT_EQ(value_of(m), l) << t;
+            ASSERT_TRUE(normalized(m)) << describe(m);
+            ASSERT_EQ(r * m, abs(x * y)) << t;
+        }
+    }
+    ASSERT_EQ(describe(a) + ", " + describe(b), t) << "an operand changed";
+}
+
+TEST(Gcd, AgainstGmp) {
+    shapes::generator gen(0x9E0005u);
+    for (int i = 0; i < 1500 && !HasFailure(); ++i) {
+        const std::size_t longest = gen.pick(8) == 0 ? 300 : 30;
+        check_gcd(gen.any(longest), gen.any(longest));
+    }
+}
+
+TEST(Gcd, LargeCommonFactors) {
+    // a = g*x, b = g*y: the gcd is g times gcd(x, y), often g itself.
+    shapes::generator gen(0x9E0006u);
+    for (int i = 0; i < 400 && !HasFailure(); ++i) {
+        const arbitrary g = gen.any(gen.pick(3) == 0 ? 100 : 20);
+        check_gcd(g * gen.any(20), g * gen.any(20));
+        check_gcd(g, g);
+        check_gcd(g * g, g);
+    }
+}
+
+TEST(Gcd, EveryQuotientOne) {
+    // Consecutive Fibonacci numbers: Euclid's longest run, all quotients 1,
+    // so Lehmer's steps carry the most cofactor growth.
+    arbitrary f0(0), f1(1);
+    for (int i = 0; i < 3000 && !HasFailure(); ++i) {
+        arbitrary f2 = f0 + f1;
+        if (i % 97 == 0) check_gcd(f2, f1);
+        f0 = std::move(f1);
+        f1 = std::move(f2);
+    }
+    EXPECT_EQ(gcd(f1, f0), 1);
+}
+
+TEST(Gcd, HugeQuotients) {
+    // b divides far into a: the top 64 bits decide no step, and a full
+    // division step runs.
+    shapes::generator gen(0x9E0007u);
+    for (int i = 0; i < 200 && !HasFailure(); ++i) {
+        const arbitrary b = gen.any(12);
+        const int shift = static_cast<int>(gen.pick(2000));
+        check_gcd((b << shift) + gen.any(3), b);
+        check_gcd(b << shift, b);
+        check_gcd((arbitrary(1) << shift) + 1, b);
+    }
+}
+
+TEST(Gcd, Table) {
+    EXPECT_EQ(gcd(arbitrary(0), arbitrary(0)), 0);
+    EXPECT_EQ(lcm(arbitrary(0), arbitrary(0)), 0);
+    EXPECT_EQ(gcd(limb_form({0, 0}, false), arbitrary(-12)), 12);
+    EXPECT_EQ(lcm(limb_form({0, 0}, false), arbitrary(-12)), 0);
+    EXPECT_EQ(gcd(arbitrary(INT32_MIN), arbitrary(INT32_MIN)), arbitrary(1) << 31);
+    EXPECT_EQ(gcd(INT64_MIN, arbitrary(0)), arbitrary(1) << 63);
+    EXPECT_EQ(gcd(arbitrary(12), 18), 6);
+    EXPECT_EQ(gcd(18u, arbitrary(-12)), 6);
+    EXPECT_EQ(lcm(arbitrary(-4), 6), 12);
+    check_gcd(arbitrary(INT32_MIN), arbitrary(-1));
+    check_gcd(limb_form({0, 0, 0, 0, 1}), limb_form({0, 0, 0, 0, 0, 0, 0, 0, 1}));
+}
+
+// ---- powmod ----
+
+mpz_class gmp_powmod(const mpz_class& b, const mpz_class& e, const mpz_class& m) {
+    mpz_class r;
+    mpz_powm(r.get_mpz_t(), b.get_mpz_t(), e.get_mpz_t(), m.get_mpz_t());
+    return r;
+}
+
+void check_powmod(const arbitrary& b, const arbitrary& e, const arbitrary& m) {
+    const std::string t = describe(b) + " ^ " + describe(e) + " mod " + describe(m);
+    const arbitrary r = powmod(b, e, m);
+    ASSERT_EQ(value_of(r), gmp_powmod(value_of(b), value_of(e), value_of(m))) << t;
+    ASSERT_TRUE(r >= 0 && r < m) << t;
+    ASSERT_TRUE(normalized(r)) << describe(r);
+    ASSERT_EQ(describe(b) + " ^ " + describe(e) + " mod " + describe(m), t) << "an operand changed";
+}
+
+TEST(Powmod, AgainstGmp) {
+    shapes::generator gen(0x9E0008u);
+    for (int i = 0; i < 1500 && !HasFailure(); ++i) {
+        arbitrary m = abs(gen.any(gen.pick(6) == 0 ? 40 : 10));
+        if (m == 0) m = 1 + gen.pick(3);
+        check_powmod(gen.any(gen.pick(4) == 0 ? 60 : 10), abs(gen.any(gen.pick(2) ? 2 : 8)), m);
+    }
+}
+
+TEST(Powmod, Identities) {
+    shapes::generator gen(0x9E0009u);
+    // 2^127 - 1 is prime: a^(p-1) == 1 for every a it does not divide.
+    const arbitrary p = (arbitrary(1) << 127) - 1;
+    for (int i = 0; i < 200 && !HasFailure(); ++i) {
+        const arbitrary a = gen.any(12);
+        if (a % p == 0) continue;
+        ASSERT_EQ(powmod(a, p - 1, p), 1) << describe(a);
+        const arbitrary m = abs(gen.any(10)) + 1;
+        const arbitrary e1 = abs(gen.any(4)), e2 = abs(gen.any(4));
+        ASSERT_EQ(powmod(a, e1 + e2, m), powmod(a, e1, m) * powmod(a, e2, m) % m)
+            << describe(a) << ", " << describe(m);
+    }
+}
+
+TEST(Powmod, Table) {
+    EXPECT_EQ(powmod(arbitrary(0), arbitrary(0), arbitrary(7)), 1);
+    EXPECT_EQ(powmod(arbitrary(5), arbitrary(0), arbitrary(1)), 0);
+    EXPECT_EQ(powmod(arbitrary(-2), arbitrary(3), arbitrary(5)), 2);  // -8 mod 5
+    EXPECT_EQ(powmod(arbitrary(-1), arbitrary(1), arbitrary(10)), 9);
+    EXPECT_EQ(powmod(limb_form({0, 0}, false), arbitrary(5), arbitrary(3)), 0);
+    EXPECT_EQ(powmod(arbitrary(3), limb_form({0, 0, 0}, false), arbitrary(4)), 1);
+    EXPECT_EQ(powmod(2, 10, 1000), 24);
+    EXPECT_EQ(powmod(arbitrary(INT32_MIN), INT64_MAX, UINT64_MAX),
+              arbitrary::parse(gmp_powmod(INT32_MIN, mpz_class("9223372036854775807"),
+                                          mpz_class("18446744073709551615"))
+                                   .get_str()));
+}
+
+TEST(Powmod, DomainErrors) {
+    EXPECT_THROW(powmod(arbitrary(2), arbitrary(-1), arbitrary(5)), std::domain_error);
+    EXPECT_THROW(powmod(arbitrary(2), arbitrary(3), arbitrary(0)), std::domain_error);
+    EXPECT_THROW(powmod(arbitrary(2), arbitrary(3), arbitrary(-5)), std::domain_error);
+    EXPECT_THROW(powmod(arbitrary(2), arbitrary(3), limb_form({0, 0}, false)), std::domain_error);
+    EXPECT_THROW(powmod(arbitrary(2), limb_form({1, 0, 1}, false), arbitrary(5)),
+                 std::domain_error);
+}
+
+}  // namespace
