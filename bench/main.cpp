@@ -103,6 +103,7 @@ private:
 int main(int argc, char** argv) {
     bench::register_arithmetic();
     bench::register_division();
+    bench::register_value();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     ratio_reporter reporter;

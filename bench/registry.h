@@ -10,6 +10,9 @@ void register_arithmetic();
 // The division by 10 in its variants beside the limb-by-limb hardware divide,
 // alone and inside the output workload of the program.
 void register_division();
+// `/` and `%` beside mpz_tdiv_qr, binary operators beside their compound
+// forms, moves beside copies.
+void register_value();
 
 }  // namespace bench
 
