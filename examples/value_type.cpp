@@ -6,16 +6,13 @@
 
 #include "number/arbitrary.h"
 
-// base^exponent mod modulus, by squaring.
-arbitrary power_mod(arbitrary base, arbitrary exponent, const arbitrary& modulus) {
-    arbitrary result = 1;
-    base %= modulus;
-    while (exponent > 0) {
-        if (exponent % 2 == 1) result = result * base % modulus;
-        base = base * base % modulus;
-        exponent /= 2;
+// The greatest common divisor, by Euclid's remainders.
+arbitrary gcd(arbitrary a, arbitrary b) {
+    while (b != 0) {
+        a %= b;
+        swap(a, b);
     }
-    return result;
+    return abs(a);
 }
 
 int main() {
@@ -31,10 +28,7 @@ int main() {
     std::cout << "c = a * b + 1 = " << c << '\n';
     std::cout << "c / a = " << q << ", c % a = " << r << '\n';
 
-    std::cout << "3^(10^30 + 7) mod (2^127 - 1) = "
-              << power_mod(3, arbitrary("1000000000000000000000000000000") + 7,
-                           arbitrary("170141183460469231731687303715884105727"))
-              << '\n';
+    std::cout << "gcd(30!, 2^64 - 1) = " << gcd(factorial, UINT64_MAX) << '\n';
 
     // Equal values are one key, whatever way they were computed.
     std::unordered_map<arbitrary, int> count;
