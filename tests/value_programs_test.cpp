@@ -128,7 +128,7 @@ TEST(ValuePrograms, Conversions) {
     EXPECT_EQ(v, 4611686018427387904);
     EXPECT_EQ(static_cast<int>(arbitrary(3.99)), 3);
     EXPECT_EQ(text(arbitrary(1e25)), "10000000000000000905969664");  // int(1e25)
-    EXPECT_THROW(static_cast<int32_t>(y), std::range_error);
+    EXPECT_THROW((void)static_cast<int32_t>(y), std::range_error);
 }
 
 }  // namespace
