@@ -245,8 +245,10 @@ TEST(ValueConversion, WideIntegersKeepEveryBit) {
     EXPECT_EQ(shapes::text(y), "-42949672955705032704");
     EXPECT_EQ(shapes::text(y * 3u), "-128849018867115098112");
     EXPECT_TRUE(5 < arbitrary(6) && !(5 < arbitrary(5)));
-    auto f = [](int64_t v) { return arbitrary(v) * 2; };
-    EXPECT_EQ(shapes::text(f(INT64_MIN)), "-18446744073709551616");
+    // A function taking a number, called with an int64_t.
+    auto twice = [](const arbitrary& v) { return v * 2; };
+    EXPECT_EQ(shapes::text(twice(int64_t{INT64_MIN})), "-18446744073709551616");
+    EXPECT_EQ(shapes::text(twice(UINT64_MAX)), "36893488147419103230");
 }
 
 // ---- doubles in ----
