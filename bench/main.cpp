@@ -102,6 +102,7 @@ int main(int argc, char** argv) {
     bench::register_arithmetic();
     bench::register_division();
     bench::register_text_bits();
+    bench::register_value();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     ratio_reporter reporter;

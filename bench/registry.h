@@ -14,6 +14,9 @@ void register_division();
 // constructor and GMP; shifts, bitwise operations and number theory beside
 // GMP.
 void register_text_bits();
+// `/` and `%` beside mpz_tdiv_qr, binary operators beside their compound
+// forms, moves beside copies.
+void register_value();
 
 }  // namespace bench
 

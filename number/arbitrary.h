@@ -543,12 +543,15 @@ void console_key();
 
 // ---- Value type: operators that leave their operands alone ----
 
-// a + b, a - b, a * b, exact and normalized. The left operand is taken by
-// value, so a temporary there is reused: each costs one copy (or a move) and
-// the compound operation. Integers on either side convert exactly.
-arbitrary operator+(arbitrary a, const arbitrary& b);
-arbitrary operator-(arbitrary a, const arbitrary& b);
-arbitrary operator*(arbitrary a, const arbitrary& b);
+// a + b, a - b, a * b, exact and normalized. Each costs one copy of an
+// operand and the compound operation; a temporary on the left is worked on in
+// place, with no copy. Integers on either side convert exactly.
+arbitrary operator+(const arbitrary& a, const arbitrary& b);
+arbitrary operator-(const arbitrary& a, const arbitrary& b);
+arbitrary operator*(const arbitrary& a, const arbitrary& b);
+arbitrary operator+(arbitrary&& a, const arbitrary& b);
+arbitrary operator-(arbitrary&& a, const arbitrary& b);
+arbitrary operator*(arbitrary&& a, const arbitrary& b);
 // a / b truncated toward zero and a % b with the sign of a, as C++ divides
 // ints: a == (a / b) * b + a % b, |a % b| < |b|, no negative zero; normalized.
 // A schoolbook long division on the limbs, quiet. Throws std::domain_error

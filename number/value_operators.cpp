@@ -1,11 +1,12 @@
 // `+ - *` that leave their operands alone, unary minus and plus, abs.
 //
-// Each is the compound operation on the left operand, taken by value, with
-// the right operand read in place: limb form against limb form goes straight
-// to the magnitude kernels (which only read their operand), and a small
-// operand goes in as an int. A small left operand against a limb-form right
-// one takes a copy of the right operand instead and applies the left value
-// to it as an int. So no path copies more than one operand's limbs.
+// Each is the compound operation on a copy of the left operand (or on the
+// left operand itself when it is a temporary), with the right operand read in
+// place: limb form against limb form goes straight to the magnitude kernels
+// (which only read their operand), and a small operand goes in as an int. A
+// small left operand against a limb-form right one takes a copy of the right
+// operand instead and applies the left value to it as an int. So no path
+// copies more than one operand's limbs.
 #include <utility>
 
 #include "number/arbitrary.h"
@@ -50,7 +51,8 @@ void int_operation(arbitrary& a, int32_t n, operation op) {
     }
 }
 
-arbitrary apply(arbitrary a, const arbitrary& b, operation op) {
+// a := a op b, normalized.
+void combine(arbitrary& a, const arbitrary& b, operation op) {
     if (b.limbs.empty()) {
         int_operation(a, b.small_value, op);
     } else if (a.limbs.empty()) {
@@ -63,21 +65,51 @@ arbitrary apply(arbitrary a, const arbitrary& b, operation op) {
         limb_operation(a, b, op);
     }
     a.normalize();
-    return a;
+}
+
+// a op b into a new number whose limb storage is allocated once, with room
+// for the result: the longer operand and a carry limb for a sum or a
+// difference, both operands and the limbs an int factor adds for a product.
+arbitrary combined(const arbitrary& a, const arbitrary& b, operation op) {
+    arbitrary r;
+    if (!a.limbs.empty() || !b.limbs.empty()) {
+        const std::size_t longer =
+            a.limbs.size() > b.limbs.size() ? a.limbs.size() : b.limbs.size();
+        r.limbs.reserve(op == operation::multiply ? a.limbs.size() + b.limbs.size() + 2
+                                                  : longer + 1);
+    }
+    r = a;
+    combine(r, b, op);
+    return r;
 }
 
 }  // namespace
 
-arbitrary operator+(arbitrary a, const arbitrary& b) {
-    return apply(std::move(a), b, operation::add);
+arbitrary operator+(const arbitrary& a, const arbitrary& b) {
+    return combined(a, b, operation::add);
 }
 
-arbitrary operator-(arbitrary a, const arbitrary& b) {
-    return apply(std::move(a), b, operation::subtract);
+arbitrary operator-(const arbitrary& a, const arbitrary& b) {
+    return combined(a, b, operation::subtract);
 }
 
-arbitrary operator*(arbitrary a, const arbitrary& b) {
-    return apply(std::move(a), b, operation::multiply);
+arbitrary operator*(const arbitrary& a, const arbitrary& b) {
+    return combined(a, b, operation::multiply);
+}
+
+arbitrary operator+(arbitrary&& a, const arbitrary& b) {
+    combine(a, b, operation::add);
+    return std::move(a);
+}
+
+arbitrary operator-(arbitrary&& a, const arbitrary& b) {
+    combine(a, b, operation::subtract);
+    return std::move(a);
+}
+
+arbitrary operator*(arbitrary&& a, const arbitrary& b) {
+    combine(a, b, operation::multiply);
+    return std::move(a);
 }
 
 arbitrary operator-(arbitrary a) {

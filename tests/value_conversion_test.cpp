@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -128,17 +129,24 @@ std::vector<T> edge_values() {
     return out;
 }
 
+// f(T{}) for each type T, with the type's name in failures.
+template <class... T, class F>
+void for_every(F f) {
+    (..., [&] {
+        SCOPED_TRACE(typeid(T).name());
+        f(T{});
+    }());
+}
+
+template <class F>
+void for_every_integer_type(F f) {
+    for_every<signed char, unsigned char, char, short, unsigned short, int, unsigned, long,
+              unsigned long, long long, unsigned long long, int8_t, uint16_t, int64_t, uint64_t,
+              char16_t, char32_t, wchar_t>(f);
+}
+
 template <class T>
-class ValueIntegerType : public ::testing::Test {};
-
-using integer_types =
-    ::testing::Types<signed char, unsigned char, char, short, unsigned short, int, unsigned, long,
-                     unsigned long, long long, unsigned long long, int8_t, uint16_t, int64_t,
-                     uint64_t, char16_t, char32_t, wchar_t>;
-TYPED_TEST_SUITE(ValueIntegerType, integer_types);
-
-TYPED_TEST(ValueIntegerType, ExactInEveryDirection) {
-    using T = TypeParam;
+void exact_in_every_direction() {
     for (const T v : edge_values<T>()) {
         const mpz_class want = mpz_of(v);
         SCOPED_TRACE(want.get_str());
@@ -160,8 +168,8 @@ TYPED_TEST(ValueIntegerType, ExactInEveryDirection) {
     }
 }
 
-TYPED_TEST(ValueIntegerType, FitsAndConversionAtTheTypeBoundaries) {
-    using T = TypeParam;
+template <class T>
+void fits_at_the_type_boundaries() {
     const mpz_class low = mpz_of(std::numeric_limits<T>::min());
     const mpz_class high = mpz_of(std::numeric_limits<T>::max());
     for (const mpz_class& v : {mpz_class(low - 1), low, high, mpz_class(high + 1),
@@ -172,10 +180,18 @@ TYPED_TEST(ValueIntegerType, FitsAndConversionAtTheTypeBoundaries) {
             if (inside) {
                 EXPECT_EQ(mpz_of(static_cast<T>(x)), v) << describe(x);
             } else {
-                EXPECT_THROW(static_cast<T>(x), std::range_error) << describe(x);
+                EXPECT_THROW((void)static_cast<T>(x), std::range_error) << describe(x);
             }
         }
     }
+}
+
+TEST(ValueConversion, EveryIntegerTypeExactInEveryDirection) {
+    for_every_integer_type([](auto zero) { exact_in_every_direction<decltype(zero)>(); });
+}
+
+TEST(ValueConversion, EveryIntegerTypeFitsAtItsBoundaries) {
+    for_every_integer_type([](auto zero) { fits_at_the_type_boundaries<decltype(zero)>(); });
 }
 
 TEST(ValueConversion, FitsAtTheSixtyFourBitEdgesOnEveryShape) {
@@ -229,8 +245,10 @@ TEST(ValueConversion, WideIntegersKeepEveryBit) {
     EXPECT_EQ(shapes::text(y), "-42949672955705032704");
     EXPECT_EQ(shapes::text(y * 3u), "-128849018867115098112");
     EXPECT_TRUE(5 < arbitrary(6) && !(5 < arbitrary(5)));
-    auto f = [](int64_t v) { return arbitrary(v) * 2; };
-    EXPECT_EQ(shapes::text(f(INT64_MIN)), "-18446744073709551616");
+    // A function taking a number, called with an int64_t.
+    auto twice = [](const arbitrary& v) { return v * 2; };
+    EXPECT_EQ(shapes::text(twice(int64_t{INT64_MIN})), "-18446744073709551616");
+    EXPECT_EQ(shapes::text(twice(UINT64_MAX)), "36893488147419103230");
 }
 
 // ---- doubles in ----
@@ -363,8 +381,8 @@ TEST(ValueConversion, ToDoubleAtTheTopOfTheRange) {
     for (const mpz_class& v : {mpz_class(largest + half_step), mpz_class(mpz_class(1) << 1024),
                                mpz_class(mpz_class(1) << 5000)}) {
         for (const arbitrary& x : every_shape(v)) {
-            EXPECT_THROW(static_cast<double>(x), std::range_error) << v.get_str(16);
-            EXPECT_THROW(static_cast<double>(-x), std::range_error) << v.get_str(16);
+            EXPECT_THROW((void)static_cast<double>(x), std::range_error) << v.get_str(16);
+            EXPECT_THROW((void)static_cast<double>(-x), std::range_error) << v.get_str(16);
         }
     }
 }
@@ -385,7 +403,7 @@ TEST(ValueConversion, ToDoubleAgainstTheOracleOnRandomNumbers) {
         const double want = nearest_double(v);
         const arbitrary x = shapes::limbs_of(v, rng() % 2);
         if (std::isinf(want)) {
-            EXPECT_THROW(static_cast<double>(x), std::range_error) << describe(x);
+            EXPECT_THROW((void)static_cast<double>(x), std::range_error) << describe(x);
         } else {
             EXPECT_EQ(static_cast<double>(x), want) << describe(x);
             // Round trip: the double back to a number is the oracle's value.
