@@ -15,6 +15,8 @@
 
 #include "bench/operands.h"
 #include "bench/registry.h"
+// Internal: the baselines run the library's own digit loop with their passes
+// by 10 in place of the library's, which the public header does not offer.
 #include "number/decimal_digits.h"
 
 namespace bench {

@@ -24,6 +24,8 @@
 
 #include "number/arbitrary.h"
 #include "tests/support/number_shapes.h"
+#include "tests/support/scoped_trace.h"
+#include "tests/support/text_oracle.h"
 
 namespace {
 
@@ -51,18 +53,12 @@ protected:
 discard_buffer null_buffer;
 std::ostream null_stream(&null_buffer);
 
-// For one division: the trace goes to the discarding stream, or nowhere for
-// a dividend too long to print at every level.
-class trace_switch {
-public:
-    explicit trace_switch(const arbitrary& dividend) {
-        long_division_trace().stream =
-            dividend.limbs.size() > kMaxTracedLimbs ? nullptr : &null_stream;
-    }
-    ~trace_switch() { long_division_trace().stream = &null_stream; }
-    trace_switch(const trace_switch&) = delete;
-    trace_switch& operator=(const trace_switch&) = delete;
-};
+// For one division the trace goes to the discarding stream (so its
+// formatting runs), or nowhere for a dividend too long to print at every
+// level; there are no key waits.
+std::ostream* trace_stream_for(const arbitrary& dividend) {
+    return dividend.limbs.size() > kMaxTracedLimbs ? nullptr : &null_stream;
+}
 
 // The input as a stream of bytes; past its end every read gives 0.
 class reader {
@@ -102,29 +98,6 @@ private:
 
 mpz_class of_int(int64_t v) {
     return mpz_class(static_cast<long>(v));
-}
-
-// The value a text stands for: texts of up to eight bytes are read like atol
-// in the "C" locale, longer texts take every digit and are negative when
-// their first byte is '-'.
-mpz_class text_value(const char* text) {
-    const std::size_t length = std::strlen(text);
-    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    mpz_class v = 0;
-    if (length <= 8) {
-        const char* p = text;
-        while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
-            ++p;
-        bool negative = false;
-        if (*p == '+' || *p == '-') negative = *p++ == '-';
-        for (; digit(*p); ++p)
-            v = v * 10 + (*p - '0');
-        return negative ? mpz_class(-v) : v;
-    }
-    for (const char* p = text; *p != '\0'; ++p) {
-        if (digit(*p)) v = v * 10 + (*p - '0');
-    }
-    return text[0] == '-' ? mpz_class(-v) : v;
 }
 
 // Every field that carries meaning is the same: the form, the limbs (zero
@@ -318,7 +291,7 @@ private:
         // A NUL byte ends the text where it stands, as it would for any caller.
         detail_ = "text=\"" + std::string(text.c_str()) + "\"";
         x_[a_] = arbitrary(text.c_str());
-        m_[a_] = text_value(text.c_str());
+        m_[a_] = oracle::text_value(text.c_str());
     }
 
     // Limb runs: each run byte picks 0x0000, 0xFFFF, a literal limb or an edge
@@ -510,7 +483,7 @@ private:
         const mpz_class magnitude = abs(m_[a_]);
         const mpz_class q = magnitude / w;
         const mpz_class r = magnitude % w;
-        const trace_switch trace(x);
+        const scoped_trace trace(trace_stream_for(x), nullptr);
         const uint32_t got = x.divmod(w);
         expect(mpz_class(static_cast<unsigned long>(got)) == r, "divmod remainder", a_);
         const bool negative = signed_path && ((sgn(m_[a_]) < 0) != (w > 0x7FFFFFFFu));
@@ -537,7 +510,7 @@ private:
         mpz_class q;
         mpz_class rest;
         mpz_tdiv_qr(q.get_mpz_t(), rest.get_mpz_t(), m_[a_].get_mpz_t(), m_[b_].get_mpz_t());
-        const trace_switch trace(x);
+        const scoped_trace trace(trace_stream_for(x), nullptr);
         arbitrary& result = x.divide(d, r);
         expect(&result == &x, "divide returns the receiver", a_);
         // The remainder is written last: a slot that is both receiver and

@@ -1,8 +1,7 @@
 // Addition and subtraction: signed operators over magnitude kernels.
-#include <utility>
-
 #include "number/arbitrary.h"
-#include "number/limb_words.h"
+#include "number/kernel.h"
+#include "number/strong_guarantee.h"
 
 // ---- signed operators ----
 
@@ -14,9 +13,10 @@ arbitrary& arbitrary::operator+=(arbitrary& x) {
     } else if (x.limbs.empty()) {
         *this += x.small_value;
     } else if (limbs.empty()) {
-        const int32_t a = small_value;
+        // a + x == x + a, in the receiver's own storage.
+        const small_state before = small_state::of(*this);
         *this = x;
-        *this += a;
+        before.or_restore(*this, [&] { *this += before.value; });
     } else if (non_negative == x.non_negative) {
         add_magnitude(x);
     } else {
@@ -33,10 +33,10 @@ arbitrary& arbitrary::operator-=(arbitrary& x) {
     } else if (x.limbs.empty()) {
         *this -= x.small_value;
     } else if (limbs.empty()) {
-        const int32_t a = small_value;
+        const small_state before = small_state::of(*this);
         *this = x;
-        *this -= a;  // x - a
-        negate();    // a - x
+        before.or_restore(*this, [&] { *this -= before.value; });  // x - a
+        negate();  // a - x: a flag flip, or a small value within +-0xFFFF
     } else if (non_negative == x.non_negative) {
         sub_magnitude(x);
     } else {
@@ -66,8 +66,9 @@ arbitrary& arbitrary::operator+=(int32_t n) {
     } else if (n > 0x3FFFFFFF || n < -0x40000000) {
         // Exchange: the receiver takes n, which the nested call promotes, and
         // the former value (inside the widening band) becomes the operand.
-        std::swap(n, small_value);
-        *this += n;
+        const small_state before = small_state::of(*this);
+        small_value = n;
+        before.or_restore(*this, [&] { *this += before.value; });
     } else {
         small_value += n;  // -0x3FFFFFFF..0x3FFFFFFE plus -0x40000000..0x3FFFFFFF
     }
@@ -83,162 +84,98 @@ arbitrary& arbitrary::operator-=(int32_t n) {
             add_word(int_magnitude(n));
         }
     } else if (n > 0x3FFFFFFF || n < -0x40000000) {
-        std::swap(n, small_value);
-        *this -= n;  // operand - former value, always on the limb path
-        negate();    // former value - operand; a small result is within +-0xFFFF
+        const small_state before = small_state::of(*this);
+        small_value = n;
+        // operand - former value, always on the limb path
+        before.or_restore(*this, [&] { *this -= before.value; });
+        negate();  // former value - operand; a small result is within +-0xFFFF
     } else {
         small_value -= n;  // -0x3FFFFFFF..0x3FFFFFFE minus -0x40000000..0x3FFFFFFF
     }
     return *this;
 }
 
-// ---- word operations ----
-
-void arbitrary::add_word(uint32_t w) {
-    if (w > 0xFFFFu) {
-        arbitrary operand;
-        operand.load_word(w);
-        add_magnitude(operand);
-    } else {
-        add_limb(static_cast<uint16_t>(w));
-    }
-}
-
-void arbitrary::sub_word(uint32_t w) {
-    if (w > 0xFFFFu) {
-        arbitrary operand;
-        operand.load_word(w);
-        sub_magnitude(operand);
-    } else {
-        sub_limb(static_cast<uint16_t>(w));
-    }
-}
-
 // ---- kernels ----
 
 namespace {
 
-// Receiver limbs hold 65536^k - d after a borrow left the top limb; make them
-// d and flip the sign. Precondition: limb form, a borrow left the top.
-void complement_fix_up(arbitrary& r) {
-    for (uint16_t& limb : r.limbs)
-        limb = static_cast<uint16_t>(0xFFFFu - limb);  // d - 1
-    // The receiver is in limb form, so this ends in add_limb(1): d - 1 < 65536^k
-    // and adding 1 never carries out of the top limb.
-    if (r.non_negative) {
-        r += 1;
-    } else {
-        r -= 1;
-    }
+// After a subtraction that borrowed out of the top, |x| was the larger: the
+// limbs hold 65536^k - (|x| - |r|), whose two's complement is the magnitude of
+// the difference, and the sign flips.
+void flip_after_borrow(arbitrary& r) {
+    kernel::negate_run(r.limbs.data(), r.limbs.size());
     r.non_negative = !r.non_negative;
 }
 
 }  // namespace
+//
+// Each obtains the storage of its result before a kernel writes a limb, so a
+// failure to get memory leaves the limbs as they were. Room for a carry limb
+// is asked for only where the top limbs allow a carry out (their sum plus one
+// reaches 65536); elsewhere no limb is appended and nothing is allocated.
+
+void arbitrary::add_word(uint32_t w) {
+    if (w <= 0xFFFFu) {
+        add_limb(static_cast<uint16_t>(w));
+        return;
+    }
+    // As the sum with a two-limb magnitude: at least two limbs.
+    if (limbs.size() < 2) {
+        reserve_limbs(limbs, 3);
+        limbs.resize(2, 0);
+    }
+    const std::size_t a = limbs.size();
+    const uint32_t top = limbs[a - 1] + (a == 2 ? w >> 16 : 0u) + 1u;
+    if (top > 0xFFFFu) reserve_limbs(limbs, a + 1);
+    const uint16_t carry = kernel::add_word(limbs.data(), a, w);
+    if (carry != 0) limbs.push_back(carry);
+}
+
+void arbitrary::sub_word(uint32_t w) {
+    if (w <= 0xFFFFu) {
+        sub_limb(static_cast<uint16_t>(w));
+        return;
+    }
+    if (limbs.size() < 2) limbs.resize(2, 0);
+    if (kernel::sub_word(limbs.data(), limbs.size(), w) != 0) flip_after_borrow(*this);
+    normalize();
+}
 
 void arbitrary::add_magnitude(const arbitrary& x) {
-    // x may be *this: every limb (or word) of x is read before the receiver's
-    // limbs at the same place are written, and the receiver does not grow
-    // (same count).
+    // x may be *this: the kernel reads every limb of x before it writes the
+    // receiver's limb at the same place, and the receiver keeps its count.
     const std::size_t n = x.limbs.size();
-    if (limbs.size() < n) limbs.resize(n, 0);
-    const uint16_t* b = x.limbs.data();
-    uint16_t* r = limbs.data();
+    if (limbs.size() < n) {
+        reserve_limbs(limbs, n + 1);
+        limbs.resize(n, 0);
+    }
     const std::size_t a = limbs.size();
-    // Four limbs per step in 64-bit words where the limbs allow: the word sum
-    // carries out exactly when the limb-by-limb columns pass a carry out of
-    // the word's top limb, so the limbs and the carry are the same.
-    uint64_t carry = 0;  // 0 or 1 between limbs and words
-    std::size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const uint64_t u = limb_words::load_four(r + i);
-        const uint64_t s = u + limb_words::load_four(b + i);
-        const uint64_t t = s + carry;
-        carry = static_cast<uint64_t>(s < u) | static_cast<uint64_t>(t < s);
-        limb_words::store_four(r + i, t);
-    }
-    for (; i < n; ++i) {
-        carry += static_cast<uint64_t>(r[i]) + b[i];
-        r[i] = static_cast<uint16_t>(carry);
-        carry >>= 16;
-    }
-    for (; i + 4 <= a; i += 4) {
-        const uint64_t t = limb_words::load_four(r + i) + carry;
-        carry = static_cast<uint64_t>(t < carry);
-        limb_words::store_four(r + i, t);
-    }
-    for (; i < a; ++i) {
-        carry += r[i];
-        r[i] = static_cast<uint16_t>(carry);
-        carry >>= 16;
-    }
-    if (carry != 0) limbs.push_back(static_cast<uint16_t>(carry));
+    const uint32_t top = limbs[a - 1] + (a == n ? x.limbs[n - 1] : 0u) + 1u;
+    if (top > 0xFFFFu) reserve_limbs(limbs, a + 1);
+    uint16_t* const r = limbs.data();
+    uint16_t carry = kernel::add_runs(r, r, x.limbs.data(), n);
+    carry = kernel::add_limb(r + n, a - n, carry);
+    if (carry != 0) limbs.push_back(carry);
 }
 
 void arbitrary::sub_magnitude(const arbitrary& x) {
     const std::size_t n = x.limbs.size();
     if (limbs.size() < n) limbs.resize(n, 0);
-    const uint16_t* b = x.limbs.data();
-    uint16_t* r = limbs.data();
-    const std::size_t a = limbs.size();
-    // Biased borrow: each column computes 0x10000 + r - b - borrow, with the
-    // pending (1 - borrow) carried in acc; acc >> 16 is 1 when no borrow is
-    // pending. Never negative, never above 17 bits.
-    // Where the limbs allow, four limbs go per step as 64-bit words with a
-    // plain borrow (1 - acc): the word difference borrows exactly when the
-    // columns pass a borrow out of the word's top limb.
-    uint32_t acc = 1;
-    std::size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const uint64_t u = limb_words::load_four(r + i);
-        const uint64_t v = limb_words::load_four(b + i);
-        const uint64_t borrow = 1u - acc;
-        const uint64_t d = u - v;
-        limb_words::store_four(r + i, d - borrow);
-        acc = 1u - (static_cast<uint32_t>(u < v) | static_cast<uint32_t>(d < borrow));
-    }
-    for (; i < n; ++i) {
-        acc += 0xFFFFu + r[i];
-        acc -= b[i];
-        r[i] = static_cast<uint16_t>(acc);
-        acc >>= 16;
-    }
-    for (; i + 4 <= a; i += 4) {
-        const uint64_t u = limb_words::load_four(r + i);
-        const uint64_t borrow = 1u - acc;
-        limb_words::store_four(r + i, u - borrow);
-        acc = 1u - static_cast<uint32_t>(u < borrow);
-    }
-    for (; i < a; ++i) {
-        acc += 0xFFFFu + r[i];
-        r[i] = static_cast<uint16_t>(acc);
-        acc >>= 16;
-    }
-    if (acc != 1) complement_fix_up(*this);
+    uint16_t* const r = limbs.data();
+    uint16_t borrow = kernel::sub_runs(r, r, x.limbs.data(), n);
+    borrow = kernel::sub_limb(r + n, limbs.size() - n, borrow);
+    if (borrow != 0) flip_after_borrow(*this);
     normalize();
 }
 
 void arbitrary::add_limb(uint16_t v) {
-    uint32_t carry = v;
-    for (std::size_t i = 0; i < limbs.size() && carry != 0; ++i) {
-        carry += limbs[i];
-        limbs[i] = static_cast<uint16_t>(carry);
-        carry >>= 16;
-    }
-    if (carry != 0) limbs.push_back(static_cast<uint16_t>(carry));
+    // A carry leaves only through a top limb of 0xFFFF.
+    if (!limbs.empty() && limbs.back() == 0xFFFFu) reserve_limbs(limbs, limbs.size() + 1);
+    const uint16_t carry = kernel::add_limb(limbs.data(), limbs.size(), v);
+    if (carry != 0) limbs.push_back(carry);
 }
 
 void arbitrary::sub_limb(uint16_t v) {
-    uint32_t acc = 0x10000u - v;
-    if (!limbs.empty()) {
-        acc += limbs[0];
-        limbs[0] = static_cast<uint16_t>(acc);
-        acc >>= 16;
-    }
-    for (std::size_t i = 1; i < limbs.size() && acc != 1; ++i) {
-        acc += 0xFFFFu + limbs[i];
-        limbs[i] = static_cast<uint16_t>(acc);
-        acc >>= 16;
-    }
-    if (acc != 1) complement_fix_up(*this);
+    if (kernel::sub_limb(limbs.data(), limbs.size(), v) != 0) flip_after_borrow(*this);
     normalize();
 }

@@ -45,9 +45,13 @@
 // rule: `magnitude_word` and `magnitude_less` accept a small-form receiver,
 // and `load_word` puts a number of either form into limb form.
 //
-// Errors. Division by zero throws std::domain_error and changes nothing; a
-// failure to get memory surfaces as std::bad_alloc. Preconditions are
-// asserted in Debug builds and not checked otherwise.
+// Errors. Division by zero throws std::domain_error; a failure to get memory
+// surfaces as std::bad_alloc; a trace's `wait_key` may throw anything. The
+// operations (the text constructor, assignment, `negate`, `+=`, `-=`, `*=`,
+// `divide`, `divmod` and the kernels they call) give the strong guarantee:
+// when one throws, the receiver, the operand and the remainder hold the
+// values they had (a form may have widened, never a value). Preconditions
+// are asserted in Debug and sanitizer builds and not checked otherwise.
 class arbitrary {
 public:
     int32_t small_value;          // the value in small form
@@ -78,6 +82,9 @@ public:
     // value := -value, in place and in either form. The small -2^31 becomes
     // the limb-form 2^31; a limb-form number only flips its flag.
     arbitrary& negate();
+    // The receiver takes the source's value, form, flag and storage, without
+    // copying a limb or allocating; the source is left as the small 0.
+    void take(arbitrary& source) noexcept;
 
     // ---- form helpers ----
 

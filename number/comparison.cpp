@@ -1,26 +1,26 @@
-// Ordering: signs first, then magnitudes. Only reads; equal values give false.
+// Ordering and equality: signs first, then magnitudes. Only reads; equal
+// values give false for the orderings.
 //
 // Values are compared, not shapes: zero limbs at the top are looked past, and
 // a limb-form zero counts as zero whatever its flag.
 #include "number/arbitrary.h"
+#include "number/kernel.h"
 
 namespace {
 
-// -1, 0 or 1 as |x| (its first n limbs) is below, equal to or above |y| (its
-// first m limbs). Precondition: neither has a zero limb at index n-1 or m-1.
-int compare_limbs(const uint16_t* x, std::size_t n, const uint16_t* y, std::size_t m) {
-    if (n != m) return n < m ? -1 : 1;
-    for (std::size_t i = n; i-- > 0;) {
-        if (x[i] != y[i]) return x[i] < y[i] ? -1 : 1;
-    }
-    return 0;
+// The trimmed magnitude of a limb-form number, as the kernels take it.
+struct run {
+    const uint16_t* limbs;
+    std::size_t size;
+};
+
+run significant_run(const arbitrary& x) {
+    return {x.limbs.data(), x.significant_limbs()};
 }
 
-// The magnitude of a number of at most two significant limbs, as a word.
-uint32_t low_word(const arbitrary& x, std::size_t n) {
-    const uint32_t high = n > 1 ? x.limbs[1] : 0u;
-    const uint32_t low = n > 0 ? x.limbs[0] : 0u;
-    return (high << 16) + low;
+int compare_magnitudes(const arbitrary& x, const arbitrary& y) {
+    const run rx = significant_run(x), ry = significant_run(y);
+    return kernel::compare_runs(rx.limbs, rx.size, ry.limbs, ry.size);
 }
 
 }  // namespace
@@ -36,7 +36,7 @@ bool arbitrary::operator>(const arbitrary& y) const {
     const bool x_negative = !non_negative && nx != 0;
     const bool y_negative = !y.non_negative && ny != 0;
     if (x_negative != y_negative) return y_negative;
-    const int order = compare_limbs(limbs.data(), nx, y.limbs.data(), ny);
+    const int order = kernel::compare_runs(limbs.data(), nx, y.limbs.data(), ny);
     return x_negative ? order < 0 : order > 0;
 }
 
@@ -57,26 +57,38 @@ bool arbitrary::operator<(int32_t a) const {
 }
 
 bool arbitrary::magnitude_greater(const arbitrary& y) const {
-    return compare_limbs(limbs.data(), significant_limbs(), y.limbs.data(), y.significant_limbs()) >
-           0;
+    return compare_magnitudes(*this, y) > 0;
 }
 
 bool arbitrary::magnitude_less(const arbitrary& y) const {
     if (limbs.empty()) {
         // A small receiver: compare its magnitude as a word.
-        const std::size_t m = y.significant_limbs();
-        return m > 2 || int_magnitude(small_value) < low_word(y, m);
+        const run ry = significant_run(y);
+        return ry.size > 2 || int_magnitude(small_value) < kernel::low_word(ry.limbs, ry.size);
     }
-    return compare_limbs(limbs.data(), significant_limbs(), y.limbs.data(), y.significant_limbs()) <
-           0;
+    return compare_magnitudes(*this, y) < 0;
 }
 
 bool arbitrary::magnitude_greater_word(uint32_t w) const {
-    const std::size_t n = significant_limbs();
-    return n > 2 || low_word(*this, n) > w;
+    const run r = significant_run(*this);
+    return r.size > 2 || kernel::low_word(r.limbs, r.size) > w;
 }
 
 bool arbitrary::magnitude_less_word(uint32_t w) const {
-    const std::size_t n = significant_limbs();
-    return n <= 2 && low_word(*this, n) < w;
+    const run r = significant_run(*this);
+    return r.size <= 2 && kernel::low_word(r.limbs, r.size) < w;
+}
+
+bool arbitrary::magnitude_equals_word(uint32_t w) const {
+    const run r = significant_run(*this);
+    return r.size <= 2 && kernel::low_word(r.limbs, r.size) == w;
+}
+
+// ---- equality with an int ----
+
+bool arbitrary::operator==(int32_t v) const {
+    if (limbs.empty()) return small_value == v;
+    if (significant_limbs() == 0) return v == 0;  // a zero of either flag
+    if ((v >= 0) != non_negative) return false;
+    return magnitude_equals_word(int_magnitude(v));
 }

@@ -14,25 +14,74 @@
 // quotient so far) can only be written once the levels below it are done; the
 // levels' limbs are kept on an explicit stack and those lines are written as
 // it unwinds, innermost level first, as nesting would write them.
+//
+// The trace is a parameter of the algorithm: the members pass the
+// process-wide `long_division_trace()`, the quiet entry passes none. The
+// results are built in locals and handed to the caller's numbers at the end,
+// so a key wait or an allocation that throws leaves all three as they were.
+#include "number/long_division.h"
+
+#include <cassert>
 #include <ostream>
 #include <stdexcept>
 #include <vector>
 
 #include "number/arbitrary.h"
+#include "number/kernel.h"
 
 namespace {
 
-void trace_wait() {
-    const division_trace& trace = long_division_trace();
-    if (trace.wait_key) trace.wait_key();
-}
+// The lines of a level and the key waits between them; a null trace, a null
+// stream or an empty wait writes or waits for nothing. Each line ends with
+// std::endl, which flushes.
+class trace_writer {
+public:
+    explicit trace_writer(const division_trace* trace) : trace_(trace) {}
 
-// A trace line: the parts in order, then a line end (which flushes).
-template <typename... Parts>
-void trace_line(const Parts&... parts) {
-    std::ostream* s = long_division_trace().stream;
-    if (s == nullptr) return;
-    (*s << ... << parts) << std::endl;
+    // The level's dividend over the divisor, then a key.
+    void dividend(const arbitrary& t, const arbitrary& d) const {
+        line(t, "/", d);
+        wait();
+    }
+    // The quotient limb and its multiple of the divisor, then a key.
+    void multiple(uint32_t q, const arbitrary& m) const {
+        line("q=", q);
+        line("mod=", m);
+        wait();
+    }
+    // What the level leaves, then a key.
+    void rest(const arbitrary& t) const {
+        line("value1=", t);
+        wait();
+    }
+    // The quotient from this level down, then a key.
+    void quotient(const arbitrary& q) const {
+        line("*this += value1 = ", q);
+        wait();
+    }
+
+private:
+    template <typename... Parts>
+    void line(const Parts&... parts) const {
+        if (trace_ == nullptr || trace_->stream == nullptr) return;
+        (*trace_->stream << ... << parts) << std::endl;
+    }
+    void wait() const {
+        if (trace_ != nullptr && trace_->wait_key) trace_->wait_key();
+    }
+
+    const division_trace* trace_;
+};
+
+// dst := src as copy assignment would leave it (a small source keeps dst's
+// flag), taking src's storage instead of copying: never throws.
+void assign_taking(arbitrary& dst, arbitrary& src) noexcept {
+    if (src.limbs.empty()) {
+        dst.small_value = src.small_value;
+        dst.limbs.clear();
+    } else {
+        dst.take(src);
+    }
 }
 
 // |d| * q * 65536^s, non-negative. Precondition: d in limb form.
@@ -45,29 +94,26 @@ void shifted_multiple(arbitrary& p, const arbitrary& d, uint32_t q, uint32_t s) 
 
 // |d| * q * 65536^s <= |t|. Since the low s limbs of the multiple are zero,
 // this is |d| * q <= floor(|t| / 65536^s): only t's limbs from s up are read.
+// `product` is scratch of d's limb count plus one.
 // Preconditions: both in limb form, q <= 0xFFFF.
-bool multiple_fits(const arbitrary& t, const arbitrary& d, uint32_t q, uint32_t s) {
-    arbitrary p;
-    p.limbs.reserve(d.limbs.size() + 1);  // room for the carry limb
-    p.limbs = d.limbs;
-    p.mul_word(q);
-    const std::size_t pn = p.significant_limbs();
+bool multiple_fits(const arbitrary& t, const arbitrary& d, uint32_t q, uint32_t s,
+                   std::vector<uint16_t>& product) {
+    assert(q <= 0xFFFFu && product.size() == d.limbs.size() + 1);
+    const std::size_t m = d.limbs.size();
+    product[m] = kernel::mul_limb(product.data(), d.limbs.data(), m, static_cast<uint16_t>(q));
+    const std::size_t pn = kernel::significant(product.data(), m + 1);
     const std::size_t tn = t.significant_limbs();
-    const std::size_t top = tn > s ? tn - s : 0;  // limbs of floor(|t| / 65536^s)
-    if (pn != top) return pn < top;
-    for (std::size_t i = pn; i-- > 0;) {
-        if (p.limbs[i] != t.limbs[i + s]) return p.limbs[i] < t.limbs[i + s];
-    }
-    return true;
+    if (tn <= s) return pn == 0;  // floor(|t| / 65536^s) is 0
+    return kernel::compare_runs(product.data(), pn, t.limbs.data() + s, tn - s) <= 0;
 }
 
 // The largest q in [low, high] with |d| * q * 65536^s <= |t|.
 // Precondition: q = low fits.
 uint32_t exact_digit(const arbitrary& t, const arbitrary& d, uint32_t low, uint32_t high,
-                     uint32_t s) {
+                     uint32_t s, std::vector<uint16_t>& product) {
     while (low < high) {
         const uint32_t mid = low + (high - low + 1) / 2;
-        if (multiple_fits(t, d, mid, s)) {
+        if (multiple_fits(t, d, mid, s, product)) {
             low = mid;
         } else {
             high = mid - 1;
@@ -140,7 +186,8 @@ struct quotient_limb {
 // The exact quotient limb of t by d at the highest position it can take.
 // Preconditions: t in limb form with a non-zero top limb, |t| >= |d|; d in
 // limb form with a non-zero top limb, no more limbs than t.
-quotient_limb next_quotient_limb(const arbitrary& t, const arbitrary& d) {
+quotient_limb next_quotient_limb(const arbitrary& t, const arbitrary& d,
+                                 std::vector<uint16_t>& product) {
     uint32_t s = static_cast<uint32_t>(t.limbs.size() - d.limbs.size());
     const uint32_t top = d.limbs.back();
     const uint32_t h = t.limbs.back();
@@ -163,50 +210,58 @@ quotient_limb next_quotient_limb(const arbitrary& t, const arbitrary& d) {
     // s > 0 is the only one whose exact limb can be 0 (d's lower limbs push
     // d * 65536^s above t); that limb then belongs one position down, where it
     // is at least 1. Every other exact limb is at least 1, since |t| >= |d|.
-    if (multiple_fits(t, d, q, s)) return {q, s};
+    if (multiple_fits(t, d, q, s, product)) return {q, s};
     uint32_t low, high;
     limb_bounds(t, d, s, low, high);
-    if (!two_limb_estimate && s != 0 && low == 0 && (high == 0 || !multiple_fits(t, d, 1, s))) {
+    if (!two_limb_estimate && s != 0 && low == 0 &&
+        (high == 0 || !multiple_fits(t, d, 1, s, product))) {
         --s;
         limb_bounds(t, d, s, low, high);
     }
     if (low == 0) low = 1;
-    q = exact_digit(t, d, low, high, s);
+    q = exact_digit(t, d, low, high, s, product);
     return {q, s};
 }
 
 }  // namespace
 
-void arbitrary::div_magnitude(const arbitrary& divisor, arbitrary& remainder) {
-    const bool dividend_non_negative = non_negative;
+namespace long_division {
+
+void div_magnitude(arbitrary& x, const arbitrary& divisor, arbitrary& remainder,
+                   const division_trace* trace) {
+    assert(&x != &divisor && &x != &remainder && &divisor != &remainder);
+    assert(!x.limbs.empty() && x.limbs.back() != 0 && !x.magnitude_less(divisor));
+    assert(!divisor.limbs.empty() && divisor.limbs.back() != 0);
+    const trace_writer writer(trace);
+    const bool dividend_non_negative = x.non_negative;
     // The partial remainder, which keeps the dividend's sign (or is zero).
     arbitrary t(0);
-    t = *this;
+    t = x;
+    arbitrary multiple;
+    std::vector<uint16_t> product(divisor.limbs.size() + 1);
     std::vector<quotient_limb> levels;
 
     do {
         // Zero top limbs off, so the estimate reads the true top limbs. The
         // dividend has none; a later partial remainder keeps more than two.
         t.limbs.resize(t.significant_limbs());
-        trace_line(t, "/", divisor);
-        trace_wait();
+        writer.dividend(t, divisor);
 
-        const quotient_limb limb = next_quotient_limb(t, divisor);
+        const quotient_limb limb = next_quotient_limb(t, divisor, product);
         levels.push_back(limb);
 
-        shifted_multiple(remainder, divisor, limb.q, limb.s);
-        remainder.non_negative = t.non_negative;
-        trace_line("q=", limb.q);
-        trace_line("mod=", remainder);
-        trace_wait();
+        shifted_multiple(multiple, divisor, limb.q, limb.s);
+        multiple.non_negative = t.non_negative;
+        writer.multiple(limb.q, multiple);
 
-        t -= remainder;  // |t| >= |remainder|: the sign stays (or t is 0)
-        trace_line("value1=", t);
-        trace_wait();
+        t -= multiple;  // |t| >= |multiple|: the sign stays (or t is 0)
+        writer.rest(t);
     } while (needs_a_level(t, divisor));
 
     // No level below: one 32-bit division, or t is the remainder itself.
-    t.divide(divisor, remainder);
+    arbitrary rest;
+    rest.non_negative = multiple.non_negative;
+    divide(t, divisor, rest, trace);
     // divide signs the quotient by both signs; the levels' quotients carry the
     // dividend's sign alone.
     if (divisor.is_negative()) t.negate();
@@ -218,59 +273,75 @@ void arbitrary::div_magnitude(const arbitrary& divisor, arbitrary& remainder) {
         level.limbs[levels[i].s] = static_cast<uint16_t>(levels[i].q);
         level.non_negative = dividend_non_negative;
         level += t;
-        trace_line("*this += value1 = ", level);
-        trace_wait();
+        writer.quotient(level);
         level.normalize();
-        t = level;
+        assign_taking(t, level);
     }
-    *this = t;
-    normalize();
-    remainder.normalize();
+    t.normalize();
+    rest.normalize();
+    // Nothing below throws.
+    assign_taking(x, t);
+    remainder.take(rest);
 }
 
-arbitrary& arbitrary::divide(const arbitrary& divisor, arbitrary& remainder) {
+void divide(arbitrary& x, const arbitrary& divisor, arbitrary& remainder,
+            const division_trace* trace) {
     if (divisor == 0) throw std::domain_error("arbitrary: division by zero");
-    if (&remainder == this || &remainder == &divisor || &divisor == this) {
+    if (&remainder == &x || &remainder == &divisor || &divisor == &x) {
         // Work on copies where the three overlap. The remainder is written
         // last, so an object passed as both receiver and remainder ends
         // holding the remainder.
-        arbitrary quotient(*this);
+        arbitrary quotient(x);
         const arbitrary d(divisor);
         arbitrary r;
-        quotient.divide(d, r);
-        *this = quotient;
-        remainder = r;
-        return *this;
+        divide(quotient, d, r, trace);
+        assign_taking(x, quotient);
+        assign_taking(remainder, r);
+        return;
     }
 
-    const bool quotient_negative = is_negative() != divisor.is_negative();
-    const bool dividend_negative = is_negative();
+    const bool quotient_negative = x.is_negative() != divisor.is_negative();
+    const bool dividend_negative = x.is_negative();
 
     // The levels want a trimmed limb-form divisor; zero top limbs and the
     // small form are only shapes. The dividend's shapes are handled likewise.
     arbitrary d(divisor);
     to_trimmed_limbs(d);
 
-    if (magnitude_less(d)) {
-        remainder = *this;
+    if (x.magnitude_less(d)) {
+        remainder = x;
         if (!remainder.is_negative()) remainder.non_negative = true;  // no negative zero
-        *this = 0;
-        return *this;
+        x = 0;
+        return;
     }
-    if (needs_a_level(*this, d)) {
-        limbs.resize(significant_limbs());
+    if (needs_a_level(x, d)) {
+        x.limbs.resize(x.significant_limbs());
         // The quotient comes back with the dividend's sign, the remainder too.
-        div_magnitude(d, remainder);
-        if (quotient_negative != dividend_negative) negate();
-        return *this;
+        div_magnitude(x, d, remainder, trace);
+        if (quotient_negative != dividend_negative) x.negate();  // limb form or |x| <= 0xFFFF
+        return;
     }
     // At most two significant limbs (or small form): one 32-bit division of
     // the magnitudes, signed afterwards.
-    const uint32_t m = limbs.empty() ? int_magnitude(small_value) : magnitude_word();
+    const uint32_t m =
+        x.limbs.empty() ? arbitrary::int_magnitude(x.small_value) : x.magnitude_word();
     const uint32_t dm = d.magnitude_word();
-    assign_word(*this, m / dm);
-    assign_word(remainder, m % dm);
-    if (quotient_negative) negate();
-    if (dividend_negative) remainder.negate();
+    arbitrary q, r;
+    assign_word(q, m / dm);
+    assign_word(r, m % dm);
+    if (quotient_negative) q.negate();
+    if (dividend_negative) r.negate();
+    x.take(q);
+    remainder.take(r);
+}
+
+}  // namespace long_division
+
+void arbitrary::div_magnitude(const arbitrary& divisor, arbitrary& remainder) {
+    long_division::div_magnitude(*this, divisor, remainder, &long_division_trace());
+}
+
+arbitrary& arbitrary::divide(const arbitrary& divisor, arbitrary& remainder) {
+    long_division::divide(*this, divisor, remainder, &long_division_trace());
     return *this;
 }

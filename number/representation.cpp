@@ -1,5 +1,6 @@
 // The two forms and the helpers that move a value between them.
 #include "number/arbitrary.h"
+#include "number/kernel.h"
 
 arbitrary& arbitrary::operator=(const arbitrary& source) {
     if (&source == this) return *this;
@@ -8,11 +9,21 @@ arbitrary& arbitrary::operator=(const arbitrary& source) {
         limbs.clear();
         // non_negative is kept: it means nothing in small form.
     } else {
+        limbs = source.limbs;  // first: a failure to copy changes nothing
         small_value = 0;
-        limbs = source.limbs;
         non_negative = source.non_negative;
     }
     return *this;
+}
+
+void arbitrary::take(arbitrary& source) noexcept {
+    if (&source == this) return;
+    small_value = source.small_value;
+    limbs.swap(source.limbs);
+    non_negative = source.non_negative;
+    source.small_value = 0;
+    source.limbs.clear();
+    source.non_negative = true;
 }
 
 arbitrary& arbitrary::operator=(int32_t v) {
@@ -45,8 +56,8 @@ void arbitrary::promote() {
 }
 
 void arbitrary::load_word(uint32_t w) {
+    limbs.resize(2);  // first: a failure to get the limbs changes nothing
     small_value = 0;
-    limbs.resize(2);
     limbs[0] = static_cast<uint16_t>(w & 0xFFFFu);
     limbs[1] = static_cast<uint16_t>(w >> 16);
     non_negative = true;
@@ -54,8 +65,8 @@ void arbitrary::load_word(uint32_t w) {
 
 uint32_t arbitrary::magnitude_word() const {
     if (limbs.empty()) return int_magnitude(small_value);
-    const uint32_t high = limbs.size() > 1 ? limbs[1] : 0u;
-    return (high << 16) + limbs[0];
+    // Limbs from index 2 up are not read.
+    return kernel::low_word(limbs.data(), limbs.size() < 2 ? limbs.size() : 2);
 }
 
 void arbitrary::widen_for_add() {
@@ -81,10 +92,7 @@ void arbitrary::normalize() {
 }
 
 std::size_t arbitrary::significant_limbs() const {
-    std::size_t n = limbs.size();
-    while (n > 0 && limbs[n - 1] == 0)
-        --n;
-    return n;
+    return kernel::significant(limbs.data(), limbs.size());
 }
 
 bool arbitrary::is_negative() const {

@@ -147,7 +147,7 @@ const std::vector<order_case>& order_cases() {
     return cases;
 }
 
-TEST(ComparisonTable, SwappedAndNegated) {
+TEST(Comparison, SwappedAndNegated) {
     for (const order_case& c : order_cases()) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(sign_of(value_of(c.x) - value_of(c.y)), c.order) << "table row";
@@ -165,7 +165,7 @@ TEST(ComparisonTable, SwappedAndNegated) {
 
 // A magnitude of three significant limbs lies beyond every int, zero top
 // limbs or not; its negative below every int.
-TEST(ComparisonTable, BeyondEveryInt) {
+TEST(Comparison, BeyondEveryInt) {
     const int32_t ints[] = {INT32_MIN, INT32_MIN + 1, -0x10000,      -1,       0, 1,
                             0xFFFF,    0x10000,       INT32_MAX - 1, INT32_MAX};
     const arbitrary beyond[] = {limb_form({0xF200, 0x2A05, 0x0001}),
@@ -184,7 +184,7 @@ TEST(ComparisonTable, BeyondEveryInt) {
 
 // A number compared with itself through every test gives false for the
 // strict ones, whatever its shape.
-TEST(ComparisonTable, SameObject) {
+TEST(Comparison, SameObject) {
     const arbitrary numbers[] = {0,
                                  INT32_MIN,
                                  INT32_MAX,

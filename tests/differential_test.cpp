@@ -19,6 +19,7 @@
 
 #include "number/arbitrary.h"
 #include "support/number_shapes.h"
+#include "support/text_oracle.h"
 
 namespace {
 
@@ -594,26 +595,13 @@ std::string any_text(shapes::generator& gen) {
     return text;
 }
 
-// The value the text stands for: up to eight bytes as the C library reads
-// a long; beyond that every decimal digit, negative when the first byte is
-// '-'.
-mpz_class text_value(const std::string& text) {
-    if (text.size() <= 8) return mpz_class(std::strtol(text.c_str(), nullptr, 10));
-    std::string digits;
-    for (char ch : text) {
-        if (ch >= '0' && ch <= '9') digits += ch;
-    }
-    const mpz_class v = digits.empty() ? mpz_class(0) : mpz_class(digits, 10);
-    return text[0] == '-' ? mpz_class(-v) : v;
-}
-
 TEST(Differential, Text) {
     shapes::generator gen(0x5EED0005u);
     std::size_t cases = 0;
     for (int iteration = 0; iteration < 30000 && !HasFailure(); ++iteration) {
         const std::string text = any_text(gen);
         const arbitrary x(text.c_str());
-        const mpz_class want = text_value(text);
+        const mpz_class want = oracle::text_value(text.c_str());
         // The short path gives small form; the long one small form up to
         // 0x4FFFF and otherwise trimmed limbs with the sign of the first byte.
         bool form = true;

@@ -11,6 +11,7 @@
 
 #include "number/arbitrary.h"
 #include "tests/support/number_shapes.h"
+#include "tests/support/scoped_trace.h"
 
 namespace {
 
@@ -18,23 +19,8 @@ using shapes::describe;
 using shapes::limbs_of;
 using shapes::value_of;
 
-// Long division without its trace and without key waits for one test: the
-// process-wide settings come back when the fixture goes.
-class trace_off {
-public:
-    trace_off() : saved_(long_division_trace()) {
-        long_division_trace() = division_trace{nullptr, nullptr};
-    }
-    ~trace_off() { long_division_trace() = saved_; }
-    trace_off(const trace_off&) = delete;
-    trace_off& operator=(const trace_off&) = delete;
-
-private:
-    division_trace saved_;
-};
-
 class DivisionDifferential : public ::testing::Test {
-    trace_off quiet_;
+    scoped_trace quiet_;  // no trace, no key waits
 };
 
 // Divisors that make the estimate from the top limb alone too large: a

@@ -1,6 +1,8 @@
 // Long division: the trace line by line with its key reads, the three ways
 // through `divide`, the estimate corrections, truncating signs, shapes,
 // aliasing and division by zero.
+#include "number/long_division.h"
+
 #include <gtest/gtest.h>
 #include <pthread.h>
 
@@ -12,6 +14,7 @@
 
 #include "number/arbitrary.h"
 #include "tests/support/number_shapes.h"
+#include "tests/support/scoped_trace.h"
 
 namespace {
 
@@ -27,11 +30,8 @@ using shapes::value_of;
 class trace_capture {
 public:
     // Without lines, only the key reads are counted.
-    explicit trace_capture(bool with_lines = true) : saved_(long_division_trace()) {
-        long_division_trace().stream = with_lines ? &out_ : nullptr;
-        long_division_trace().wait_key = [this] { keys_.push_back(lines().size()); };
-    }
-    ~trace_capture() { long_division_trace() = saved_; }
+    explicit trace_capture(bool with_lines = true)
+        : scope_(with_lines ? &out_ : nullptr, [this] { keys_.push_back(lines().size()); }) {}
     trace_capture(const trace_capture&) = delete;
     trace_capture& operator=(const trace_capture&) = delete;
 
@@ -54,9 +54,9 @@ public:
     }
 
 private:
-    division_trace saved_;
     std::ostringstream out_;
     std::vector<std::size_t> keys_;
+    scoped_trace scope_;  // last: it points at out_ and keys_
 };
 
 class LongDivision : public ::testing::Test {
@@ -504,7 +504,7 @@ void* run_division(void* arg) {
     return nullptr;
 }
 
-TEST(LongDivisionDepth, LongQuotientNeedsNoDeepStack) {
+TEST_F(LongDivision, LongQuotientNeedsNoDeepStack) {
     // 6000 quotient limbs: one level each. On a 256 KiB stack, which holds
     // far fewer nested levels than that, the division still completes.
     trace_capture keys_only(false);
@@ -529,9 +529,47 @@ TEST(LongDivisionDepth, LongQuotientNeedsNoDeepStack) {
     EXPECT_TRUE(keys_only.lines().empty());
 }
 
-// ---- the trace settings and the key read ----
+// ---- the trace as a parameter ----
 
-TEST(DivisionTraceSettings, DefaultsToStandardOutputAndTheConsoleKey) {
+TEST_F(LongDivision, TraceGivenAsAParameterLeavesTheSettingsAlone) {
+    // The fixture captures the process-wide trace; a trace passed to the
+    // algorithm gets every line and key, the settings none.
+    std::ostringstream lines;
+    std::size_t keys = 0;
+    const division_trace own{&lines, [&keys] { ++keys; }};
+    arbitrary x = limb_form({0x0000, 0x0000, 0x0005});
+    EXPECT_EQ(long_division::div_word(x, 0x20000, &own), 0u);
+    EXPECT_EQ(describe(x), "limbs[0x8000 0x0002] +");
+    std::string joined;
+    for (const std::string& line : two_level_lines)
+        joined += line + "\n";
+    EXPECT_EQ(lines.str(), joined);
+    EXPECT_EQ(keys, two_level_keys.size());
+    EXPECT_TRUE(trace.lines().empty());
+    EXPECT_TRUE(trace.keys().empty());
+}
+
+TEST_F(LongDivision, QuietDivisionWritesAndWaitsForNothing) {
+    shapes::generator gen(0x5EED0201u);
+    for (int k = 0; k < 200; ++k) {
+        const arbitrary n = gen.any(12), d = gen.any(6);
+        if (d == 0) continue;
+        arbitrary traced_q = n, traced_r, quiet_q = n, quiet_r;
+        {
+            const scoped_trace none;
+            traced_q.divide(d, traced_r);
+        }
+        long_division::divide_quietly(quiet_q, d, quiet_r);
+        ASSERT_EQ(describe(quiet_q), describe(traced_q)) << describe(n) << " / " << describe(d);
+        ASSERT_EQ(describe(quiet_r), describe(traced_r)) << describe(n) << " / " << describe(d);
+    }
+    EXPECT_TRUE(trace.lines().empty());
+    EXPECT_TRUE(trace.keys().empty());
+}
+
+// ---- the trace settings ----
+
+TEST(DivisionTrace, DefaultsToStandardOutputAndTheConsoleKey) {
     const division_trace& trace = long_division_trace();
     EXPECT_EQ(trace.stream, &std::cout);
     ASSERT_TRUE(static_cast<bool>(trace.wait_key));
@@ -540,12 +578,12 @@ TEST(DivisionTraceSettings, DefaultsToStandardOutputAndTheConsoleKey) {
     EXPECT_EQ(*target, &console_key);
 }
 
-TEST(DivisionTraceSettings, NoTraceWithoutStreamOrKey) {
-    division_trace saved = long_division_trace();
-    long_division_trace() = division_trace{nullptr, nullptr};
+TEST(DivisionTrace, NoTraceWithoutStreamOrKey) {
     arbitrary x = limb_form({0x0000, 0x0000, 0x0005});
-    EXPECT_EQ(x.div_word(0x20000), 0u);
-    long_division_trace() = saved;
+    {
+        const scoped_trace quiet;
+        EXPECT_EQ(x.div_word(0x20000), 0u);
+    }
     EXPECT_EQ(value_of(x), 163840);
 }
 

@@ -112,7 +112,7 @@ const std::vector<product_case>& product_cases() {
     return cases;
 }
 
-TEST(MultiplicationTable, ProductShapesAndOperands) {
+TEST(Multiplication, ProductShapesAndOperands) {
     for (const product_case& c : product_cases()) {
         SCOPED_TRACE(c.name);
         const mpz_class expected(c.product);
@@ -161,7 +161,7 @@ TEST(MultiplicationTable, ProductShapesAndOperands) {
 }
 
 // x *= x, the same object on both sides: the square of the value on entry.
-TEST(MultiplicationTable, SquareInPlace) {
+TEST(Multiplication, SquareInPlace) {
     struct square_case {
         const char* name;
         arbitrary x;
@@ -199,7 +199,7 @@ TEST(MultiplicationTable, SquareInPlace) {
 
 // The showcase factors: texts of 37 and 28 digits, their limb counts and
 // their exact product, in both orders.
-TEST(MultiplicationTable, LongTextFactors) {
+TEST(Multiplication, LongTextFactors) {
     const char* const a_text = "2319236912369126397126937129751923715";
     const char* const b_text = "3464647383471938496123123123";
     const arbitrary a(a_text);
@@ -222,7 +222,7 @@ TEST(MultiplicationTable, LongTextFactors) {
 }
 
 // The kernels directly: limb counts of their results and the untouched sign.
-TEST(MultiplicationKernels, LimbCounts) {
+TEST(Multiplication, LimbCounts) {
     struct kernel_case {
         const char* name;
         arbitrary receiver;
@@ -280,7 +280,7 @@ TEST(MultiplicationKernels, LimbCounts) {
 // Times the int 0x10000 the limbs move up by one, a zero limb below them;
 // times -2^31 the value is multiplied by 2^31 and the flag flips. The
 // receivers come in every limb-form shape.
-TEST(MultiplicationKernels, PowerOfTwoFactors) {
+TEST(Multiplication, PowerOfTwoFactors) {
     shapes::generator gen(0x5EED0101u);
     for (int i = 0; i < 500; ++i) {
         const arbitrary x = gen.limbs();

@@ -69,7 +69,7 @@ const text_case text_cases[] = {
     {"short_newline_blank", "\n\v\f\r 9", "small 9"},
 };
 
-TEST(TextTable, FormsOfTexts) {
+TEST(Text, FormsOfTexts) {
     for (const text_case& c : text_cases) {
         SCOPED_TRACE(c.name);
         const arbitrary x(c.text);
@@ -77,14 +77,14 @@ TEST(TextTable, FormsOfTexts) {
     }
 }
 
-TEST(TextTable, NullTextIsZero) {
+TEST(Text, NullTextIsZero) {
     const arbitrary x(static_cast<const char*>(nullptr));
     EXPECT_EQ(describe(x), "small 0");
     EXPECT_TRUE(x == 0);
 }
 
 // The showcase texts: eight and six limbs, no zero top limb, exact values.
-TEST(TextTable, LongDigitTexts) {
+TEST(Text, LongDigitTexts) {
     const struct {
         const char* text;
         std::size_t limbs;
@@ -104,7 +104,7 @@ TEST(TextTable, LongDigitTexts) {
 
 // A long text of digits: the value of 7^k for growing k, with the limb
 // count the magnitude needs and no more.
-TEST(TextTable, PowersOfSeven) {
+TEST(Text, PowersOfSeven) {
     mpz_class p = 1;
     for (int k = 0; k < 300; ++k, p *= 7) {
         const std::string digits = p.get_str();

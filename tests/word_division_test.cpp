@@ -9,6 +9,7 @@
 
 #include "number/arbitrary.h"
 #include "tests/support/number_shapes.h"
+#include "tests/support/scoped_trace.h"
 
 namespace {
 
@@ -23,15 +24,7 @@ using shapes::value_of;
 // Long division (reached by a word above 0xFFFF on more than two limbs)
 // without trace or key waits for one test; the settings come back after it.
 class WordDivision : public ::testing::Test {
-protected:
-    void SetUp() override {
-        saved_ = long_division_trace();
-        long_division_trace() = division_trace{nullptr, nullptr};
-    }
-    void TearDown() override { long_division_trace() = saved_; }
-
-private:
-    division_trace saved_;
+    scoped_trace quiet_;
 };
 
 // ---- div_limb ----
