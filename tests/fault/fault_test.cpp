@@ -18,6 +18,7 @@
 #include "number/arbitrary.h"
 #include "tests/fault/failing_allocation.h"
 #include "tests/support/number_shapes.h"
+#include "tests/support/scoped_trace.h"
 
 namespace {
 
@@ -57,17 +58,21 @@ struct key_refused {};
 long key_waits_left = 0;  // before the refused one; 0: none is refused
 bool key_refusal_reached = false;
 
+// Whether `e` holds an exception of type E.
+template <class E>
+bool holds(const std::exception_ptr& e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const E&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 const fault_kind failing_allocation_kind{"allocation", failing_allocation::fail_at,
                                          failing_allocation::disarm, failing_allocation::reached,
-                                         [](const std::exception_ptr& e) {
-                                             try {
-                                                 std::rethrow_exception(e);
-                                             } catch (const std::bad_alloc&) {
-                                                 return true;
-                                             } catch (...) {
-                                                 return false;
-                                             }
-                                         }};
+                                         holds<std::bad_alloc>};
 
 const fault_kind refused_key_kind{"key wait",
                                   [](long n) {
@@ -75,15 +80,7 @@ const fault_kind refused_key_kind{"key wait",
                                       key_refusal_reached = false;
                                   },
                                   [] { key_waits_left = 0; }, [] { return key_refusal_reached; },
-                                  [](const std::exception_ptr& e) {
-                                      try {
-                                          std::rethrow_exception(e);
-                                      } catch (const key_refused&) {
-                                          return true;
-                                      } catch (...) {
-                                          return false;
-                                      }
-                                  }};
+                                  holds<key_refused>};
 
 // The key wait of the traced divisions here: counts, and throws at the
 // refused one.
@@ -93,21 +90,6 @@ void counted_key_wait() {
         throw key_refused{};
     }
 }
-
-// The long-division trace for one scope, the settings it replaced back after.
-class trace_setting {
-public:
-    trace_setting(std::ostream* stream, std::function<void()> wait_key)
-        : saved_(long_division_trace()) {
-        long_division_trace() = division_trace{stream, std::move(wait_key)};
-    }
-    ~trace_setting() { long_division_trace() = saved_; }
-    trace_setting(const trace_setting&) = delete;
-    trace_setting& operator=(const trace_setting&) = delete;
-
-private:
-    division_trace saved_;
-};
 
 // Empty when `x` holds `value`, writes it, and takes part in arithmetic as
 // that value; else what is wrong.
@@ -240,38 +222,48 @@ numbers with(const shape& a, const shape& b) {
     return s;
 }
 
-// Every case of the allocation tests.
+using maker = std::function<numbers()>;
+
+// Calls `pair` with every two operand shapes (receiver, operand) and `single`
+// with every shape alone (the receiver its own operand): a name, the maker of
+// the numbers, and the operand's value.
+template <class Pair, class Single>
+void for_every_shape(Pair pair, Single single) {
+    for (const shape& a : operand_shapes()) {
+        for (const shape& b : operand_shapes()) {
+            pair(std::string(a.name) + " and " + b.name, maker([a, b] { return with(a, b); }),
+                 value_of(b.make()));
+        }
+        single(std::string(a.name), maker([a] { return with(a, a); }), value_of(a.make()));
+    }
+}
+
+// Addition, subtraction and multiplication with numbers (both overloads,
+// and the receiver as its own operand) and with ints; negation; assignment.
 std::vector<fault_case> arithmetic_cases() {
     std::vector<fault_case> cases;
-    const auto& all = operand_shapes();
-    for (const shape& a : all) {
-        const std::string an = a.name;
-        for (const shape& b : all) {
-            const std::string pair = an + " with " + b.name;
-            const auto make = [a, b] { return with(a, b); };
-            cases.push_back({pair + ": +=", make, [](numbers& s) { s.a += s.b; }});
-            cases.push_back({pair + ": -=", make, [](numbers& s) { s.a -= s.b; }});
-            cases.push_back({pair + ": *=", make, [](numbers& s) { s.a *= s.b; }});
-            cases.push_back(
-                {pair + ": += const", make, [](numbers& s) { s.a += std::as_const(s.b); }});
-            cases.push_back(
-                {pair + ": -= const", make, [](numbers& s) { s.a -= std::as_const(s.b); }});
-            cases.push_back(
-                {pair + ": *= const", make, [](numbers& s) { s.a *= std::as_const(s.b); }});
-            cases.push_back({pair + ": =", make, [](numbers& s) { s.a = s.b; }});
-        }
-        const auto make = [a] { return with(a, a); };
-        cases.push_back({an + ": += itself", make, [](numbers& s) { s.a += s.a; }});
-        cases.push_back({an + ": -= itself", make, [](numbers& s) { s.a -= s.a; }});
-        cases.push_back({an + ": *= itself", make, [](numbers& s) { s.a *= s.a; }});
-        cases.push_back({an + ": negate", make, [](numbers& s) { s.a.negate(); }});
+    const auto pair = [&](const std::string& name, const maker& make, const mpz_class&) {
+        cases.push_back({name + ": +=", make, [](numbers& s) { s.a += s.b; }});
+        cases.push_back({name + ": -=", make, [](numbers& s) { s.a -= s.b; }});
+        cases.push_back({name + ": *=", make, [](numbers& s) { s.a *= s.b; }});
+        cases.push_back({name + ": += const", make, [](numbers& s) { s.a += std::as_const(s.b); }});
+        cases.push_back({name + ": -= const", make, [](numbers& s) { s.a -= std::as_const(s.b); }});
+        cases.push_back({name + ": *= const", make, [](numbers& s) { s.a *= std::as_const(s.b); }});
+        cases.push_back({name + ": =", make, [](numbers& s) { s.a = s.b; }});
+    };
+    const auto single = [&](const std::string& name, const maker& make, const mpz_class&) {
+        cases.push_back({name + ": += itself", make, [](numbers& s) { s.a += s.a; }});
+        cases.push_back({name + ": -= itself", make, [](numbers& s) { s.a -= s.a; }});
+        cases.push_back({name + ": *= itself", make, [](numbers& s) { s.a *= s.a; }});
+        cases.push_back({name + ": negate", make, [](numbers& s) { s.a.negate(); }});
         for (const int32_t n : int_operands) {
-            const std::string with_n = an + " with int " + std::to_string(n);
+            const std::string with_n = name + " and int " + std::to_string(n);
             cases.push_back({with_n + ": +=", make, [n](numbers& s) { s.a += n; }});
             cases.push_back({with_n + ": -=", make, [n](numbers& s) { s.a -= n; }});
             cases.push_back({with_n + ": *=", make, [n](numbers& s) { s.a *= n; }});
         }
-    }
+    };
+    for_every_shape(pair, single);
     return cases;
 }
 
@@ -280,69 +272,62 @@ std::vector<fault_case> arithmetic_cases() {
 // `divmod` by words on both sides of 0xFFFF.
 std::vector<fault_case> division_cases() {
     std::vector<fault_case> cases;
-    const auto& all = operand_shapes();
-    for (const shape& a : all) {
-        const std::string an = a.name;
-        for (const shape& b : all) {
-            if (value_of(b.make()) == 0) continue;
-            const std::string pair = an + " by " + b.name;
-            const auto make = [a, b] { return with(a, b); };
-            cases.push_back({pair + ": divide", make, [](numbers& s) { s.a.divide(s.b, s.r); }});
-            cases.push_back({pair + ": divide, remainder in the receiver", make,
-                             [](numbers& s) { s.a.divide(s.b, s.a); }});
-        }
-        const auto make = [a] { return with(a, a); };
-        if (value_of(a.make()) != 0) {
+    const auto pair = [&](const std::string& name, const maker& make, const mpz_class& divisor) {
+        if (divisor == 0) return;
+        cases.push_back({name + ": divide", make, [](numbers& s) { s.a.divide(s.b, s.r); }});
+        cases.push_back({name + ": divide, remainder in the receiver", make,
+                         [](numbers& s) { s.a.divide(s.b, s.a); }});
+    };
+    const auto single = [&](const std::string& name, const maker& make, const mpz_class& value) {
+        if (value != 0) {
             cases.push_back(
-                {an + ": divide by itself", make, [](numbers& s) { s.a.divide(s.a, s.r); }});
+                {name + ": divide by itself", make, [](numbers& s) { s.a.divide(s.a, s.r); }});
         }
         for (const uint32_t w : {10u, 0xFFFFu, 0x10000u, 0x12345u, 0xFFFFFFFFu}) {
-            cases.push_back({an + ": divmod " + std::to_string(w), make,
+            cases.push_back({name + ": divmod " + std::to_string(w), make,
                              [w](numbers& s) { s.word = s.a.divmod(w); }});
         }
-    }
+    };
+    for_every_shape(pair, single);
     return cases;
 }
 
-// Quiet divisions, unless a test sets a trace of its own.
-class quiet_divisions : public ::testing::Environment {
-public:
-    void SetUp() override { long_division_trace() = division_trace{nullptr, nullptr}; }
-};
-const auto* const quiet = ::testing::AddGlobalTestEnvironment(new quiet_divisions);
+// Runs every case under the fault; returns how many runs failed. A trace
+// `sink` is emptied after each case.
+long run_all(const std::vector<fault_case>& cases, const fault_kind& kind,
+             std::ostringstream* sink = nullptr) {
+    long failures = 0;
+    for (const fault_case& c : cases) {
+        failures += run_until_it_goes_through(c, kind);
+        if (sink != nullptr) {
+            sink->str("");
+            sink->clear();
+        }
+    }
+    return failures;
+}
 
 TEST(FailingAllocation, ArithmeticKeepsEveryValue) {
-    long failures = 0;
-    for (const fault_case& c : arithmetic_cases()) {
-        failures += run_until_it_goes_through(c, failing_allocation_kind);
-    }
-    EXPECT_GT(failures, 0) << "no allocation was ever failed";
+    EXPECT_GT(run_all(arithmetic_cases(), failing_allocation_kind), 0)
+        << "no allocation was ever failed";
 }
 
 TEST(FailingAllocation, DivisionKeepsEveryValue) {
-    long failures = 0;
-    for (const fault_case& c : division_cases()) {
-        failures += run_until_it_goes_through(c, failing_allocation_kind);
-    }
-    EXPECT_GT(failures, 0) << "no allocation was ever failed";
+    const scoped_trace quiet;
+    EXPECT_GT(run_all(division_cases(), failing_allocation_kind), 0)
+        << "no allocation was ever failed";
 }
 
 // With the trace written (its lines allocate too) and keys waited for.
 TEST(FailingAllocation, TracedDivisionKeepsEveryValue) {
     std::ostringstream sink;
-    const trace_setting traced(&sink, counted_key_wait);
-    long failures = 0;
-    for (const fault_case& c : division_cases()) {
-        failures += run_until_it_goes_through(c, failing_allocation_kind);
-        sink.str("");
-        sink.clear();
-    }
-    EXPECT_GT(failures, 0);
+    const scoped_trace traced(&sink, counted_key_wait);
+    EXPECT_GT(run_all(division_cases(), failing_allocation_kind, &sink), 0);
 }
 
 // The text constructor: a failure leaves no number behind and nothing
-// allocated (the sanitizer build checks for leaks); the receiver, built only
-// once the text is read, keeps its value.
+// allocated (the sanitizer build checks for leaks); the receiver, which takes
+// the number only once the text is read, keeps its value.
 TEST(FailingAllocation, TextConstructorThrowsCleanly) {
     const char* texts[] = {"12345",
                            "-2147483648",
@@ -356,11 +341,7 @@ TEST(FailingAllocation, TextConstructorThrowsCleanly) {
                            [] { return with(operand_shapes()[8], operand_shapes()[0]); },
                            [t](numbers& s) {
                                arbitrary read(t);
-                               // Take the fields without copying: nothing more
-                               // allocates once the text is read.
-                               s.a.limbs.swap(read.limbs);
-                               s.a.small_value = read.small_value;
-                               s.a.non_negative = read.non_negative;
+                               s.a.take(read);  // allocates nothing
                            }};
         failures += run_until_it_goes_through(c, failing_allocation_kind);
     }
@@ -368,22 +349,17 @@ TEST(FailingAllocation, TextConstructorThrowsCleanly) {
 }
 
 // A key wait that throws at each key read of a traced division in turn:
-// dividend, divisor and remainder as they were.
+// dividend, divisor and remainder as they were. With the trace lines written,
+// and without them, the key waits alone.
 TEST(ThrowingKeyWait, TracedDivisionKeepsEveryValue) {
     std::ostringstream sink;
-    const trace_setting traced(&sink, counted_key_wait);
-    long refusals = 0;
-    for (const fault_case& c : division_cases()) {
-        refusals += run_until_it_goes_through(c, refused_key_kind);
-        sink.str("");
-        sink.clear();
+    {
+        const scoped_trace traced(&sink, counted_key_wait);
+        EXPECT_GT(run_all(division_cases(), refused_key_kind, &sink), 0)
+            << "no division waited for a key";
     }
-    EXPECT_GT(refusals, 0) << "no division waited for a key";
-    // Without trace lines, the key waits alone.
-    const trace_setting keys_only(nullptr, counted_key_wait);
-    for (const fault_case& c : division_cases()) {
-        run_until_it_goes_through(c, refused_key_kind);
-    }
+    const scoped_trace keys_only(nullptr, counted_key_wait);
+    EXPECT_GT(run_all(division_cases(), refused_key_kind), 0);
 }
 
 }  // namespace
