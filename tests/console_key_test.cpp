@@ -24,6 +24,15 @@
 #include "number/arbitrary.h"
 #include "tests/support/terminal.h"
 
+#if defined(__has_include)
+#if __has_include(<valgrind/valgrind.h>)
+#include <valgrind/valgrind.h>
+#endif
+#endif
+#ifndef RUNNING_ON_VALGRIND
+#define RUNNING_ON_VALGRIND 0
+#endif
+
 namespace {
 
 using terminal::await_child;
@@ -208,6 +217,9 @@ TEST(ConsoleKeySignals, EndingSignalGivesTheTerminalBackThenEndsByIt) {
 // settings, but should the shell put its own back meanwhile, the
 // continuation puts the one-key mode back. Then the key is read as usual.
 TEST(ConsoleKeySignals, StopGivesTheTerminalBackAndContinueWaitsInOneKeyMode) {
+    // valgrind takes every signal itself and has no stop to give a signal
+    // raised at its default action: the stop never comes.
+    if (RUNNING_ON_VALGRIND) GTEST_SKIP() << "valgrind does not carry out a raised stop";
     for (const key_read& how : key_reads) {
         SCOPED_TRACE(how.name);
         const pseudo_terminal tty(/*echo=*/false);

@@ -565,7 +565,8 @@ std::string write_error(int error) {
 
 // Each way the output can fail: the run ends with status 1 and one line naming
 // the cause, early (the input asks for hours of work; the check after each
-// line stops it within seconds), and for a short run just the same.
+// line stops it within seconds), and where every write fails, a short run
+// just the same.
 TEST(ProgramOutputFails, FailingOutputEndsTheRunEarlyWithStatusOne) {
     REQUIRE_PROGRAM();
     struct row {
@@ -582,6 +583,9 @@ TEST(ProgramOutputFails, FailingOutputEndsTheRunEarlyWithStatusOne) {
     };
     for (const row& c : rows) {
         for (const std::string& input : {endless_input, std::string("5\n")}) {
+            // A short run's output fits in the pipe: it may be written whole
+            // before the reader goes.
+            if (c.output == output_to::pipe_closed_early && input != endless_input) continue;
             SCOPED_TRACE(::testing::Message() << c.name << ", input " << input);
             run_setup setup;
             setup.locale = "C";  // error texts in the C library's English
