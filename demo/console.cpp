@@ -1,16 +1,15 @@
 #include "demo/console.h"
 
 #include <langinfo.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <clocale>
-#include <csignal>
 #include <cstddef>
 #include <cstring>
 #include <iostream>
-#include <iterator>
+
+#include "number/arbitrary.h"
 
 namespace {
 
@@ -131,55 +130,9 @@ console_output::~console_output() {
     delete filter_;
 }
 
-namespace {
-
-// The settings the pause puts back, also when a signal ends the run while it
-// waits: the handler below restores them and lets the signal go on to its
-// default action, so the shell still sees the program end by that signal
-// but gets its terminal back in line mode with echo.
-termios pause_saved_settings;
-constexpr int pause_ending_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
-
-extern "C" void restore_terminal_and_reraise(int sig) {
-    tcsetattr(STDIN_FILENO, TCSANOW, &pause_saved_settings);
-    // SA_RESETHAND has put back the default action; the signal is blocked
-    // while this handler runs and is delivered again once it returns.
-    raise(sig);
-}
-
-}  // namespace
-
 void pause_console(std::ostream& out) {
     if (isatty(STDIN_FILENO) == 0) return;
     out << "Press any key to continue . . . " << std::flush;
-    const bool have_terminal = tcgetattr(STDIN_FILENO, &pause_saved_settings) == 0;
-    struct sigaction previous[std::size(pause_ending_signals)];
-    if (have_terminal) {
-        struct sigaction restore {};
-        restore.sa_handler = restore_terminal_and_reraise;
-        restore.sa_flags = SA_RESETHAND;
-        sigemptyset(&restore.sa_mask);
-        for (std::size_t k = 0; k < std::size(pause_ending_signals); ++k) {
-            sigaction(pause_ending_signals[k], nullptr, &previous[k]);
-            // An ignored signal (nohup, a parent's choice) stays ignored.
-            if (previous[k].sa_handler != SIG_IGN) {
-                sigaction(pause_ending_signals[k], &restore, nullptr);
-            }
-        }
-        termios raw = pause_saved_settings;
-        raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-        raw.c_cc[VMIN] = 1;
-        raw.c_cc[VTIME] = 0;
-        tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-    }
-    char key = 0;
-    while (read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
-    }
-    if (have_terminal) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &pause_saved_settings);
-        for (std::size_t k = 0; k < std::size(pause_ending_signals); ++k) {
-            sigaction(pause_ending_signals[k], &previous[k], nullptr);
-        }
-    }
+    read_console_key(/*echo=*/false);
     out << std::endl;
 }

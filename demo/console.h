@@ -54,9 +54,9 @@ private:
 };
 
 // The closing pause. With a terminal on standard input: writes a prompt line
-// to `out`, waits for one key (no echo, no Enter needed) and restores the
-// terminal, also when an interrupt, quit, hangup or termination signal ends
-// the run meanwhile. Without one: returns at once and writes nothing.
+// to `out` and waits for one key, no echo, no Enter needed (read_console_key:
+// the terminal is given back whatever signal ends or stops the run meanwhile).
+// Without one: returns at once and writes nothing.
 void pause_console(std::ostream& out);
 
 #endif

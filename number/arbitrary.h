@@ -538,7 +538,18 @@ struct division_trace {
 // The process-wide trace settings (single-threaded use).
 division_trace& long_division_trace();
 // Reads one key from a terminal on standard input without waiting for a line
-// end, and echoes it; returns at once when standard input is not a terminal.
+// end, the terminal echoing it when `echo` is set, and puts the terminal's
+// settings back as they were. Returns false at once, reading nothing, when
+// standard input is not a terminal or does not take the one-key settings.
+// While it waits, a signal whose default action ends the process (hangup,
+// interrupt, quit, termination, the user signals, alarm, broken pipe, ...)
+// puts the settings back and then ends the process by that signal; a stop
+// (SIGTSTP) puts them back before the process stops, and the one-key mode
+// returns when it is continued. A signal that the caller ignores or handles
+// is left to the caller. The caller's handlers and signal mask are as they
+// were when it returns. Single-threaded use.
+bool read_console_key(bool echo);
+// The trace's default key wait: one key, echoed (read_console_key(true)).
 void console_key();
 
 // ---- Value type: operators that leave their operands alone ----

@@ -3,18 +3,13 @@
 // aliasing and division by zero.
 #include "number/long_division.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
-#include <termios.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <cstdint>
 #include <sstream>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "number/arbitrary.h"
@@ -572,7 +567,7 @@ TEST_F(LongDivision, QuietDivisionWritesAndWaitsForNothing) {
     EXPECT_TRUE(trace.keys().empty());
 }
 
-// ---- the trace settings and the key read ----
+// ---- the trace settings ----
 
 TEST(DivisionTrace, DefaultsToStandardOutputAndTheConsoleKey) {
     const division_trace& trace = long_division_trace();
@@ -590,115 +585,6 @@ TEST(DivisionTrace, NoTraceWithoutStreamOrKey) {
         EXPECT_EQ(x.div_word(0x20000), 0u);
     }
     EXPECT_EQ(value_of(x), 163840);
-}
-
-// Standard input read from fd for as long as it lives.
-class stdin_from {
-public:
-    explicit stdin_from(int fd) : saved_(dup(STDIN_FILENO)) {
-        if (saved_ >= 0) redirected_ = dup2(fd, STDIN_FILENO) == STDIN_FILENO;
-    }
-    ~stdin_from() {
-        if (saved_ < 0) return;
-        dup2(saved_, STDIN_FILENO);
-        close(saved_);
-    }
-    stdin_from(const stdin_from&) = delete;
-    stdin_from& operator=(const stdin_from&) = delete;
-    bool ok() const { return redirected_; }
-
-private:
-    int saved_;
-    bool redirected_ = false;
-};
-
-TEST(ConsoleKey, ReturnsAtOnceWhenInputIsNotATerminal) {
-    // Standard input is a pipe holding one byte: the key read must not take it.
-    int pipe_ends[2];
-    ASSERT_EQ(pipe(pipe_ends), 0);
-    ASSERT_EQ(write(pipe_ends[1], "k", 1), 1);
-    ssize_t got = -1;
-    char byte = 0;
-    {
-        stdin_from input(pipe_ends[0]);
-        ASSERT_TRUE(input.ok());
-        console_key();
-        if (fcntl(STDIN_FILENO, F_SETFL, O_NONBLOCK) == 0) got = read(STDIN_FILENO, &byte, 1);
-    }
-    close(pipe_ends[0]);
-    close(pipe_ends[1]);
-    EXPECT_EQ(got, 1);
-    EXPECT_EQ(byte, 'k');
-}
-
-// Whether the terminal's local mode flags include flag.
-bool terminal_has(int fd, tcflag_t flag) {
-    termios mode{};
-    return tcgetattr(fd, &mode) == 0 && (mode.c_lflag & flag) != 0;
-}
-
-TEST(ConsoleKey, ReadsOneKeyFromATerminalWithEcho) {
-    // Standard input is a pseudo-terminal in line mode with echo off. The key
-    // read must take a key that comes without a line end, echo it, and put
-    // the terminal's mode back.
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0) GTEST_SKIP() << "no pseudo-terminal here";
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
-    ASSERT_GE(terminal, 0);
-    termios mode{};
-    ASSERT_EQ(tcgetattr(terminal, &mode), 0);
-    mode.c_lflag |= ICANON;
-    mode.c_lflag &= static_cast<tcflag_t>(~ECHO);
-    ASSERT_EQ(tcsetattr(terminal, TCSANOW, &mode), 0);
-
-    std::string echoed;
-    bool returned = false;
-    {
-        stdin_from input(terminal);
-        ASSERT_TRUE(input.ok());
-        std::atomic<bool> done{false};
-        std::thread reader([&] {
-            console_key();
-            done = true;
-        });
-        // The key goes in once the read has left line mode.
-        for (int i = 0; i < 2000 && terminal_has(terminal, ICANON); ++i)
-            usleep(1000);
-        EXPECT_FALSE(terminal_has(terminal, ICANON)) << "line mode kept while waiting";
-        EXPECT_EQ(write(master, "k", 1), 1);
-        for (int i = 0; i < 2000 && !done; ++i)
-            usleep(1000);
-        returned = done;
-        // Should the read still wait, a line end lets it finish.
-        if (!returned) {
-            EXPECT_EQ(write(master, "\n", 1), 1);
-        }
-        reader.join();
-    }
-    EXPECT_TRUE(returned) << "one key without a line end did not end the read";
-    EXPECT_TRUE(terminal_has(terminal, ICANON));
-    EXPECT_FALSE(terminal_has(terminal, ECHO));
-
-    // The echo reaches the other end of the terminal; the key was taken.
-    ASSERT_EQ(fcntl(master, F_SETFL, O_NONBLOCK), 0);
-    char buffer[16];
-    for (int i = 0; i < 200 && echoed.empty(); ++i) {
-        const ssize_t n = read(master, buffer, sizeof buffer);
-        if (n > 0) echoed.assign(buffer, static_cast<std::size_t>(n));
-        if (n <= 0) usleep(1000);
-    }
-    EXPECT_EQ(echoed, "k");
-    // Out of line mode, so that a key without a line end would be readable.
-    mode.c_lflag &= static_cast<tcflag_t>(~ICANON);
-    mode.c_cc[VMIN] = 0;
-    mode.c_cc[VTIME] = 0;
-    ASSERT_EQ(tcsetattr(terminal, TCSANOW, &mode), 0);
-    char left = 0;
-    EXPECT_LT(read(terminal, &left, 1), 1) << "the key was left unread";
-    close(terminal);
-    close(master);
 }
 
 }  // namespace

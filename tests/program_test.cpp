@@ -9,6 +9,7 @@
 #include <locale.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -19,9 +20,12 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/terminal.h"
 
 extern char** environ;
 
@@ -207,12 +211,29 @@ void reap(pid_t pid, run_result& result) {
     record_status(status, result);
 }
 
-// Runs the program with `input` on a pipe as standard input (or with standard
-// input closed), standard output and standard error on pipes of their own.
-run_result run_piped(const std::string& input, const char* locale = nullptr,
-                     bool close_stdin = false) {
+// Where standard output goes in a run.
+enum class output_to {
+    pipe,               // read to the end
+    pipe_closed_early,  // closed here after the first bytes
+    full_device,        // /dev/full: every write fails with ENOSPC
+    closed,             // no standard output at all
+};
+
+struct run_setup {
+    std::string input;
+    const char* locale = nullptr;  // null: the current environment's
+    bool close_stdin = false;      // no standard input at all, instead of `input`
+    output_to output = output_to::pipe;
+    bool sigpipe_ignored = false;
+    std::size_t address_space_kib = 0;  // 0: no limit
+};
+
+// Runs the program with `setup.input` on a pipe as standard input (or with
+// standard input closed), standard error on a pipe, standard output as asked;
+// no core file. A run past the time limit is killed.
+run_result run_with(const run_setup& setup) {
     run_result result;
-    const child_environment env(locale);
+    const child_environment env(setup.locale);
     int in[2];
     int out[2];
     int err[2];
@@ -220,21 +241,38 @@ run_result run_piped(const std::string& input, const char* locale = nullptr,
         ADD_FAILURE() << "pipe: " << std::strerror(errno);
         return result;
     }
+    const int full = setup.output == output_to::full_device ? open("/dev/full", O_WRONLY) : -1;
     const sigpipe_ignored no_sigpipe;
     const pid_t pid = fork();
     if (pid == 0) {
-        if (close_stdin) {
+        if (setup.close_stdin) {
             close(STDIN_FILENO);
         } else {
             dup2(in[0], STDIN_FILENO);
         }
-        dup2(out[1], STDOUT_FILENO);
+        if (setup.output == output_to::closed) {
+            close(STDOUT_FILENO);
+        } else {
+            dup2(full >= 0 ? full : out[1], STDOUT_FILENO);
+        }
         dup2(err[1], STDERR_FILENO);
+        struct sigaction pipe_action {};
+        pipe_action.sa_handler = setup.sigpipe_ignored ? SIG_IGN : SIG_DFL;
+        sigemptyset(&pipe_action.sa_mask);
+        sigaction(SIGPIPE, &pipe_action, nullptr);
+        const rlimit no_core{0, 0};
+        setrlimit(RLIMIT_CORE, &no_core);
+        if (setup.address_space_kib != 0) {
+            const rlim_t bytes = static_cast<rlim_t>(setup.address_space_kib) * 1024;
+            const rlimit address_space{bytes, bytes};
+            setrlimit(RLIMIT_AS, &address_space);
+        }
         env.exec_program();
     }
     close(in[0]);
     close(out[1]);
     close(err[1]);
+    if (full >= 0) close(full);
     if (pid < 0) {
         ADD_FAILURE() << "fork: " << std::strerror(errno);
         close(in[1]);
@@ -245,12 +283,17 @@ run_result run_piped(const std::string& input, const char* locale = nullptr,
 
     fcntl(in[1], F_SETFL, O_NONBLOCK);
     int to_child = in[1];
-    if (close_stdin || input.empty()) {
+    if (setup.close_stdin || setup.input.empty()) {
         close(to_child);
         to_child = -1;
     }
     int from_out = out[0];
+    if (setup.output == output_to::full_device || setup.output == output_to::closed) {
+        close(from_out);
+        from_out = -1;
+    }
     int from_err = err[0];
+    const std::string& input = setup.input;
     std::size_t written = 0;
     const auto deadline = std::chrono::steady_clock::now() + run_limit;
     bool timed_out = false;
@@ -289,6 +332,10 @@ run_result run_piped(const std::string& input, const char* locale = nullptr,
                 *readers[k] = -1;
             }
         }
+        if (setup.output == output_to::pipe_closed_early && from_out >= 0 && !result.out.empty()) {
+            close(from_out);
+            from_out = -1;
+        }
     }
     for (int fd : {to_child, from_out, from_err}) {
         if (fd >= 0) close(fd);
@@ -300,6 +347,17 @@ run_result run_piped(const std::string& input, const char* locale = nullptr,
     reap(pid, result);
     if (timed_out) result.exited = false;
     return result;
+}
+
+// Runs the program with `input` on a pipe as standard input (or with standard
+// input closed), standard output and standard error on pipes of their own.
+run_result run_piped(const std::string& input, const char* locale = nullptr,
+                     bool close_stdin = false) {
+    run_setup setup;
+    setup.input = input;
+    setup.locale = locale;
+    setup.close_stdin = close_stdin;
+    return run_with(setup);
 }
 
 // A one-line notice: some text and exactly one line end, at the end.
@@ -495,6 +553,171 @@ TEST(ProgramBadInput, ClosedStandardInputCountsAsNoInput) {
     EXPECT_EQ(r.out, transcript(-1, big5_labels()));
 }
 
+// ---- output that fails, memory that runs out ----
+
+// So many places that a whole run would take hours: a run that ends within
+// the time limit has stopped early.
+const std::string endless_input = "20000\n";
+
+std::string write_error(int error) {
+    return std::string("root_digits: write error: ") + std::strerror(error) + "\n";
+}
+
+// Each way the output can fail: the run ends with status 1 and one line naming
+// the cause, early (the input asks for hours of work; the check after each
+// line stops it within seconds), and where every write fails, a short run
+// just the same.
+TEST(ProgramOutputFails, FailingOutputEndsTheRunEarlyWithStatusOne) {
+    REQUIRE_PROGRAM();
+    struct row {
+        const char* name;
+        output_to output;
+        int error;
+    };
+    const row rows[] = {
+        {"full device", output_to::full_device, ENOSPC},
+        {"closed output", output_to::closed, EBADF},
+        // With SIGPIPE ignored the first write after the reader has gone
+        // fails with EPIPE.
+        {"reader gone", output_to::pipe_closed_early, EPIPE},
+    };
+    for (const row& c : rows) {
+        for (const std::string& input : {endless_input, std::string("5\n")}) {
+            // A short run's output fits in the pipe: it may be written whole
+            // before the reader goes.
+            if (c.output == output_to::pipe_closed_early && input != endless_input) continue;
+            SCOPED_TRACE(::testing::Message() << c.name << ", input " << input);
+            run_setup setup;
+            setup.locale = "C";  // error texts in the C library's English
+            setup.input = input;
+            setup.output = c.output;
+            setup.sigpipe_ignored = true;
+            const auto start = std::chrono::steady_clock::now();
+            const run_result r = run_with(setup);
+            EXPECT_TRUE(r.exited);
+            EXPECT_EQ(r.exit_status, 1);
+            EXPECT_EQ(r.err, write_error(c.error));
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+            if (c.output == output_to::pipe_closed_early) {
+                EXPECT_FALSE(r.out.empty());
+            }
+        }
+    }
+}
+
+// With SIGPIPE at its default, the signal ends the run once the reader has
+// gone, as it does any command, and nothing is written on standard error.
+TEST(ProgramOutputFails, ReaderGoneWithSigpipeAtItsDefaultEndsTheRunBySigpipe) {
+    REQUIRE_PROGRAM();
+    run_setup setup;
+    setup.input = endless_input;
+    setup.output = output_to::pipe_closed_early;
+    const run_result r = run_with(setup);
+    EXPECT_FALSE(r.exited);
+    EXPECT_EQ(r.end_signal, SIGPIPE);
+    EXPECT_EQ(r.err, "");
+}
+
+// A stream that works is not disturbed by the checks: the same bytes, status 0.
+TEST(ProgramOutputFails, WorkingOutputIsUnchanged) {
+    REQUIRE_PROGRAM();
+    run_setup setup;
+    setup.input = "40\n";
+    for (const bool ignored : {false, true}) {
+        setup.sigpipe_ignored = ignored;
+        const run_result r = run_with(setup);
+        EXPECT_TRUE(r.exited);
+        EXPECT_EQ(r.exit_status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, transcript(40, big5_labels()));
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ARBITRARY_TESTS_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ARBITRARY_TESTS_UNDER_ASAN 1
+#endif
+#endif
+
+// The number of the last pass with a trace line in `out`, or -1.
+long last_traced_pass(const std::string& out) {
+    const std::vector<std::string> trace = lines_starting(out, "i= ");
+    return trace.empty() ? -1 : std::stol(trace.back().substr(3));
+}
+
+// Under address-space limits from where the program cannot even be loaded up
+// to where it runs through, every run either is refused by the loader, runs
+// through with the whole transcript, or ends with exactly one line saying
+// that memory ran out (and the pass, which the output reached), status 1, no
+// signal and so no core; and some limit ends in that notice. How much the
+// program needs depends on the build, so the limits are found by stepping
+// up, not fixed.
+TEST(ProgramOutOfMemory, SmallAddressSpaceEndsWithOneLineAndStatusOne) {
+    REQUIRE_PROGRAM();
+#ifdef ARBITRARY_TESTS_UNDER_ASAN
+    GTEST_SKIP() << "the address sanitizer reserves more address space than any small limit";
+#endif
+    const int places = 300;
+    const std::string expected = transcript(places, big5_labels());
+    run_setup setup;
+    setup.input = std::to_string(places) + "\n";
+    const auto not_loaded = [](const run_result& r) {
+        return r.exited && r.exit_status == 127 && r.out.empty();
+    };
+
+    // The first limit, in steps of 256 KiB, at which the program is loaded.
+    constexpr std::size_t coarse = 256;
+    std::size_t loaded = 1024;
+    for (; loaded <= (1u << 20); loaded += coarse) {
+        setup.address_space_kib = loaded;
+        if (!not_loaded(run_with(setup))) break;
+    }
+    ASSERT_LE(loaded, 1u << 20) << "the program was never loaded";
+
+    // Then in steps of 8 KiB from below it to well past the first limit at
+    // which the program runs through.
+    const std::regex notice("root_digits: out of memory( in pass ([0-9]+))?\n");
+    int refused = 0;
+    int out_of_memory = 0;
+    int completed = 0;
+    std::size_t first_completed = 0;
+    for (std::size_t kib = loaded - coarse; first_completed == 0 || kib < first_completed + coarse;
+         kib += 8) {
+        SCOPED_TRACE(::testing::Message() << "address space limit " << kib << " KiB");
+        setup.address_space_kib = kib;
+        const run_result r = run_with(setup);
+        std::smatch m;
+        if (not_loaded(r)) {
+            ++refused;
+        } else if (r.exited && r.exit_status == 0) {
+            ++completed;
+            if (first_completed == 0) first_completed = kib;
+            EXPECT_EQ(r.err, "");
+            EXPECT_TRUE(r.out == expected) << "the transcript differs";
+        } else if (r.exited && r.exit_status == 1 && std::regex_match(r.err, m, notice)) {
+            ++out_of_memory;
+            EXPECT_EQ(expected.compare(0, r.out.size(), r.out), 0)
+                << "not a prefix of the transcript";
+            if (m[2].matched) {
+                const long pass = std::stol(m[2].str());
+                const long traced = last_traced_pass(r.out);
+                EXPECT_TRUE(traced == pass || traced == pass - 1)
+                    << "notice for pass " << pass << ", last trace of pass " << traced;
+            }
+        } else {
+            ADD_FAILURE() << "exited " << r.exited << ", status " << r.exit_status << ", signal "
+                          << r.end_signal << ", standard error: " << r.err;
+        }
+        if (kib > loaded + (64u << 10)) {
+            ADD_FAILURE() << "the program never ran through";
+            break;
+        }
+    }
+    EXPECT_GT(out_of_memory, 0) << refused << " refused, " << completed << " completed";
+}
+
 // ---- a terminal ----
 
 // Reads from `fd` into `screen` until `wanted` appears in it; false when the
@@ -516,16 +739,7 @@ bool read_until(int fd, std::string& screen, const std::string& wanted,
     return true;
 }
 
-// Reads whatever arrives on `fd` within `quiet`.
-void read_for(int fd, std::string& screen, std::chrono::milliseconds quiet) {
-    pollfd p{fd, POLLIN, 0};
-    while (poll(&p, 1, static_cast<int>(quiet.count())) > 0) {
-        char buf[4096];
-        const ssize_t n = read(fd, buf, sizeof buf);
-        if (n <= 0) return;
-        screen.append(buf, static_cast<std::size_t>(n));
-    }
-}
+using terminal::read_for;
 
 // Reads the terminal into `screen` until the program `pid` has ended and
 // its last output is in; kills it at the deadline.
@@ -551,58 +765,33 @@ run_result await_end(pid_t pid, int master, std::string& screen,
     return result;
 }
 
-// A pseudo-terminal in canonical mode with echo, whose output keeps line
-// ends as they are (no CR LF). Its terminal side stays open here as well, to
-// read back the settings a program leaves.
-class pseudo_terminal {
-public:
-    pseudo_terminal() {
-        master_ = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master_ < 0) return;
-        fcntl(master_, F_SETFD, FD_CLOEXEC);
-        if (grantpt(master_) != 0 || unlockpt(master_) != 0) return;
-        name_ = ptsname(master_);
-        slave_ = open(name_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (slave_ < 0 || tcgetattr(slave_, &settings_) != 0) return;
-        settings_.c_oflag &= static_cast<tcflag_t>(~ONLCR);
-        settings_.c_lflag |= ICANON | ECHO;
-        ok_ = tcsetattr(slave_, TCSANOW, &settings_) == 0;
-    }
-    ~pseudo_terminal() {
-        if (slave_ >= 0) close(slave_);
-        if (master_ >= 0) close(master_);
-    }
-    pseudo_terminal(const pseudo_terminal&) = delete;
-    pseudo_terminal& operator=(const pseudo_terminal&) = delete;
+using terminal::pseudo_terminal;
 
-    bool ok() const { return ok_; }
-    int master() const { return master_; }
-    int slave() const { return slave_; }
-    const termios& settings() const { return settings_; }
-
-    // Starts the program in a session of its own with this terminal as its
-    // controlling terminal and its standard output and error; standard input
-    // is the terminal too, or `input` when that is not -1.
-    pid_t spawn(const child_environment& env, int input) const {
-        const pid_t pid = fork();
-        if (pid != 0) return pid;
+// Starts the program with the terminal side of `tty` as its standard output
+// and error; standard input is the terminal too, or `input` when that is not
+// -1. By default in a session of its own with the terminal as its
+// controlling terminal, so that keys such as Ctrl-C send their signals. As
+// a job of this session instead (a process group of its own, as a shell
+// starts it), a stop takes effect: in a session of its own the program's
+// group would be orphaned, and the kernel discards stops sent to such a
+// group.
+pid_t spawn(const pseudo_terminal& tty, const child_environment& env, int input,
+            bool own_session = true) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    if (own_session) {
         setsid();
-        const int fd = open(name_.c_str(), O_RDWR);
-        if (fd < 0) _exit(126);
-        dup2(input >= 0 ? input : fd, STDIN_FILENO);
-        dup2(fd, STDOUT_FILENO);
-        dup2(fd, STDERR_FILENO);
-        if (fd > STDERR_FILENO) close(fd);
-        env.exec_program();
+    } else {
+        setpgid(0, 0);
     }
-
-private:
-    int master_ = -1;
-    int slave_ = -1;
-    std::string name_;
-    termios settings_{};
-    bool ok_ = false;
-};
+    const int fd = open(tty.name().c_str(), own_session ? O_RDWR : O_RDWR | O_NOCTTY);
+    if (fd < 0) _exit(126);
+    dup2(input >= 0 ? input : fd, STDIN_FILENO);
+    dup2(fd, STDOUT_FILENO);
+    dup2(fd, STDERR_FILENO);
+    if (fd > STDERR_FILENO) close(fd);
+    env.exec_program();
+}
 
 constexpr char pause_prompt[] = "Press any key to continue . . . ";
 
@@ -629,7 +818,7 @@ TEST(ProgramTerminal, ShowsTheTextForTheLocaleAndWaitsForOneKey) {
         const int slave = tty.slave();
         const termios settings = tty.settings();
         const child_environment env(c.locale);
-        const pid_t pid = tty.spawn(env, -1);
+        const pid_t pid = spawn(tty, env, -1);
         ASSERT_GT(pid, 0);
         ++tried;
 
@@ -688,7 +877,7 @@ TEST(ProgramTerminal, PipedAnswerEndsWithoutWaiting) {
     ASSERT_EQ(write(answer[1], "12\n", 3), 3);
     close(answer[1]);
     const child_environment env(locale);
-    const pid_t pid = tty.spawn(env, answer[0]);
+    const pid_t pid = spawn(tty, env, answer[0]);
     close(answer[0]);
     ASSERT_GT(pid, 0);
 
@@ -700,17 +889,10 @@ TEST(ProgramTerminal, PipedAnswerEndsWithoutWaiting) {
     EXPECT_EQ(screen, transcript(12, utf8_labels()));
 }
 
-// Interrupted at the closing prompt, the program ends by the interrupt as any
-// program would, and the terminal is back in line mode with echo.
-TEST(ProgramTerminal, InterruptAtThePauseGivesTheTerminalBack) {
-    REQUIRE_PROGRAM();
-    const pseudo_terminal tty;
-    if (!tty.ok()) GTEST_SKIP() << "no pseudo-terminal here";
-    const child_environment env("C");
-    const pid_t pid = tty.spawn(env, -1);
-    ASSERT_GT(pid, 0);
-    const auto deadline = std::chrono::steady_clock::now() + run_limit;
-    std::string screen;
+// Answers the prompt with -1 (no digit pass) and reads the screen until the
+// closing prompt shows and the terminal is in one-key mode without echo.
+bool reach_the_pause(const pseudo_terminal& tty, std::string& screen,
+                     std::chrono::steady_clock::time_point deadline) {
     bool waiting = read_until(tty.master(), screen, big5_labels().prompt,
                               std::chrono::steady_clock::now() + std::chrono::seconds(5));
     if (waiting) {
@@ -718,17 +900,91 @@ TEST(ProgramTerminal, InterruptAtThePauseGivesTheTerminalBack) {
         waiting = read_until(tty.master(), screen, pause_prompt, deadline);
     }
     EXPECT_TRUE(waiting) << "the screen: " << screen;
-    if (waiting) {
-        read_for(tty.master(), screen, std::chrono::milliseconds(100));
-        const char interrupt = static_cast<char>(tty.settings().c_cc[VINTR]);
-        EXPECT_EQ(write(tty.master(), &interrupt, 1), 1);
+    if (!waiting) return false;
+    const bool one_key = terminal::await_one_key_mode(tty, /*echo=*/false);
+    EXPECT_TRUE(one_key) << terminal::describe(tty.current());
+    return one_key;
+}
+
+// Runs the program to its closing prompt and sends `sig` there, by its key
+// on the terminal when `by_key` (the terminal's control character for it),
+// else by kill: the program ends by that signal and the terminal settings
+// are as before.
+void expect_signal_at_the_pause_ends_the_run(int sig, cc_t by_key = 0) {
+    SCOPED_TRACE(strsignal(sig));
+    const pseudo_terminal tty;
+    if (!tty.ok()) GTEST_SKIP() << "no pseudo-terminal here";
+    const child_environment env("C");
+    const pid_t pid = spawn(tty, env, -1);
+    ASSERT_GT(pid, 0);
+    const auto deadline = std::chrono::steady_clock::now() + run_limit;
+    std::string screen;
+    if (reach_the_pause(tty, screen, deadline)) {
+        if (by_key != 0) {
+            const char key = static_cast<char>(tty.settings().c_cc[by_key]);
+            EXPECT_EQ(write(tty.master(), &key, 1), 1);
+        } else {
+            kill(pid, sig);
+        }
     }
     const run_result result = await_end(pid, tty.master(), screen, deadline);
     EXPECT_FALSE(result.exited);
-    EXPECT_EQ(result.end_signal, SIGINT);
-    termios after{};
-    ASSERT_EQ(tcgetattr(tty.slave(), &after), 0);
-    EXPECT_EQ(after.c_lflag, tty.settings().c_lflag) << "terminal settings not restored";
+    EXPECT_EQ(result.end_signal, sig);
+    EXPECT_TRUE(terminal::same_settings(tty.current(), tty.settings()))
+        << "before: " << terminal::describe(tty.settings())
+        << "\nafter:  " << terminal::describe(tty.current());
+}
+
+// Interrupted at the closing prompt, the program ends by the interrupt as any
+// program would, and the terminal is back in line mode with echo.
+TEST(ProgramTerminal, InterruptAtThePauseGivesTheTerminalBack) {
+    REQUIRE_PROGRAM();
+    expect_signal_at_the_pause_ends_the_run(SIGINT, VINTR);
+}
+
+// Other signals that end a program, sent while it waits at the closing
+// prompt: it ends by each, and the terminal settings are as before.
+TEST(ProgramTerminal, EndingSignalAtThePauseGivesTheTerminalBack) {
+    REQUIRE_PROGRAM();
+    for (const int sig : {SIGTERM, SIGUSR1, SIGALRM, SIGHUP})
+        expect_signal_at_the_pause_ends_the_run(sig);
+}
+
+// Stopped at the closing prompt (Ctrl-Z, SIGTSTP), the program gives the
+// terminal back while it is stopped; continued (fg, SIGCONT), it waits in
+// one-key mode again, and one key without a line end, not echoed, ends the
+// run with status 0.
+TEST(ProgramTerminal, StopAndContinueAtThePauseKeepsWaitingForOneKey) {
+    REQUIRE_PROGRAM();
+    const pseudo_terminal tty;
+    if (!tty.ok()) GTEST_SKIP() << "no pseudo-terminal here";
+    const child_environment env("C");
+    const pid_t pid = spawn(tty, env, -1, /*own_session=*/false);
+    ASSERT_GT(pid, 0);
+    const auto deadline = std::chrono::steady_clock::now() + run_limit;
+    std::string screen;
+    if (reach_the_pause(tty, screen, deadline)) {
+        kill(pid, SIGTSTP);
+        const terminal::child_state stop = terminal::await_child(pid, /*until_stopped=*/true);
+        EXPECT_TRUE(stop.stopped);
+        EXPECT_EQ(stop.stop_signal, SIGTSTP);
+        EXPECT_TRUE(terminal::same_settings(tty.current(), tty.settings()))
+            << "while stopped: " << terminal::describe(tty.current());
+        kill(pid, SIGCONT);
+        EXPECT_TRUE(terminal::await_one_key_mode(tty, /*echo=*/false))
+            << "after the continuation: " << terminal::describe(tty.current());
+        read_for(tty.master(), screen, std::chrono::milliseconds(20));
+        EXPECT_EQ(write(tty.master(), "x", 1), 1);
+    }
+    const run_result result = await_end(pid, tty.master(), screen, deadline);
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.exit_status, 0);
+    const std::string end = std::string(pause_prompt) + "\n";
+    EXPECT_EQ(screen.substr(screen.size() - std::min(screen.size(), end.size())), end)
+        << "the key was echoed or the line not ended";
+    EXPECT_TRUE(terminal::same_settings(tty.current(), tty.settings()))
+        << "before: " << terminal::describe(tty.settings())
+        << "\nafter:  " << terminal::describe(tty.current());
 }
 
 }  // namespace

@@ -1,0 +1,365 @@
+// The operations under faults. Each operation, on operands of every shape, is
+// run with its n-th allocation failing, for n = 1, 2, 3, ... until it runs
+// through; a traced division likewise with its k-th key wait throwing. After
+// every failure the receiver, the operand and the remainder hold the values
+// they had and still work as numbers; the run that goes through gives what
+// the same operation gives with no fault at all.
+#include <gmpxx.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <new>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "number/arbitrary.h"
+#include "tests/fault/failing_allocation.h"
+#include "tests/support/number_shapes.h"
+#include "tests/support/scoped_trace.h"
+
+namespace {
+
+using shapes::describe;
+using shapes::limbs_of;
+using shapes::text;
+using shapes::value_of;
+
+// The numbers an operation works on: receiver, operand, remainder, and the
+// word `divmod` returns.
+struct numbers {
+    arbitrary a;
+    arbitrary b;
+    arbitrary r;
+    uint32_t word = 0;
+};
+
+struct fault_case {
+    std::string name;
+    std::function<numbers()> make;            // fresh operands, with no fault armed
+    std::function<void(numbers&)> operation;  // what runs under the fault
+};
+
+// A way to make an operation fail at its n-th chance.
+struct fault_kind {
+    const char* name;
+    std::function<void(long)> arm;  // the n-th chance from now fails
+    std::function<void()> disarm;
+    std::function<bool()> reached;  // whether the armed chance came
+    // Whether `e` is what the fault throws.
+    std::function<bool(const std::exception_ptr&)> is_fault;
+};
+
+// What the key wait throws when it is made to fail.
+struct key_refused {};
+
+long key_waits_left = 0;  // before the refused one; 0: none is refused
+bool key_refusal_reached = false;
+
+// Whether `e` holds an exception of type E.
+template <class E>
+bool holds(const std::exception_ptr& e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const E&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+const fault_kind failing_allocation_kind{"allocation", failing_allocation::fail_at,
+                                         failing_allocation::disarm, failing_allocation::reached,
+                                         holds<std::bad_alloc>};
+
+const fault_kind refused_key_kind{"key wait",
+                                  [](long n) {
+                                      key_waits_left = n;
+                                      key_refusal_reached = false;
+                                  },
+                                  [] { key_waits_left = 0; }, [] { return key_refusal_reached; },
+                                  holds<key_refused>};
+
+// The key wait of the traced divisions here: counts, and throws at the
+// refused one.
+void counted_key_wait() {
+    if (key_waits_left > 0 && --key_waits_left == 0) {
+        key_refusal_reached = true;
+        throw key_refused{};
+    }
+}
+
+// Empty when `x` holds `value`, writes it, and takes part in arithmetic as
+// that value; else what is wrong.
+std::string wrong_with(const arbitrary& x, const mpz_class& value) {
+    if (value_of(x) != value) {
+        return describe(x) + " holds " + value_of(x).get_str() + ", not " + value.get_str();
+    }
+    if (text(x) != value.get_str()) return describe(x) + " writes as " + text(x);
+    arbitrary y = x;
+    y += 1;
+    y *= 3;
+    y -= 3;
+    if (value_of(y) != 3 * value) return describe(x) + " gives a wrong (x + 1) * 3 - 3";
+    return {};
+}
+
+// Runs the case with its n-th chance failing for n = 1, 2, ... until a run
+// meets no failure. Returns how many runs failed; records every wrong value.
+long run_until_it_goes_through(const fault_case& c, const fault_kind& kind) {
+    SCOPED_TRACE(c.name);
+    numbers expected = c.make();
+    c.operation(expected);
+    const mpz_class result[] = {value_of(expected.a), value_of(expected.b), value_of(expected.r)};
+    for (long n = 1; n < 100000; ++n) {
+        numbers s = c.make();
+        const mpz_class before[] = {value_of(s.a), value_of(s.b), value_of(s.r)};
+        std::exception_ptr thrown;
+        kind.arm(n);
+        try {
+            c.operation(s);
+        } catch (...) {
+            thrown = std::current_exception();
+        }
+        kind.disarm();
+        const bool reached = kind.reached();
+        const arbitrary* after[] = {&s.a, &s.b, &s.r};
+        const char* names[] = {"receiver", "operand", "remainder"};
+        if (!reached) {
+            // The run went through: the values of a run with no fault.
+            EXPECT_FALSE(thrown) << "threw with no fault at run " << n;
+            for (int k = 0; k < 3; ++k) {
+                const std::string wrong = wrong_with(*after[k], result[k]);
+                EXPECT_EQ(wrong, "") << "the " << names[k] << " after the run that went through";
+            }
+            EXPECT_EQ(s.word, expected.word);
+            return n - 1;
+        }
+        if (!thrown) {
+            // The failure was absorbed (a trace stream that failed quietly):
+            // then the result must be whole.
+            for (int k = 0; k < 3; ++k) {
+                const std::string wrong = wrong_with(*after[k], result[k]);
+                EXPECT_EQ(wrong, "")
+                    << "the " << names[k] << " after an absorbed " << kind.name << " failure " << n;
+                if (!wrong.empty()) return n;
+            }
+            continue;
+        }
+        EXPECT_TRUE(kind.is_fault(thrown))
+            << "another exception at " << kind.name << " failure " << n;
+        for (int k = 0; k < 3; ++k) {
+            const std::string wrong = wrong_with(*after[k], before[k]);
+            EXPECT_EQ(wrong, "") << "the " << names[k] << " after " << kind.name << " failure "
+                                 << n;
+            if (!wrong.empty()) return n;  // one report a case
+        }
+    }
+    ADD_FAILURE() << "never went through";
+    return 0;
+}
+
+// ---- the operands ----
+
+struct shape {
+    const char* name;
+    std::function<arbitrary()> make;
+};
+
+// Limb form with every limb at 0xFFFF and no spare capacity: any growth must
+// allocate.
+arbitrary all_ones_exact(std::size_t limbs) {
+    arbitrary x;
+    x.limbs = std::vector<uint16_t>(limbs, 0xFFFF);
+    x.limbs.shrink_to_fit();
+    x.non_negative = true;
+    return x;
+}
+
+arbitrary exact(arbitrary x) {
+    x.limbs.shrink_to_fit();
+    return x;
+}
+
+const std::vector<shape>& operand_shapes() {
+    static const std::vector<shape> all = {
+        {"small 12345", [] { return arbitrary(12345); }},
+        {"small -7", [] { return arbitrary(-7); }},
+        {"small 0", [] { return arbitrary(0); }},
+        {"small INT32_MIN", [] { return arbitrary(INT32_MIN); }},
+        {"small 0x7FFFFFFF", [] { return arbitrary(0x7FFFFFFF); }},
+        {"one limb 0xFFFF", [] { return exact(limbs_of(mpz_class(0xFFFF))); }},
+        {"limb zero with zero tops", [] { return exact(limbs_of(mpz_class(0), 2)); }},
+        {"3 limbs with zero tops",
+         [] { return exact(limbs_of(mpz_class("-123456789012345"), 2)); }},
+        {"2^640-1, exact capacity", [] { return all_ones_exact(40); }},
+        {"-(2^640-1), exact capacity",
+         [] {
+             arbitrary x = all_ones_exact(40);
+             x.non_negative = false;
+             return x;
+         }},
+        {"24 limbs, negative",
+         [] {
+             return exact(
+                 limbs_of(-mpz_class("1234567890abcdeffedcba98765432101234567890abcdeffedcba"
+                                     "9876543210123456789abcdef0fedcba987654321",
+                                     16)));
+         }},
+    };
+    return all;
+}
+
+const int32_t int_operands[] = {1, -1, 65535, 0x7FFFFFFF, INT32_MIN, 0, 0x10000};
+
+numbers with(const shape& a, const shape& b) {
+    numbers s;
+    s.a = a.make();
+    s.b = b.make();
+    s.r = exact(limbs_of(mpz_class(-77), 1));
+    return s;
+}
+
+using maker = std::function<numbers()>;
+
+// Calls `pair` with every two operand shapes (receiver, operand) and `single`
+// with every shape alone (the receiver its own operand): a name, the maker of
+// the numbers, and the operand's value.
+template <class Pair, class Single>
+void for_every_shape(Pair pair, Single single) {
+    for (const shape& a : operand_shapes()) {
+        for (const shape& b : operand_shapes()) {
+            pair(std::string(a.name) + " and " + b.name, maker([a, b] { return with(a, b); }),
+                 value_of(b.make()));
+        }
+        single(std::string(a.name), maker([a] { return with(a, a); }), value_of(a.make()));
+    }
+}
+
+// Addition, subtraction and multiplication with numbers (both overloads,
+// and the receiver as its own operand) and with ints; negation; assignment.
+std::vector<fault_case> arithmetic_cases() {
+    std::vector<fault_case> cases;
+    const auto pair = [&](const std::string& name, const maker& make, const mpz_class&) {
+        cases.push_back({name + ": +=", make, [](numbers& s) { s.a += s.b; }});
+        cases.push_back({name + ": -=", make, [](numbers& s) { s.a -= s.b; }});
+        cases.push_back({name + ": *=", make, [](numbers& s) { s.a *= s.b; }});
+        cases.push_back({name + ": += const", make, [](numbers& s) { s.a += std::as_const(s.b); }});
+        cases.push_back({name + ": -= const", make, [](numbers& s) { s.a -= std::as_const(s.b); }});
+        cases.push_back({name + ": *= const", make, [](numbers& s) { s.a *= std::as_const(s.b); }});
+        cases.push_back({name + ": =", make, [](numbers& s) { s.a = s.b; }});
+    };
+    const auto single = [&](const std::string& name, const maker& make, const mpz_class&) {
+        cases.push_back({name + ": += itself", make, [](numbers& s) { s.a += s.a; }});
+        cases.push_back({name + ": -= itself", make, [](numbers& s) { s.a -= s.a; }});
+        cases.push_back({name + ": *= itself", make, [](numbers& s) { s.a *= s.a; }});
+        cases.push_back({name + ": negate", make, [](numbers& s) { s.a.negate(); }});
+        for (const int32_t n : int_operands) {
+            const std::string with_n = name + " and int " + std::to_string(n);
+            cases.push_back({with_n + ": +=", make, [n](numbers& s) { s.a += n; }});
+            cases.push_back({with_n + ": -=", make, [n](numbers& s) { s.a -= n; }});
+            cases.push_back({with_n + ": *=", make, [n](numbers& s) { s.a *= n; }});
+        }
+    };
+    for_every_shape(pair, single);
+    return cases;
+}
+
+// Divisions: by every non-zero divisor shape, with the three numbers
+// distinct, the remainder the receiver, and the divisor the receiver; and
+// `divmod` by words on both sides of 0xFFFF.
+std::vector<fault_case> division_cases() {
+    std::vector<fault_case> cases;
+    const auto pair = [&](const std::string& name, const maker& make, const mpz_class& divisor) {
+        if (divisor == 0) return;
+        cases.push_back({name + ": divide", make, [](numbers& s) { s.a.divide(s.b, s.r); }});
+        cases.push_back({name + ": divide, remainder in the receiver", make,
+                         [](numbers& s) { s.a.divide(s.b, s.a); }});
+    };
+    const auto single = [&](const std::string& name, const maker& make, const mpz_class& value) {
+        if (value != 0) {
+            cases.push_back(
+                {name + ": divide by itself", make, [](numbers& s) { s.a.divide(s.a, s.r); }});
+        }
+        for (const uint32_t w : {10u, 0xFFFFu, 0x10000u, 0x12345u, 0xFFFFFFFFu}) {
+            cases.push_back({name + ": divmod " + std::to_string(w), make,
+                             [w](numbers& s) { s.word = s.a.divmod(w); }});
+        }
+    };
+    for_every_shape(pair, single);
+    return cases;
+}
+
+// Runs every case under the fault; returns how many runs failed. A trace
+// `sink` is emptied after each case.
+long run_all(const std::vector<fault_case>& cases, const fault_kind& kind,
+             std::ostringstream* sink = nullptr) {
+    long failures = 0;
+    for (const fault_case& c : cases) {
+        failures += run_until_it_goes_through(c, kind);
+        if (sink != nullptr) {
+            sink->str("");
+            sink->clear();
+        }
+    }
+    return failures;
+}
+
+TEST(FailingAllocation, ArithmeticKeepsEveryValue) {
+    EXPECT_GT(run_all(arithmetic_cases(), failing_allocation_kind), 0)
+        << "no allocation was ever failed";
+}
+
+TEST(FailingAllocation, DivisionKeepsEveryValue) {
+    const scoped_trace quiet;
+    EXPECT_GT(run_all(division_cases(), failing_allocation_kind), 0)
+        << "no allocation was ever failed";
+}
+
+// With the trace written (its lines allocate too) and keys waited for.
+TEST(FailingAllocation, TracedDivisionKeepsEveryValue) {
+    std::ostringstream sink;
+    const scoped_trace traced(&sink, counted_key_wait);
+    EXPECT_GT(run_all(division_cases(), failing_allocation_kind, &sink), 0);
+}
+
+// The text constructor: a failure leaves no number behind and nothing
+// allocated (the sanitizer build checks for leaks); the receiver, which takes
+// the number only once the text is read, keeps its value.
+TEST(FailingAllocation, TextConstructorThrowsCleanly) {
+    const char* texts[] = {"12345",
+                           "-2147483648",
+                           "1234567890123456789012345678901234567890",
+                           "-98765432109876543210",
+                           " 14142135623731",
+                           "12,345,678,901,234"};
+    long failures = 0;
+    for (const char* t : texts) {
+        const fault_case c{std::string("text \"") + t + "\"",
+                           [] { return with(operand_shapes()[8], operand_shapes()[0]); },
+                           [t](numbers& s) {
+                               arbitrary read(t);
+                               s.a.take(read);  // allocates nothing
+                           }};
+        failures += run_until_it_goes_through(c, failing_allocation_kind);
+    }
+    EXPECT_GT(failures, 0);
+}
+
+// A key wait that throws at each key read of a traced division in turn:
+// dividend, divisor and remainder as they were. With the trace lines written,
+// and without them, the key waits alone.
+TEST(ThrowingKeyWait, TracedDivisionKeepsEveryValue) {
+    std::ostringstream sink;
+    {
+        const scoped_trace traced(&sink, counted_key_wait);
+        EXPECT_GT(run_all(division_cases(), refused_key_kind, &sink), 0)
+            << "no division waited for a key";
+    }
+    const scoped_trace keys_only(nullptr, counted_key_wait);
+    EXPECT_GT(run_all(division_cases(), refused_key_kind), 0);
+}
+
+}  // namespace
