@@ -1,8 +1,7 @@
 // Multiplication: signed operators over magnitude kernels.
-#include <algorithm>
-
 #include "number/arbitrary.h"
 #include "number/limb_words.h"
+#include "number/vector_kernels.h"
 
 // ---- signed operators ----
 
@@ -90,55 +89,13 @@ void arbitrary::mul_limb(uint16_t m) {
 }
 
 void arbitrary::mul_magnitude(const arbitrary& x) {
-    // The receiver's limbs are overwritten column by column, so both factors
-    // are read from one scratch array filled on entry: a copy of the
-    // receiver's limbs c, then x's limbs in reverse order (read from the copy
-    // when x is *this), each followed by `pad` zero limbs. With y reversed,
-    // the pairs (j, i - j) of column i are two forward runs, c[j..] and
-    // y_reversed[n - 1 - i + j..], a dot product the compiler can vectorise.
-    // Each run is read on to a multiple of 8 pairs: every pair past the
-    // column's last has j >= a or i - j < 0, so one of its limbs is a zero of
-    // the padding and it adds nothing; the vector loop then covers the whole
-    // column, with no scalar remainder.
-    constexpr std::size_t pad = 7;
     const std::size_t a = limbs.size();
     const std::size_t n = x.limbs.size();
-    const std::size_t scratch = a + n + 2 * pad;
-    // Small products keep the scratch on the stack: no allocation.
-    uint16_t local[160];
-    std::vector<uint16_t> heap;
-    if (scratch > sizeof local / sizeof local[0]) heap.resize(scratch);
-    uint16_t* const c = heap.empty() ? local : heap.data();
-    uint16_t* const y_reversed = c + a + pad;
-    std::copy(limbs.begin(), limbs.end(), c);
-    std::fill(c + a, y_reversed, uint16_t{0});
-    const uint16_t* const y = (&x == this) ? c : x.limbs.data();
-    std::reverse_copy(y, y + n, y_reversed);
-    std::fill(y_reversed + n, y_reversed + n + pad, uint16_t{0});
-
     if (n > 1) limbs.resize(a + n - 1, 0);
-    uint16_t* const r = limbs.data();
-    const std::size_t columns = limbs.size();
-    // acc holds the column sum plus the carry from the columns below (below
-    // 2^48 after the shift). A column adds at most min(a, n) products below
-    // 2^32, so acc < 2^64 for columns of fewer than 2^32 - 2^16 pairs; the
-    // column's own sum is gathered first, which changes no bit of acc.
-    uint64_t acc = 0;
-    for (std::size_t i = 0; i < columns; ++i) {
-        // Pairs (j, k) with j + k = i, 0 <= j < a, 0 <= k < n, j ascending;
-        // y[k] is y_reversed[n - 1 - k].
-        const std::size_t j_begin = i < n ? 0 : i - n + 1;
-        const std::size_t j_end = std::min(a, i + 1);
-        const uint16_t* const p = c + j_begin;
-        const uint16_t* const q = y_reversed + (n - 1 - i + j_begin);
-        const std::size_t length = (j_end - j_begin + pad) & ~pad;  // pad + 1 is 8
-        uint64_t column = 0;
-        for (std::size_t k = 0; k < length; ++k) {
-            column += static_cast<uint32_t>(p[k]) * q[k];  // widened: no int overflow
-        }
-        acc += column;
-        r[i] = static_cast<uint16_t>(acc);
-        acc >>= 16;
-    }
-    if (acc != 0) limbs.push_back(static_cast<uint16_t>(acc));  // then below 0x10000
+    // The kernel reads both factors before it writes a limb of the product,
+    // so the receiver's limbs serve as its first factor, and as both when x
+    // is *this.
+    const uint16_t* const y = (&x == this) ? limbs.data() : x.limbs.data();
+    const uint16_t carry = kernel::mul_columns(limbs.data(), limbs.data(), a, y, n);
+    if (carry != 0) limbs.push_back(carry);
 }
