@@ -100,6 +100,10 @@ public:
             heap_.resize(size);
             base = heap_.data();
         }
+#ifndef NDEBUG
+        // A read past the zeros then gives a wrong product in the tests.
+        std::fill(local_, local_ + sizeof local_ / sizeof local_[0], uint16_t{0xA5A5});
+#endif
         c16 = base;
         std::memcpy(c16, c, a * sizeof *c);
         y16 = base + a + before;
