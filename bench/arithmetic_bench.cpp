@@ -10,6 +10,7 @@
 
 #include "bench/operands.h"
 #include "bench/registry.h"
+#include "number/vector_kernels.h"
 
 namespace bench {
 namespace {
@@ -92,6 +93,27 @@ void register_products(std::mt19937_64& rng) {
                                              benchmark::DoNotOptimize(r.get_mpz_t());
                                          }
                                      });
+        // The column kernel alone in each variant, into a separate result.
+        for (const kernel::path p : {kernel::path::word, kernel::path::sse2, kernel::path::avx2}) {
+            if (!kernel::supports(p)) continue;
+            const char* side = p == kernel::path::word   ? "word"
+                               : p == kernel::path::sse2 ? "sse2"
+                                                         : "avx2";
+            for (const bool square : {false, true}) {
+                benchmark::RegisterBenchmark(
+                    row(square ? "square" : "multiply", side, size).c_str(),
+                    [a, b, p, square](benchmark::State& state) {
+                        const std::vector<uint16_t>& c = a->limbs;
+                        const std::vector<uint16_t>& y = square ? a->limbs : b->limbs;
+                        std::vector<uint16_t> r(c.size() + y.size());
+                        for (auto _ : state) {
+                            r.back() = kernel::mul_columns(p, r.data(), c.data(), c.size(),
+                                                           y.data(), y.size());
+                            benchmark::DoNotOptimize(r.data());
+                        }
+                    });
+            }
+        }
         benchmark::RegisterBenchmark(row("square", "arbitrary", size).c_str(),
                                      [a](benchmark::State& state) {
                                          arbitrary x(*a);

@@ -1,10 +1,11 @@
-// The division by 10 of decimal output: the library's div_limb beside other
-// ways of taking the same pass, each giving the same quotient limbs and
-// remainder, and the program's output workload printed with the library and
-// with the limb-by-limb hardware divide. Rows are named
-// "<operation>/<variant>/<size>"; the baseline of each is "hardware_divide".
+// The division by 10 of decimal output: the library's pass in each of its
+// variants beside the straightforward limb-by-limb pass, each giving the
+// same quotient limbs and remainder, alone and inside the program's output
+// workload. Rows are named "<operation>/<variant>/<size>"; the baseline of
+// each is "hardware_divide".
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -13,155 +14,135 @@
 #include <string>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <x86intrin.h>
+#endif
+
 #include "bench/operands.h"
 #include "bench/registry.h"
 // Internal: the baselines run the library's own digit loop with their passes
 // by 10 in place of the library's, which the public header does not offer.
 #include "number/decimal_digits.h"
+#include "number/vector_kernels.h"
 
 namespace bench {
 namespace {
-
-// The straightforward pass: one limb per step, r < d, and the divisor read at
-// run time so that every step is a hardware divide.
-uint16_t hardware_divide(arbitrary& x, uint16_t d) {
-    uint32_t r = 0;
-    uint16_t* limb = x.limbs.data();
-    for (std::size_t i = x.limbs.size(); i-- > 0;) {
-        r = (r << 16) | limb[i];
-        limb[i] = static_cast<uint16_t>(r / d);
-        r %= d;
-    }
-    x.normalize();
-    return static_cast<uint16_t>(r);
-}
-
-// Two limbs per step: r*2^32 + (two limbs) < 10*2^32, one 64-bit division
-// by the constant 10 (a multiplication by its reciprocal).
-uint16_t two_limbs(arbitrary& x, uint16_t) {
-    uint16_t* limb = x.limbs.data();
-    std::size_t i = x.limbs.size();
-    uint64_t r = 0;
-    if (i % 2 != 0) {
-        r = limb[i - 1] % 10u;
-        limb[i - 1] = static_cast<uint16_t>(limb[i - 1] / 10u);
-        --i;
-    }
-    for (; i != 0; i -= 2) {
-        const uint64_t v = (r << 32) | (static_cast<uint64_t>(limb[i - 1]) << 16) | limb[i - 2];
-        const uint64_t q = v / 10;
-        r = v - q * 10;
-        limb[i - 1] = static_cast<uint16_t>(q >> 16);
-        limb[i - 2] = static_cast<uint16_t>(q);
-    }
-    x.normalize();
-    return static_cast<uint16_t>(r);
-}
-
-// Three limbs per step: r*2^48 + (three limbs) < 10*2^48.
-uint16_t three_limbs(arbitrary& x, uint16_t) {
-    uint16_t* limb = x.limbs.data();
-    std::size_t i = x.limbs.size();
-    uint64_t r = 0;
-    for (; i % 3 != 0; --i) {
-        const uint32_t v = static_cast<uint32_t>(r << 16) | limb[i - 1];
-        limb[i - 1] = static_cast<uint16_t>(v / 10);
-        r = v % 10;
-    }
-    for (; i != 0; i -= 3) {
-        const uint64_t v = (r << 48) | (static_cast<uint64_t>(limb[i - 1]) << 32) |
-                           (static_cast<uint64_t>(limb[i - 2]) << 16) | limb[i - 3];
-        const uint64_t q = v / 10;
-        r = v - q * 10;
-        limb[i - 1] = static_cast<uint16_t>(q >> 32);
-        limb[i - 2] = static_cast<uint16_t>(q >> 16);
-        limb[i - 3] = static_cast<uint16_t>(q);
-    }
-    x.normalize();
-    return static_cast<uint16_t>(r);
-}
-
-// The library's pass (four limbs per step for the divisor 10).
-uint16_t library(arbitrary& x, uint16_t d) {
-    return x.div_limb(d);
-}
-
-using pass = uint16_t (*)(arbitrary&, uint16_t);
-
-struct variant {
-    const char* name;
-    pass divide;
-};
-
-const variant variants[] = {{"hardware_divide", hardware_divide},
-                            {"two_limbs", two_limbs},
-                            {"three_limbs", three_limbs},
-                            {"library", library}};
 
 // The divisor, hidden from the optimizer so that the baseline divides in
 // hardware.
 volatile uint16_t ten = 10;
 
-// Decimal output as the library's insertion does it (its own digit loop),
-// with `divide` as the pass by 10; the text goes out in one write.
-void print_with(std::ostream& out, arbitrary x, pass divide, std::string& buffer) {
+// The straightforward pass: one limb per step, r < d, and the divisor read at
+// run time so that every step is a hardware divide.
+uint16_t hardware_divide(uint16_t* limb, std::size_t n) {
+    const uint16_t d = ten;
+    uint32_t r = 0;
+    for (std::size_t i = n; i-- > 0;) {
+        r = (r << 16) | limb[i];
+        limb[i] = static_cast<uint16_t>(r / d);
+        r %= d;
+    }
+    return static_cast<uint16_t>(r);
+}
+
+uint16_t word(uint16_t* limb, std::size_t n) {
+    return kernel::div_padded_by_ten(kernel::path::word, limb, n);
+}
+uint16_t sse2(uint16_t* limb, std::size_t n) {
+    return kernel::div_padded_by_ten(kernel::path::sse2, limb, n);
+}
+uint16_t avx2(uint16_t* limb, std::size_t n) {
+    return kernel::div_padded_by_ten(kernel::path::avx2, limb, n);
+}
+
+using pass = uint16_t (*)(uint16_t*, std::size_t);
+
+struct variant {
+    const char* name;
+    pass divide;
+    kernel::path needs;
+};
+
+const variant variants[] = {{"hardware_divide", hardware_divide, kernel::path::word},
+                            {"word", word, kernel::path::word},
+                            {"sse2", sse2, kernel::path::sse2},
+                            {"avx2", avx2, kernel::path::avx2}};
+
+// Decimal output as the library's insertion does it (its own digit loop on a
+// zero-padded copy), with `divide` as the pass by 10; the text goes out in
+// one write.
+void print_with(std::ostream& out, const arbitrary& x, pass divide, std::vector<uint16_t>& limbs,
+                std::string& buffer) {
     if (x.limbs.empty()) {
         out << x.small_value;
         return;
     }
-    buffer.assign(decimal_digits::capacity(x.limbs.size()), '0');
+    const std::size_t n = x.limbs.size();
+    limbs.assign(kernel::padded_length(n), 0);
+    std::copy(x.limbs.begin(), x.limbs.end(), limbs.begin());
+    buffer.assign(decimal_digits::capacity(n), '0');
     char* const end = &buffer[0] + buffer.size();
-    const uint16_t d = ten;
-    char* first =
-        decimal_digits::write_backwards(x, end, [=](arbitrary& y) { return divide(y, d); });
+    char* first = decimal_digits::write_backwards(limbs.data(), n, end, divide);
     if (!x.non_negative) *--first = '-';
     out.write(first, end - first);
 }
 
-// Every variant must give the library's quotient and remainder; a benchmark
+// Every variant must give the baseline's quotient and remainder; a benchmark
 // of a wrong variant would be no baseline.
 void check_variants(std::mt19937_64& rng) {
     for (int trial = 0; trial < 2000; ++trial) {
-        const std::size_t n = 1 + rng() % 40;
-        arbitrary x;
-        x.limbs.resize(n);
-        for (uint16_t& limb : x.limbs)
-            limb = trial % 4 == 0 ? 0xFFFF : static_cast<uint16_t>(rng());
-        if (trial % 7 == 0) x.limbs[n - 1] = 0;
-        arbitrary expected(x);
-        const uint16_t r = expected.div_limb(10);
+        const std::size_t n = 1 + rng() % 300;
+        std::vector<uint16_t> x(kernel::padded_length(n), 0);
+        for (std::size_t i = 0; i < n; ++i)
+            x[i] = trial % 4 == 0 ? 0xFFFF : static_cast<uint16_t>(rng());
+        if (trial % 7 == 0) x[n - 1] = 0;
+        std::vector<uint16_t> expected(x);
+        const uint16_t r = hardware_divide(expected.data(), n);
         for (const variant& v : variants) {
-            arbitrary y(x);
-            const uint16_t s = v.divide(y, ten);
-            if (s != r || y.limbs != expected.limbs || y.small_value != expected.small_value) {
-                std::fprintf(stderr, "division variant %s differs from div_limb at %zu limbs\n",
-                             v.name, n);
+            if (!kernel::supports(v.needs)) continue;
+            std::vector<uint16_t> y(x);
+            if (v.divide(y.data(), n) != r || y != expected) {
+                std::fprintf(stderr, "division variant %s differs at %zu limbs\n", v.name, n);
                 std::abort();
             }
         }
     }
 }
 
-// One pass over n limbs, the number restored from a copy each time (no
-// allocation: the storage keeps its capacity).
+// Time-stamp counter ticks (the CPU's reference clock), 0 where there is none.
+uint64_t ticks() {
+#if defined(__x86_64__)
+    return __rdtsc();
+#else
+    return 0;
+#endif
+}
+
+// One pass over n limbs at a time on one buffer, as the digit loop runs them;
+// the number is restored every 16 passes (it loses about 53 bits in those).
 void register_passes(std::mt19937_64& rng) {
-    for (std::size_t n : {16, 128, 1024}) {
-        auto source = std::make_shared<const arbitrary>(to_arbitrary(random_magnitude(rng, n)));
+    for (std::size_t n : {16, 128, 1024, 8192}) {
+        auto source = std::make_shared<const std::vector<uint16_t>>(
+            to_arbitrary(random_magnitude(rng, n)).limbs);
         for (const variant& v : variants) {
+            if (!kernel::supports(v.needs)) continue;
             const std::string name =
-                std::string("div_limb/") + v.name + "/" + std::to_string(n) + "_limbs";
+                std::string("div_ten/") + v.name + "/" + std::to_string(n) + "_limbs";
             const pass divide = v.divide;
-            benchmark::RegisterBenchmark(
-                name.c_str(), [source, divide, n](benchmark::State& state) {
-                    arbitrary x(*source);
-                    for (auto _ : state) {
-                        x.limbs = source->limbs;
-                        benchmark::DoNotOptimize(divide(x, ten));
-                    }
-                    state.counters["ns_per_limb"] = benchmark::Counter(
-                        static_cast<double>(state.iterations() * n),
-                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-                });
+            benchmark::RegisterBenchmark(name.c_str(), [source, divide,
+                                                        n](benchmark::State& state) {
+                std::vector<uint16_t> x(*source);
+                unsigned count = 0;
+                const uint64_t start = ticks();
+                for (auto _ : state) {
+                    if (++count % 16 == 0) std::copy(source->begin(), source->end(), x.begin());
+                    benchmark::DoNotOptimize(divide(x.data(), n));
+                }
+                const double steps = static_cast<double>(state.iterations() * n);
+                state.counters["ns_per_limb"] = benchmark::Counter(
+                    steps, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+                state.counters["cycles_per_limb"] = static_cast<double>(ticks() - start) / steps;
+            });
         }
     }
 }
@@ -195,28 +176,37 @@ std::shared_ptr<const output_workload> program_output(int places) {
 void register_program_output() {
     for (int places : {300, 1000}) {
         auto work = program_output(places);
-        for (const variant& v : variants) {
-            const std::string name =
-                std::string("program_output/") + v.name + "/" + std::to_string(places) + "_places";
-            const pass divide = v.divide;
-            benchmark::RegisterBenchmark(name.c_str(), [work, divide](benchmark::State& state) {
-                counting_buffer sink;
-                std::ostream out(&sink);
-                std::string buffer;
-                for (auto _ : state) {
-                    for (std::size_t i = 0; i < work->numbers.size(); ++i) {
-                        for (int k = 0; k < work->times[i]; ++k) {
-                            if (divide == library) {
-                                out << work->numbers[i];
-                            } else {
-                                print_with(out, work->numbers[i], divide, buffer);
-                            }
+        auto run = [work](benchmark::State& state, pass divide) {
+            counting_buffer sink;
+            std::ostream out(&sink);
+            std::vector<uint16_t> limbs;
+            std::string buffer;
+            for (auto _ : state) {
+                for (std::size_t i = 0; i < work->numbers.size(); ++i) {
+                    for (int k = 0; k < work->times[i]; ++k) {
+                        if (divide == nullptr) {
+                            out << work->numbers[i];
+                        } else {
+                            print_with(out, work->numbers[i], divide, limbs, buffer);
                         }
                     }
                 }
-                benchmark::DoNotOptimize(sink.count);
-            })->Unit(benchmark::kMillisecond);
+            }
+            benchmark::DoNotOptimize(sink.count);
+        };
+        const std::string size = "/" + std::to_string(places) + "_places";
+        for (const variant& v : variants) {
+            if (!kernel::supports(v.needs)) continue;
+            const pass divide = v.divide;
+            benchmark::RegisterBenchmark(
+                (std::string("program_output/") + v.name + size).c_str(),
+                [run, divide](benchmark::State& state) { run(state, divide); })
+                ->Unit(benchmark::kMillisecond);
         }
+        // The library's own insertion, with the variant it picks by length.
+        benchmark::RegisterBenchmark((std::string("program_output/library") + size).c_str(),
+                                     [run](benchmark::State& state) { run(state, nullptr); })
+            ->Unit(benchmark::kMillisecond);
     }
 }
 

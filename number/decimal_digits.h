@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "number/arbitrary.h"
+class arbitrary;
 
 namespace decimal_digits {
 
@@ -16,27 +16,38 @@ inline std::size_t capacity(std::size_t n) {
     return 5 * n + 2;
 }
 
-// Writes the decimal digits of |x| backwards, ending just before `end`, and
-// returns the first. One digit per division by 10: while x has more than two
-// limbs a digit is `divide_by_ten(x)`, a pass over all of them that leaves x
-// normalized (so a limb-form x is not 0 and x's flag is untouched); from two
-// limbs down each digit is one 32-bit division of the magnitude word.
-// Precondition: x in limb form; `end` has capacity(x.limbs.size()) bytes
-// before it.
+// Writes the decimal digits of the magnitude limb[0..n) backwards, ending
+// just before `end`, and returns the first; the limbs are divided down on the
+// way (their values are lost). One digit per division by 10: while more than
+// two limbs are significant, a digit is `divide_by_ten(limb, length)`, a pass
+// over them in place (limb[0..length) := limb / 10, returning limb mod 10);
+// after it only the top limb is checked, since a quotient by 10 of a number
+// with a non-zero top limb is at most one limb shorter. From two limbs down
+// each digit is one 32-bit division of the magnitude word.
+// Precondition: `end` has capacity(n) bytes before it.
 template <typename DivideByTen>
-char* write_backwards(arbitrary& x, char* end, DivideByTen divide_by_ten) {
+char* write_backwards(uint16_t* limb, std::size_t n, char* end, DivideByTen divide_by_ten) {
+    while (n > 0 && limb[n - 1] == 0)
+        --n;
     char* first = end;
-    while (x.limbs.size() > 2) {
-        *--first = static_cast<char>('0' + divide_by_ten(x));
-        if (x.limbs.empty() && x.small_value == 0) return first;
+    while (n > 2) {
+        *--first = static_cast<char>('0' + divide_by_ten(limb, n));
+        if (limb[n - 1] == 0) --n;  // a branch: the next pass need not wait for the load
     }
-    uint32_t m = x.magnitude_word();
+    uint32_t m = n == 0 ? 0u : limb[0];
+    if (n == 2) m |= static_cast<uint32_t>(limb[1]) << 16;
     do {
         *--first = static_cast<char>('0' + m % 10);
         m /= 10;
     } while (m != 0);
     return first;
 }
+
+// Writes the decimal digits of |x| backwards, ending just before `end`, and
+// returns the first: the digit loop above on a zero-padded copy of x's limbs,
+// with the library's pass by 10. x is only read. Precondition: x in limb
+// form; `end` has capacity(x.limbs.size()) bytes before it.
+char* write_magnitude_backwards(const arbitrary& x, char* end);
 
 }  // namespace decimal_digits
 

@@ -1,9 +1,12 @@
 // Decimal output: one digit per division by 10.
+#include <algorithm>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "number/arbitrary.h"
 #include "number/decimal_digits.h"
+#include "number/vector_kernels.h"
 
 namespace {
 
@@ -47,18 +50,35 @@ void write_padded(std::ostream& s, const char* text, std::size_t length, std::si
 
 }  // namespace
 
+char* decimal_digits::write_magnitude_backwards(const arbitrary& x, char* end) {
+    // One digit per division by 10, least significant first. The digits are
+    // divided out of a copy of the limbs padded with zeros (the passes need
+    // them), with a length of its own: no resizing or trimming per digit.
+    const std::size_t n = x.limbs.size();
+    std::vector<uint16_t> heap;
+    uint16_t local[256];
+    uint16_t* limb = local;
+    const std::size_t padded = kernel::padded_length(n);
+    if (padded > sizeof local / sizeof local[0]) {
+        heap.resize(padded);
+        limb = heap.data();
+    }
+    std::copy(x.limbs.begin(), x.limbs.end(), limb);
+    std::fill(limb + n, limb + padded, uint16_t{0});
+    return write_backwards(limb, n, end, [](uint16_t* l, std::size_t length) {
+        return kernel::div_padded_by_ten(l, length);
+    });
+}
+
 std::ostream& operator<<(std::ostream& s, arbitrary x) {
     if (x.limbs.empty()) return s << x.small_value;
 
-    // One digit per division by 10, least significant first, written from the
-    // back of a buffer sized once.
     std::string buffer(decimal_digits::capacity(x.limbs.size()), '0');
     char* const end = &buffer[0] + buffer.size();
-    char* first =
-        decimal_digits::write_backwards(x, end, [](arbitrary& y) { return y.div_limb(10); });
+    char* first = decimal_digits::write_magnitude_backwards(x, end);
 
-    // div_limb never touches the flag, so it is the sign x had on entry. A
-    // zero is written without a sign, whatever its flag.
+    // The flag is read as it came: a zero is written without a sign, whatever
+    // its flag.
     const bool zero = end - first == 1 && *first == '0';
     std::size_t sign_length = 0;
     if (!x.non_negative && !zero) {

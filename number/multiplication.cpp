@@ -1,9 +1,8 @@
 // Multiplication: signed operators over magnitude kernels.
-#include <vector>
-
 #include "number/arbitrary.h"
 #include "number/kernel.h"
 #include "number/strong_guarantee.h"
+#include "number/vector_kernels.h"
 
 // ---- signed operators ----
 
@@ -93,16 +92,10 @@ void arbitrary::mul_magnitude(const arbitrary& x) {
     }
     const uint64_t bound = (limbs[a - 1] + uint64_t{1}) * (x.limbs[n - 1] + uint64_t{1});
     reserve_limbs(limbs, bound > 0x10000u ? a + n : a + n - 1);
-    // Small products keep the scratch on the stack: no allocation.
-    uint16_t local[160];
-    std::vector<uint16_t> heap;
-    const std::size_t scratch = kernel::mul_runs_scratch(a, n);
-    if (scratch > sizeof local / sizeof local[0]) heap.resize(scratch);
-    uint16_t* const s = heap.empty() ? local : heap.data();
-    // Both factors go to the scratch before the receiver's limbs are written,
+    // The kernel reads both factors before it writes the receiver's limbs,
     // so x may be *this; growing the receiver keeps its limbs in place.
     limbs.resize(a + n - 1, 0);
     const uint16_t* const y = (&x == this) ? limbs.data() : x.limbs.data();
-    const uint16_t carry = kernel::mul_runs(limbs.data(), limbs.data(), a, y, n, s);
+    const uint16_t carry = kernel::mul_columns(limbs.data(), limbs.data(), a, y, n);
     if (carry != 0) limbs.push_back(carry);
 }

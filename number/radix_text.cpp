@@ -188,12 +188,10 @@ arbitrary from_digits(const char* first, const char* last, int base, bool negati
 
 std::string to_string(const arbitrary& x) {
     if (x.limbs.empty()) return std::to_string(x.small_value);
-    // The digit loop of `<<`, on a copy.
-    arbitrary rest(x);
-    std::string buffer(decimal_digits::capacity(rest.limbs.size()), '0');
+    // The digit loop of `<<`.
+    std::string buffer(decimal_digits::capacity(x.limbs.size()), '0');
     char* const end = &buffer[0] + buffer.size();
-    char* first =
-        decimal_digits::write_backwards(rest, end, [](arbitrary& y) { return y.div_limb(10); });
+    char* first = decimal_digits::write_magnitude_backwards(x, end);
     if (!x.non_negative && !(end - first == 1 && *first == '0')) *--first = '-';
     return std::string(first, end);
 }

@@ -6,6 +6,7 @@
 #include "number/arbitrary.h"
 #include "number/kernel.h"
 #include "number/long_division.h"
+#include "number/vector_kernels.h"
 
 uint16_t arbitrary::div_limb(uint16_t d) {
     assert(!limbs.empty() && d != 0);
@@ -13,7 +14,7 @@ uint16_t arbitrary::div_limb(uint16_t d) {
     if (d == 10) {
         // Decimal output divides by 10 once per digit.
         const std::size_t n = limbs.size();
-        remainder = kernel::div_limbs_by_constant<10>(limbs.data(), n);
+        remainder = kernel::div_limbs_by_ten(limbs.data(), n);
         // A quotient of two or more limbs with a non-zero top is already
         // normalized; skip the trimming pass (the common case, per digit).
         if (n >= 2 && limbs[n - 1] != 0) return remainder;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "number/vector_kernels.h"
 #include "support/number_shapes.h"
 
 namespace {
@@ -237,13 +238,13 @@ TEST(Kernel, MulWordMatchesGmp) {
     }
 }
 
-TEST(Kernel, DivisionByTheConstantTenMatchesDivLimb) {
+TEST(Kernel, DivisionByTenMatchesDivLimb) {
     shapes::generator gen(0x5EED0104u);
     for (std::size_t n = 0; n <= 80 && !HasFailure(); ++n) {
         for (int k = 0; k < 8; ++k) {
             const run x = any_run(gen, n);
             run by_constant = x, by_limb(n);
-            const uint16_t r = kernel::div_limbs_by_constant<10>(by_constant.data(), n);
+            const uint16_t r = kernel::div_limbs_by_ten(by_constant.data(), n);
             ASSERT_EQ(r, kernel::div_limb(by_limb.data(), x.data(), n, 10)) << show(x);
             ASSERT_EQ(by_constant, by_limb) << show(x);
         }
@@ -252,30 +253,28 @@ TEST(Kernel, DivisionByTheConstantTenMatchesDivLimb) {
 
 // ---- the column product ----
 
-TEST(Kernel, MulRunsMatchesGmpInEveryAliasing) {
+TEST(Kernel, MulColumnsMatchesGmpInEveryAliasing) {
     shapes::generator gen(0x5EED0105u);
     for (std::size_t a = 1; a <= 30 && !HasFailure(); ++a) {
         for (std::size_t n = 1; n <= 30; n += 1 + gen.pick(4)) {
             const run x = any_run(gen, a), y = any_run(gen, n);
             const mpz_class want = value_of_run(x) * value_of_run(y);
-            run scratch(kernel::mul_runs_scratch(a, n));
             run z(a + n);
-            z[a + n - 1] = kernel::mul_runs(z.data(), x.data(), a, y.data(), n, scratch.data());
+            z[a + n - 1] = kernel::mul_columns(z.data(), x.data(), a, y.data(), n);
             ASSERT_EQ(value_of_run(z), want) << show(x) << " * " << show(y);
             // The product over x itself, room made for the columns.
             run in_place = x;
             in_place.resize(a + n - 1);
             const uint16_t carry =
-                kernel::mul_runs(in_place.data(), in_place.data(), a, y.data(), n, scratch.data());
+                kernel::mul_columns(in_place.data(), in_place.data(), a, y.data(), n);
             in_place.push_back(carry);
             ASSERT_EQ(in_place, z) << show(x) << " * " << show(y) << " in place";
         }
         // Squaring: both factors the output.
         run x = any_run(gen, a);
         const mpz_class want = value_of_run(x) * value_of_run(x);
-        run scratch(kernel::mul_runs_scratch(a, a));
         x.resize(2 * a - 1);
-        x.push_back(kernel::mul_runs(x.data(), x.data(), a, x.data(), a, scratch.data()));
+        x.push_back(kernel::mul_columns(x.data(), x.data(), a, x.data(), a));
         ASSERT_EQ(value_of_run(x), want) << "square of " << a << " limbs";
     }
 }

@@ -1,0 +1,246 @@
+// The column-wise schoolbook product: a word variant, and on x86-64 SSE2 and
+// AVX2 variants that sum many columns at once.
+#include <algorithm>
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "number/vector_kernels.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace {
+
+// ---- the word variant ----
+
+// Both factors are read from one scratch array filled on entry: c, then y in
+// reverse order, each followed by `pad` zero limbs. With y reversed, the
+// pairs (j, i - j) of column i are two forward runs, c[j..] and
+// y_reversed[n - 1 - i + j..], a dot product the compiler can vectorise.
+// Each run is read on to a multiple of 8 pairs: every pair past the column's
+// last has j >= a or i - j < 0, so one of its limbs is a zero of the padding
+// and it adds nothing; the vector loop then covers the whole column, with no
+// scalar remainder.
+uint16_t mul_columns_word(uint16_t* r, const uint16_t* c_in, std::size_t a, const uint16_t* y,
+                          std::size_t n) {
+    constexpr std::size_t pad = 7;
+    const std::size_t scratch = a + n + 2 * pad;
+    // Small products keep the scratch on the stack: no allocation.
+    uint16_t local[160];
+    std::vector<uint16_t> heap;
+    if (scratch > sizeof local / sizeof local[0]) heap.resize(scratch);
+    uint16_t* const c = heap.empty() ? local : heap.data();
+    uint16_t* const y_reversed = c + a + pad;
+    std::copy(c_in, c_in + a, c);
+    std::fill(c + a, y_reversed, uint16_t{0});
+    std::reverse_copy(y, y + n, y_reversed);
+    std::fill(y_reversed + n, y_reversed + n + pad, uint16_t{0});
+
+    const std::size_t columns = a + n - 1;
+    // acc holds the column sum plus the carry from the columns below (below
+    // 2^48 after the shift). A column adds at most min(a, n) products below
+    // 2^32, so acc < 2^64 for columns of fewer than 2^32 - 2^16 pairs; the
+    // column's own sum is gathered first, which changes no bit of acc.
+    uint64_t acc = 0;
+    for (std::size_t i = 0; i < columns; ++i) {
+        // Pairs (j, k) with j + k = i, 0 <= j < a, 0 <= k < n, j ascending;
+        // y[k] is y_reversed[n - 1 - k].
+        const std::size_t j_begin = i < n ? 0 : i - n + 1;
+        const std::size_t j_end = std::min(a, i + 1);
+        const uint16_t* const p = c + j_begin;
+        const uint16_t* const q = y_reversed + (n - 1 - i + j_begin);
+        const std::size_t length = (j_end - j_begin + pad) & ~pad;  // pad + 1 is 8
+        uint64_t column = 0;
+        for (std::size_t k = 0; k < length; ++k) {
+            column += static_cast<uint32_t>(p[k]) * q[k];  // widened: no int overflow
+        }
+        acc += column;
+        r[i] = static_cast<uint16_t>(acc);
+        acc >>= 16;
+    }
+    return static_cast<uint16_t>(acc);  // below 0x10000 after the last column
+}
+
+#if defined(__x86_64__)
+
+// ---- the vector variants ----
+//
+// A block of B consecutive columns i0..i0+B-1 (i0 even) is summed at once,
+// two adjacent columns i, i+1 in each 64-bit lane as one value
+//     pair = column_i + column_{i+1} * 2^16:
+// for every j that reaches the block, c[j] times the two limbs y[i - j] and
+// y[i + 1 - j] read as one 32-bit word, an exact product below 2^48, summed in
+// 64 bits (below 2^63 for columns of at most 32767 pairs). The limbs of y sit
+// in a scratch array between zeros, so that y[k] reads 0 wherever k falls
+// outside 0..n-1 and such a pair of limbs adds nothing. The accumulator then
+// takes a pair per step: acc + pair is the word variant's acc + column_i
+// with column_{i+1} * 2^16 added, so its low limb is limb i, the next one is
+// limb i+1, and acc >> 32 is the word variant's accumulator after column
+// i+1, at every step the same value.
+
+constexpr std::ptrdiff_t before = 16;  // zeros before y: at least B - 1
+constexpr std::ptrdiff_t after = 18;   // zeros after y: at least B + 2
+// Up to this many pairs in a column the 64-bit lane sums cannot overflow;
+// larger products take the word variant.
+constexpr std::size_t longest_column = 32767;
+
+// The factors as the vector loops read them: c16[0..a) = c, and y16[k] =
+// y[k] for 0 <= k < n, 0 for -before <= k < 0 and n <= k < n + after. Copies,
+// since r may overlap either factor.
+class scratch {
+public:
+    scratch(const uint16_t* c, std::size_t a, const uint16_t* y, std::size_t n) {
+        const std::size_t size = a + before + n + after;
+        uint16_t* base = local_;
+        if (size > sizeof local_ / sizeof local_[0]) {
+            heap_.resize(size);
+            base = heap_.data();
+        }
+#ifndef NDEBUG
+        // A read past the zeros then gives a wrong product in the tests.
+        std::fill(local_, local_ + sizeof local_ / sizeof local_[0], uint16_t{0xA5A5});
+#endif
+        c16 = base;
+        std::memcpy(c16, c, a * sizeof *c);
+        y16 = base + a + before;
+        for (std::ptrdiff_t k = -before; k < 0; ++k)
+            y16[k] = 0;
+        std::memcpy(y16, y, n * sizeof *y);
+        for (std::ptrdiff_t k = 0; k < after; ++k)
+            y16[static_cast<std::ptrdiff_t>(n) + k] = 0;
+    }
+    scratch(const scratch&) = delete;
+    scratch& operator=(const scratch&) = delete;
+
+    uint16_t* c16;
+    uint16_t* y16;
+
+private:
+    uint16_t local_[1024];  // no allocation for products of up to about 990 limbs in all
+    std::vector<uint16_t> heap_;
+};
+
+// Limbs t and t + 1 of r := the low 32 bits of acc.
+inline void store_two(uint16_t* r, uint64_t acc) {
+    const uint32_t two = static_cast<uint32_t>(acc);
+    std::memcpy(r, &two, sizeof two);  // little-endian: limb t in the low half
+}
+
+// The first j that reaches the block at i0: some column of it is below
+// j + n. The block reaches up to j < min(a, i0 + B).
+inline std::size_t first_row(std::size_t i0, std::size_t n) {
+    return i0 + 1 > n ? i0 + 1 - n : 0;
+}
+
+// acc := acc + each pair of columns of the block in turn, two limbs of r per
+// pair (one for the last column of the product when `count` is odd), where
+// pair u is sums[lane(u)]; returns acc.
+template <typename Lane>
+inline uint64_t carry_pairs(uint64_t acc, const uint64_t* sums, std::size_t count, uint16_t* r,
+                            Lane lane) {
+    std::size_t t = 0;
+    for (; t + 2 <= count; t += 2) {
+        acc += sums[lane(t / 2)];
+        store_two(r + t, acc);
+        acc >>= 32;
+    }
+    if (t < count) {
+        // The top column: the pair's second column is past the product (0).
+        acc += sums[lane(t / 2)];
+        r[t] = static_cast<uint16_t>(acc);
+        acc >>= 16;
+    }
+    return acc;
+}
+
+// SSE2: blocks of 8 columns; pairs {0, 2} of the window in s0, {1, 3} in s1.
+uint16_t mul_columns_sse2(uint16_t* r, const uint16_t* c, std::size_t a, const uint16_t* y,
+                          std::size_t n) {
+    constexpr std::size_t B = 8;
+    const scratch f(c, a, y, n);
+    const std::size_t columns = a + n - 1;
+    uint64_t acc = 0;
+    alignas(16) uint64_t sums[4];
+    for (std::size_t i0 = 0; i0 < columns; i0 += B) {
+        const std::size_t j_end = std::min(a, i0 + B);
+        __m128i s0 = _mm_setzero_si128(), s1 = s0;
+        for (std::size_t j = first_row(i0, n); j < j_end; ++j) {
+            const __m128i cj = _mm_set1_epi32(f.c16[j]);
+            const uint16_t* w =
+                f.y16 + (static_cast<std::ptrdiff_t>(i0) - static_cast<std::ptrdiff_t>(j));
+            s0 = _mm_add_epi64(
+                s0, _mm_mul_epu32(cj, _mm_loadu_si128(reinterpret_cast<const __m128i*>(w))));
+            s1 = _mm_add_epi64(
+                s1, _mm_mul_epu32(cj, _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 2))));
+        }
+        _mm_store_si128(reinterpret_cast<__m128i*>(sums), s0);
+        _mm_store_si128(reinterpret_cast<__m128i*>(sums + 2), s1);
+        acc = carry_pairs(acc, sums, std::min(B, columns - i0), r + i0,
+                          [](std::size_t u) { return (u & 1) * 2 + u / 2; });
+    }
+    return static_cast<uint16_t>(acc);
+}
+
+// AVX2: blocks of 16 columns; pairs {0, 2, 4, 6} in s0, {1, 3, 5, 7} in s1.
+__attribute__((target("avx2"))) uint16_t mul_columns_avx2(uint16_t* r, const uint16_t* c,
+                                                          std::size_t a, const uint16_t* y,
+                                                          std::size_t n) {
+    constexpr std::size_t B = 16;
+    const scratch f(c, a, y, n);
+    const std::size_t columns = a + n - 1;
+    uint64_t acc = 0;
+    alignas(32) uint64_t sums[8];
+    for (std::size_t i0 = 0; i0 < columns; i0 += B) {
+        const std::size_t j_end = std::min(a, i0 + B);
+        __m256i s0 = _mm256_setzero_si256(), s1 = s0;
+        for (std::size_t j = first_row(i0, n); j < j_end; ++j) {
+            const __m256i cj = _mm256_set1_epi32(f.c16[j]);
+            const uint16_t* w =
+                f.y16 + (static_cast<std::ptrdiff_t>(i0) - static_cast<std::ptrdiff_t>(j));
+            s0 = _mm256_add_epi64(
+                s0, _mm256_mul_epu32(cj, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w))));
+            s1 = _mm256_add_epi64(
+                s1,
+                _mm256_mul_epu32(cj, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 2))));
+        }
+        _mm256_store_si256(reinterpret_cast<__m256i*>(sums), s0);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(sums + 4), s1);
+        acc = carry_pairs(acc, sums, std::min(B, columns - i0), r + i0,
+                          [](std::size_t u) { return (u & 1) * 4 + u / 2; });
+    }
+    return static_cast<uint16_t>(acc);
+}
+
+#endif  // __x86_64__
+
+}  // namespace
+
+uint16_t kernel::mul_columns(uint16_t* r, const uint16_t* c, std::size_t a, const uint16_t* y,
+                             std::size_t n) {
+    assert(a >= 1 && n >= 1);
+#if defined(__x86_64__)
+    static const bool avx2 = supports(path::avx2);
+    if (std::min(a, n) <= longest_column) {
+        if (avx2) return mul_columns_avx2(r, c, a, y, n);
+        return mul_columns_sse2(r, c, a, y, n);
+    }
+#endif
+    return mul_columns_word(r, c, a, y, n);
+}
+
+uint16_t kernel::mul_columns(path p, uint16_t* r, const uint16_t* c, std::size_t a,
+                             const uint16_t* y, std::size_t n) {
+    assert(a >= 1 && n >= 1);
+    assert(supports(p));
+#if defined(__x86_64__)
+    if (std::min(a, n) <= longest_column) {
+        if (p == path::avx2) return mul_columns_avx2(r, c, a, y, n);
+        if (p == path::sse2) return mul_columns_sse2(r, c, a, y, n);
+    }
+#endif
+    return mul_columns_word(r, c, a, y, n);
+}
