@@ -201,9 +201,12 @@ TEST(ValueOperators, DivisionByItselfInPlace) {
     for (const char* text : {"12345", "-98765432109876543210", "4294967296"}) {
         for (arbitrary x : every_shape(z(text))) {
             arbitrary y = x;
-            x /= x;
+            // Through references, as a caller's aliasing reaches them.
+            const arbitrary& x_again = x;
+            const arbitrary& y_again = y;
+            x /= x_again;
             EXPECT_TRUE(holds(x, 1)) << describe(y);
-            y %= y;
+            y %= y_again;
             EXPECT_TRUE(holds(y, 0)) << describe(y);
         }
     }
