@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "number/arbitrary.h"
-#include "number/limb_spans.h"
+#include "number/kernel.h"
+#include "number/magnitude.h"
 
 namespace {
 
@@ -35,8 +36,8 @@ private:
 // again) carries nothing out of the top.
 template <typename Op>
 arbitrary bitwise(const arbitrary& a, const arbitrary& b, Op op) {
-    const limb_spans::magnitude_view ma(a);
-    const limb_spans::magnitude_view mb(b);
+    const magnitude::view ma(a);
+    const magnitude::view mb(b);
     const uint16_t ea = ma.negative() ? 0xFFFFu : 0u;
     const uint16_t eb = mb.negative() ? 0xFFFFu : 0u;
     const bool negative = op(ea, eb) != 0;
@@ -50,7 +51,7 @@ arbitrary bitwise(const arbitrary& a, const arbitrary& b, Op op) {
         const uint16_t y = tb(i < mb.size() ? mb.data()[i] : 0u);
         r[i] = back(op(x, y));
     }
-    return limb_spans::from_magnitude(std::move(r), negative);
+    return magnitude::to_number(std::move(r), negative);
 }
 
 struct and_limbs {
@@ -80,15 +81,15 @@ arbitrary operator^(const arbitrary& a, const arbitrary& b) {
 arbitrary operator~(const arbitrary& x) {
     // -x - 1: -(|x| + 1) for x >= 0, |x| - 1 for x < 0. One limb more takes
     // the carry of the increment.
-    const limb_spans::magnitude_view m(x);
+    const magnitude::view m(x);
     std::vector<uint16_t> r(m.data(), m.data() + m.size());
     r.push_back(0);
     if (m.negative()) {
-        limb_spans::decrement(r.data(), r.size());  // |x| >= 1: no borrow out
+        kernel::sub_limb(r.data(), r.size(), 1);  // |x| >= 1: no borrow out
     } else {
-        limb_spans::increment(r.data(), r.size());  // the top limb takes the carry
+        kernel::add_limb(r.data(), r.size(), 1);  // the top limb takes the carry
     }
-    return limb_spans::from_magnitude(std::move(r), !m.negative());
+    return magnitude::to_number(std::move(r), !m.negative());
 }
 
 arbitrary& arbitrary::operator&=(const arbitrary& x) {

@@ -51,7 +51,7 @@ arbitrary::arbitrary(double v) : small_value(0), non_negative(true) {
     limbs.assign(k + 5, 0);
     for (std::size_t i = 0; i < 4; ++i)
         limbs[k + i] = static_cast<uint16_t>(mantissa >> (16 * i));
-    limbs[k + 4] = quiet::shift_left(&limbs[k], &limbs[k], 4, static_cast<unsigned>(shift % 16));
+    limbs[k + 4] = kernel::shift_left(&limbs[k], &limbs[k], 4, static_cast<unsigned>(shift % 16));
     while (limbs.back() == 0)
         limbs.pop_back();
     non_negative = v > 0;

@@ -104,9 +104,18 @@ uint32_t mul_word(limb* z, const limb* x, std::size_t n, uint32_t w);
 // z[0..n) = floor(x[0..n) / d); returns x mod d. z may be x.
 // Precondition: d != 0.
 limb div_limb(limb* z, const limb* x, std::size_t n, limb d);
+// z[0..n) = floor(x[0..n) / d); returns x mod d. z may be x.
+// Precondition: d != 0.
+uint32_t div_word(limb* z, const limb* x, std::size_t n, uint32_t d);
+
+// The long division of one run by another, with the shifts that normalize
+// it, is in quiet_division.h.
 
 // The pass by 10 of decimal output, `div_limbs_by_ten`, is in
 // vector_kernels.h with its variants.
+
+// The kernels on runs of machine words, `mul_add_words`, are in
+// kernel_words.h.
 
 }  // namespace kernel
 

@@ -1,5 +1,6 @@
-// Kernels: products of limb runs.
+// Kernels: products of limb runs, and of word runs.
 #include "number/kernel.h"
+#include "number/kernel_words.h"
 
 namespace kernel {
 
@@ -38,6 +39,17 @@ uint32_t mul_word(limb* z, const limb* x, std::size_t n, uint32_t w) {
         carry >>= 16;
     }
     return static_cast<uint32_t>(carry);
+}
+
+word mul_add_words(word* w, std::size_t n, word m, word a) {
+    // w[i]*m + carry <= (2^b - 1)^2 + (2^b - 1) < 2^(2b): the carry stays a word.
+    word carry = a;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double_word t = static_cast<double_word>(w[i]) * m + carry;
+        w[i] = static_cast<word>(t);
+        carry = static_cast<word>(t >> word_bits);
+    }
+    return carry;
 }
 
 }  // namespace kernel

@@ -7,8 +7,8 @@
 
 namespace montgomery {
 
-using limb_spans::double_word;
-using limb_spans::word_bits;
+using kernel::double_word;
+using kernel::word_bits;
 
 word negated_inverse(word m0) {
     assert((m0 & 1) != 0);

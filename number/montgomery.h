@@ -5,11 +5,11 @@
 
 #include <cstddef>
 
-#include "number/limb_spans.h"
+#include "number/kernel_words.h"
 
 namespace montgomery {
 
-using limb_spans::word;
+using kernel::word;
 
 // -m0^(-1) mod 2^word_bits. Precondition: m0 odd.
 word negated_inverse(word m0);

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "number/arbitrary.h"
-#include "number/limb_spans.h"
+#include "number/kernel.h"
+#include "number/kernel_words.h"
+#include "number/magnitude.h"
 #include "number/montgomery.h"
 #include "number/quiet_division.h"
 
@@ -90,8 +92,8 @@ void remainder_from(uint16_t* r, const uint16_t* x, const uint16_t* y, std::size
 // x mod y for magnitudes, by the quiet division. Precondition: y != 0.
 std::vector<uint16_t> magnitude_mod(const std::vector<uint16_t>& x,
                                     const std::vector<uint16_t>& y) {
-    const arbitrary r = limb_spans::from_magnitude(x, false) % limb_spans::from_magnitude(y, false);
-    const limb_spans::magnitude_view m(r);
+    const arbitrary r = magnitude::to_number(x, false) % magnitude::to_number(y, false);
+    const magnitude::view m(r);
     return std::vector<uint16_t>(m.data(), m.data() + m.size());
 }
 
@@ -123,17 +125,17 @@ uint64_t word_isqrt(uint64_t n) {
 }
 
 // Bit i of a magnitude.
-bool bit(const limb_spans::magnitude_view& m, std::size_t i) {
+bool bit(const magnitude::view& m, std::size_t i) {
     return (m.data()[i / 16] >> (i % 16) & 1) != 0;
 }
 
 // x as n machine words. Precondition: 0 <= x < 2^(word_bits*n).
-std::vector<limb_spans::word> words_of(const arbitrary& x, std::size_t n) {
-    constexpr std::size_t per_word = limb_spans::word_bits / 16;
-    const limb_spans::magnitude_view m(x);
-    std::vector<limb_spans::word> w(n, 0);
+std::vector<kernel::word> words_of(const arbitrary& x, std::size_t n) {
+    constexpr std::size_t per_word = kernel::word_bits / 16;
+    const magnitude::view m(x);
+    std::vector<kernel::word> w(n, 0);
     for (std::size_t i = 0; i < m.size(); ++i)
-        w[i / per_word] |= static_cast<limb_spans::word>(m.data()[i]) << (16 * (i % per_word));
+        w[i / per_word] |= static_cast<kernel::word>(m.data()[i]) << (16 * (i % per_word));
     return w;
 }
 
@@ -141,10 +143,10 @@ std::vector<limb_spans::word> words_of(const arbitrary& x, std::size_t n) {
 // machine words: with R = 2^(word_bits*n) > m, x stands for xR mod m, the
 // product of two such is one Montgomery multiplication, and one more by a
 // plain 1 brings the result back.
-arbitrary odd_powmod(const arbitrary& b, const limb_spans::magnitude_view& e, const arbitrary& m) {
-    using limb_spans::word;
-    const std::size_t n = (m.bit_length() + limb_spans::word_bits - 1) / limb_spans::word_bits;
-    const int r_bits = static_cast<int>(limb_spans::word_bits * n);
+arbitrary odd_powmod(const arbitrary& b, const magnitude::view& e, const arbitrary& m) {
+    using kernel::word;
+    const std::size_t n = (m.bit_length() + kernel::word_bits - 1) / kernel::word_bits;
+    const int r_bits = static_cast<int>(kernel::word_bits * n);
     const std::vector<word> mw = words_of(m, n);
     const word m_inv = montgomery::negated_inverse(mw[0]);
     const std::vector<word> base = words_of((b << r_bits) % m, n);
@@ -159,39 +161,39 @@ arbitrary odd_powmod(const arbitrary& b, const limb_spans::magnitude_view& e, co
     std::vector<word> one(n, 0);
     one[0] = 1;
     montgomery::multiply(x.data(), x.data(), one.data(), mw.data(), n, m_inv, scratch.data());
-    constexpr std::size_t per_word = limb_spans::word_bits / 16;
+    constexpr std::size_t per_word = kernel::word_bits / 16;
     std::vector<uint16_t> limbs(n * per_word);
     for (std::size_t i = 0; i < limbs.size(); ++i)
         limbs[i] = static_cast<uint16_t>(x[i / per_word] >> (16 * (i % per_word)));
-    return limb_spans::from_magnitude(std::move(limbs), false);
+    return magnitude::to_number(std::move(limbs), false);
 }
 
 // floor(x / 2^from) mod 2^count, for x >= 0.
 arbitrary bits_of(const arbitrary& x, std::size_t from, std::size_t count) {
-    const limb_spans::magnitude_view m(x);
+    const magnitude::view m(x);
     const std::size_t first = from / 16;
     if (first >= m.size()) return arbitrary(0);
     const std::size_t wanted = (count + 15) / 16;
     std::vector<uint16_t> limbs(std::min(m.size() - first, wanted + 1));
-    quiet::shift_right(limbs.data(), m.data() + first, limbs.size(), from % 16);
+    kernel::shift_right(limbs.data(), m.data() + first, limbs.size(), from % 16);
     if (limbs.size() > wanted) limbs.resize(wanted);
     if (limbs.size() == wanted && count % 16 != 0)
         limbs.back() &= static_cast<uint16_t>((1u << (count % 16)) - 1);
-    return limb_spans::from_magnitude(std::move(limbs), false);
+    return magnitude::to_number(std::move(limbs), false);
 }
 
 // high * 2^k + low, for high >= 0 and 0 <= low < 2^k: the bits of low fill
 // the zeros that the shift leaves.
 arbitrary joined(const arbitrary& high, std::size_t k, const arbitrary& low) {
-    const limb_spans::magnitude_view h(high);
-    const limb_spans::magnitude_view l(low);
+    const magnitude::view h(high);
+    const magnitude::view l(low);
     const std::size_t whole = k / 16;
     std::vector<uint16_t> limbs(whole + h.size() + 1, 0);
-    limbs[whole + h.size()] = quiet::shift_left(limbs.data() + whole, h.data(), h.size(), k % 16);
+    limbs[whole + h.size()] = kernel::shift_left(limbs.data() + whole, h.data(), h.size(), k % 16);
     assert(l.size() <= (k + 15) / 16);
     for (std::size_t i = 0; i < l.size(); ++i)
         limbs[i] |= l.data()[i];
-    return limb_spans::from_magnitude(std::move(limbs), false);
+    return magnitude::to_number(std::move(limbs), false);
 }
 
 // (s, r) with s = floor(sqrt(n)) and r = n - s^2, for n >= 0. Newton's
@@ -260,11 +262,11 @@ arbitrary gcd(const arbitrary& a, const arbitrary& b) {
     // Euclidean steps that the top 64 bits alone decide are applied to the
     // whole numbers at once, as two linear combinations; when none can be
     // decided (a large quotient), one full division step. The rest in words.
-    const limb_spans::magnitude_view ma(a);
-    const limb_spans::magnitude_view mb(b);
+    const magnitude::view ma(a);
+    const magnitude::view mb(b);
     std::vector<uint16_t> x(ma.data(), ma.data() + ma.size());
     std::vector<uint16_t> y(mb.data(), mb.data() + mb.size());
-    if (limb_spans::from_magnitude(x, false) < limb_spans::from_magnitude(y, false)) x.swap(y);
+    if (magnitude::to_number(x, false) < magnitude::to_number(y, false)) x.swap(y);
     std::vector<uint16_t> next_x, next_y;
     // x >= y, both trimmed.
     while (y.size() > 4) {
@@ -287,10 +289,10 @@ arbitrary gcd(const arbitrary& a, const arbitrary& b) {
         remainder_from(next_y.data(), x.data(), y.data(), n, st.index, st.s_cur, st.t_cur);
         x.swap(next_x);
         y.swap(next_y);
-        x.resize(limb_spans::trimmed(x.data(), n));
-        y.resize(limb_spans::trimmed(y.data(), n));
+        x.resize(kernel::significant(x.data(), n));
+        y.resize(kernel::significant(y.data(), n));
     }
-    if (y.empty()) return limb_spans::from_magnitude(std::move(x), false);
+    if (y.empty()) return magnitude::to_number(std::move(x), false);
     if (x.size() > 4) x = magnitude_mod(x, y);
     return arbitrary(word_gcd(word_of(y), word_of(x)));
 }
@@ -305,7 +307,7 @@ arbitrary powmod(const arbitrary& base, const arbitrary& exponent, const arbitra
     if (modulus.sign() <= 0) throw std::domain_error("arbitrary: powmod with a modulus <= 0");
     arbitrary b = base % modulus;
     if (b.sign() < 0) b += modulus;
-    const limb_spans::magnitude_view e(exponent);
+    const magnitude::view e(exponent);
     if (modulus == 1) return arbitrary(0);
     if ((modulus.limbs.empty() ? modulus.small_value : modulus.limbs[0]) % 2 != 0)
         return odd_powmod(b, e, modulus);

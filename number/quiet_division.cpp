@@ -1,4 +1,5 @@
-// The limb kernels of the quiet long division.
+// Kernels: the long division of one limb run by another, and the shifts
+// by less than a limb.
 #include "number/quiet_division.h"
 
 #include <cassert>
@@ -6,7 +7,7 @@
 
 #include "number/kernel.h"
 
-namespace quiet {
+namespace kernel {
 
 namespace {
 
@@ -25,6 +26,7 @@ void store_word(uint16_t* p, uint32_t w) {
 
 uint16_t shift_left(uint16_t* r, const uint16_t* a, std::size_t n, unsigned s) {
     assert(s < 16);
+    assert(r >= a || r + n <= a);
     if (n == 0) return 0;
     if (s == 0) {
         if (r != a) std::memmove(r, a, n * sizeof *a);
@@ -40,6 +42,7 @@ uint16_t shift_left(uint16_t* r, const uint16_t* a, std::size_t n, unsigned s) {
 
 uint16_t shift_right(uint16_t* r, const uint16_t* a, std::size_t n, unsigned s) {
     assert(s < 16);
+    assert(r <= a || a + n <= r);
     if (n == 0) return 0;
     if (s == 0) {
         if (r != a) std::memmove(r, a, n * sizeof *a);
@@ -66,15 +69,15 @@ uint64_t submul_word(uint16_t* u, const uint16_t* v, std::size_t n, uint32_t w) 
     uint64_t borrow = 0;
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4) {
-        const uint64_t V = kernel::load_four(v + i);
-        const uint64_t U = kernel::load_four(u + i);
+        const uint64_t V = load_four(v + i);
+        const uint64_t U = load_four(u + i);
         const uint64_t p0 = (V & low_half) * w + carry;
         const uint64_t p1 = (V >> 32) * w + (p0 >> 32);
         carry = p1 >> 32;
         const uint64_t d0 = (U & low_half) - (p0 & low_half) - borrow;
         const uint64_t d1 = (U >> 32) - (p1 & low_half) - (d0 >> 63);
         borrow = d1 >> 63;
-        kernel::store_four(u + i, (d0 & low_half) | (d1 << 32));
+        store_four(u + i, (d0 & low_half) | (d1 << 32));
     }
     if (i < n) {  // one word left
         const uint64_t p = static_cast<uint64_t>(load_word(v + i)) * w + carry;
@@ -84,29 +87,6 @@ uint64_t submul_word(uint16_t* u, const uint16_t* v, std::size_t n, uint32_t w) 
         borrow = d >> 63;
     }
     return carry + borrow;
-}
-
-uint32_t add_limbs(uint16_t* u, const uint16_t* v, std::size_t n) {
-    uint32_t carry = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        carry += static_cast<uint32_t>(u[i]) + v[i];
-        u[i] = static_cast<uint16_t>(carry);
-        carry >>= 16;
-    }
-    return carry;
-}
-
-uint32_t divide_by_word(uint16_t* q, const uint16_t* a, std::size_t n, uint32_t d) {
-    assert(d != 0);
-    // r < d before each step, so r*65536 + limb < d*65536 and each quotient
-    // limb fits in 16 bits.
-    uint64_t r = 0;
-    for (std::size_t i = n; i-- > 0;) {
-        r = (r << 16) | a[i];
-        q[i] = static_cast<uint16_t>(r / d);
-        r %= d;
-    }
-    return static_cast<uint32_t>(r);
 }
 
 uint32_t estimate_quotient_word(uint32_t u2, uint32_t u1, uint32_t u0, uint32_t v1, uint32_t v0) {
@@ -135,6 +115,9 @@ std::size_t divide_limbs(uint16_t* q, uint16_t* u, std::size_t m, const uint16_t
                          std::size_t n) {
     assert(n >= 4 && m >= n && n % 2 == 0 && m % 2 == 0);
     assert(v[n - 1] >= 0x8000u && load_word(u + m) < load_word(v + n - 2));
+    assert(u + m + 2 <= v || v + n <= u);
+    assert(q == nullptr ||
+           ((q + (m - n + 2) <= u || u + m + 2 <= q) && (q + (m - n + 2) <= v || v + n <= q)));
     const uint32_t v1 = load_word(v + n - 2);
     const uint32_t v0 = load_word(v + n - 4);
     std::size_t added_back = 0;
@@ -152,7 +135,7 @@ std::size_t divide_limbs(uint16_t* q, uint16_t* u, std::size_t m, const uint16_t
             // negative by less than v, so one v brings it back (with a carry
             // out of the top that cancels the borrow).
             --digit;
-            const uint32_t carry = add_limbs(w, v, n);
+            const limb carry = add_runs(w, w, v, n);
             assert(taken - top == 1 && carry == 1);
             (void)carry;
             ++added_back;
@@ -165,4 +148,4 @@ std::size_t divide_limbs(uint16_t* q, uint16_t* u, std::size_t m, const uint16_t
     return added_back;
 }
 
-}  // namespace quiet
+}  // namespace kernel

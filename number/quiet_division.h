@@ -1,7 +1,7 @@
-// Internal to the library: the limb kernels of the quiet long division and
-// the shifts it normalizes with. They work on runs of 16-bit limbs, least
-// significant first, given as (pointer, length); none allocates, none writes
-// a trace.
+// Internal to the library: the long-division kernels of the kernel tier (see
+// kernel.h for its conventions) and the shifts by less than a limb that
+// normalize a division and serve the shift operators. None allocates, none
+// writes a trace.
 //
 // The long division is Knuth's algorithm D (schoolbook division) with a
 // quotient digit of two limbs, a word: base 2^32 on the limb runs, two limbs
@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace quiet {
+namespace kernel {
 
 // r[0..n) := (a[0..n) * 2^s) mod 65536^n; returns floor(a * 2^s / 65536^n),
 // the bits shifted out of the top. Precondition: s < 16. r may be a or lie
@@ -29,14 +29,6 @@ uint16_t shift_right(uint16_t* r, const uint16_t* a, std::size_t n, unsigned s);
 // top, ceil((w * v - u) / 65536^n) or 0, at most 2^32. Precondition: n even.
 // u and v do not overlap.
 uint64_t submul_word(uint16_t* u, const uint16_t* v, std::size_t n, uint32_t w);
-
-// u[0..n) := (u + v[0..n)) mod 65536^n; returns the carry out of the top (0
-// or 1). u may be v.
-uint32_t add_limbs(uint16_t* u, const uint16_t* v, std::size_t n);
-
-// q[0..n) := floor(a[0..n) / d); returns a mod d. Precondition: d != 0. q may
-// be a.
-uint32_t divide_by_word(uint16_t* q, const uint16_t* a, std::size_t n, uint32_t d);
 
 // min(floor((u2*2^64 + u1*2^32 + u0) / (v1*2^32 + v0)), 2^32 - 1): the
 // quotient digit estimated from the top two words of the window by the
@@ -56,6 +48,6 @@ uint32_t estimate_quotient_word(uint32_t u2, uint32_t u1, uint32_t u0, uint32_t 
 // word of v; q, u and v do not overlap.
 std::size_t divide_limbs(uint16_t* q, uint16_t* u, std::size_t m, const uint16_t* v, std::size_t n);
 
-}  // namespace quiet
+}  // namespace kernel
 
 #endif

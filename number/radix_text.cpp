@@ -9,7 +9,9 @@
 
 #include "number/arbitrary.h"
 #include "number/decimal_digits.h"
-#include "number/limb_spans.h"
+#include "number/kernel.h"
+#include "number/kernel_words.h"
+#include "number/magnitude.h"
 #include "number/radix_digits.h"
 
 namespace {
@@ -98,8 +100,8 @@ char* chunked_digits(const uint16_t* m, std::size_t n, int base, char* end) {
     std::vector<uint16_t> rest(m, m + n);
     char* p = end;
     while (n != 0) {
-        uint32_t r = limb_spans::div_word(rest.data(), n, chunk.power);
-        n = limb_spans::trimmed(rest.data(), n);
+        uint32_t r = kernel::div_word(rest.data(), rest.data(), n, chunk.power);
+        n = kernel::significant(rest.data(), n);
         for (unsigned k = 0; k < chunk.digits && (n != 0 || r != 0); ++k) {
             *--p = lowercase_digits[r % b];
             r /= b;
@@ -153,15 +155,15 @@ arbitrary from_digits(const char* first, const char* last, int base, bool negati
             }
         }
         if (held != 0) limbs.push_back(static_cast<uint16_t>(bits));
-        return limb_spans::from_magnitude(std::move(limbs), negative);
+        return magnitude::to_number(std::move(limbs), negative);
     }
     // value := value * base^chunk + (the next chunk's value) on machine
     // words, the first chunk taking the digits that are left over; then the
     // words are cut into limbs. Words for D digits: below
     // D*log2(base)/word_bits + 1, so D*(floor(log2(base)) + 1)/word_bits + 2
     // is room.
-    using limb_spans::word;
-    using limb_spans::word_bits;
+    using kernel::word;
+    using kernel::word_bits;
     const std::size_t count = static_cast<std::size_t>(last - first);
     std::vector<word> words(count * (floor_log2(base) + 1) / word_bits + 2);
     const word_chunk<word> chunk = chunk_of<word>(base);
@@ -172,7 +174,7 @@ arbitrary from_digits(const char* first, const char* last, int base, bool negati
         word v = 0;
         for (const char* q = p; q != p + take; ++q)
             v = v * b + digit_value(*q);
-        const word carry = limb_spans::mul_add_words(words.data(), n, chunk.power, v);
+        const word carry = kernel::mul_add_words(words.data(), n, chunk.power, v);
         if (carry != 0) words[n++] = carry;
     }
     constexpr std::size_t per_word = word_bits / 16;
@@ -181,7 +183,7 @@ arbitrary from_digits(const char* first, const char* last, int base, bool negati
         for (std::size_t k = 0; k < per_word; ++k)
             limbs[i * per_word + k] = static_cast<uint16_t>(words[i] >> (16 * k));
     }
-    return limb_spans::from_magnitude(std::move(limbs), negative);
+    return magnitude::to_number(std::move(limbs), negative);
 }
 
 }  // namespace radix_digits
@@ -199,7 +201,7 @@ std::string to_string(const arbitrary& x) {
 std::string to_string(const arbitrary& x, int base) {
     radix_digits::check_base(base, "to_string");
     if (base == 10) return to_string(x);
-    const limb_spans::magnitude_view m(x);
+    const magnitude::view m(x);
     if (m.size() == 0) return "0";
     // Digits: at most bits / floor(log2(base)) + 1, and a sign.
     std::string buffer(bit_count(m.data(), m.size()) / floor_log2(base) + 2, '0');

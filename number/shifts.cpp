@@ -3,7 +3,8 @@
 #include <vector>
 
 #include "number/arbitrary.h"
-#include "number/limb_spans.h"
+#include "number/kernel.h"
+#include "number/magnitude.h"
 #include "number/quiet_division.h"
 
 namespace {
@@ -16,33 +17,34 @@ void check_count(int count) {
 
 arbitrary operator<<(const arbitrary& x, int count) {
     check_count(count);
-    const limb_spans::magnitude_view m(x);
+    const magnitude::view m(x);
     if (m.size() == 0) return arbitrary(0);
     const std::size_t whole = static_cast<std::size_t>(count) / 16;
     const unsigned bits = static_cast<unsigned>(count) % 16;
     // Limbs below `whole` are zero; one more limb takes the bits pushed out.
     std::vector<uint16_t> r(whole + m.size() + 1, 0);
-    r[whole + m.size()] = quiet::shift_left(r.data() + whole, m.data(), m.size(), bits);
-    return limb_spans::from_magnitude(std::move(r), m.negative());
+    r[whole + m.size()] = kernel::shift_left(r.data() + whole, m.data(), m.size(), bits);
+    return magnitude::to_number(std::move(r), m.negative());
 }
 
 arbitrary operator>>(const arbitrary& x, int count) {
     check_count(count);
-    const limb_spans::magnitude_view m(x);
+    const magnitude::view m(x);
     const std::size_t whole = static_cast<std::size_t>(count) / 16;
     const unsigned bits = static_cast<unsigned>(count) % 16;
     if (whole >= m.size()) return arbitrary(m.negative() ? -1 : 0);  // all bits dropped
     // floor of a negative quotient: -ceil(|x| / 2^count), one more than the
     // truncated magnitude when any dropped bit is set.
     std::vector<uint16_t> r(m.size() - whole + 1, 0);
-    const uint16_t dropped = quiet::shift_right(r.data(), m.data() + whole, m.size() - whole, bits);
+    const uint16_t dropped =
+        kernel::shift_right(r.data(), m.data() + whole, m.size() - whole, bits);
     if (m.negative()) {
         bool inexact = dropped != 0;
         for (std::size_t i = 0; i < whole && !inexact; ++i)
             inexact = m.data()[i] != 0;
-        if (inexact) limb_spans::increment(r.data(), r.size());  // the top limb absorbs any carry
+        if (inexact) kernel::add_limb(r.data(), r.size(), 1);  // the top limb absorbs any carry
     }
-    return limb_spans::from_magnitude(std::move(r), m.negative());
+    return magnitude::to_number(std::move(r), m.negative());
 }
 
 arbitrary& arbitrary::operator<<=(int count) {

@@ -6,50 +6,27 @@
 #include <vector>
 
 #include "number/arbitrary.h"
+#include "number/kernel.h"
+#include "number/magnitude.h"
 #include "number/quiet_division.h"
 
 namespace {
 
-// The significant limbs of |x| (none for zero), read in place in limb form
-// and from `word` in small form.
-struct magnitude_view {
-    const uint16_t* limbs;
-    std::size_t n;
-    uint16_t word[2];
-
-    explicit magnitude_view(const arbitrary& x) {
-        if (x.limbs.empty()) {
-            const uint32_t m = arbitrary::int_magnitude(x.small_value);
-            word[0] = static_cast<uint16_t>(m);
-            word[1] = static_cast<uint16_t>(m >> 16);
-            limbs = word;
-            n = word[1] != 0 ? 2 : (word[0] != 0 ? 1 : 0);
-        } else {
-            limbs = x.limbs.data();
-            n = x.significant_limbs();
-        }
-    }
-    magnitude_view(const magnitude_view&) = delete;  // `limbs` may point into it
-
-    uint64_t value() const {  // Precondition: n <= 4.
-        assert(n <= 4);
-        uint64_t v = 0;
-        for (std::size_t i = n; i-- > 0;)
-            v = (v << 16) | limbs[i];
-        return v;
-    }
-};
+// The magnitude v[0..n) as an integer. Precondition: n <= 4.
+uint64_t low_value(const uint16_t* v, std::size_t n) {
+    assert(n <= 4);
+    uint64_t x = 0;
+    for (std::size_t i = n; i-- > 0;)
+        x = (x << 16) | v[i];
+    return x;
+}
 
 // x := ±(the magnitude in `limbs`), normalized: small form when it fits in
 // int32_t, else limb form with no zero top limb.
 void load_magnitude(arbitrary& x, bool negative, std::vector<uint16_t>&& limbs) {
-    std::size_t n = limbs.size();
-    while (n > 0 && limbs[n - 1] == 0)
-        --n;
+    const std::size_t n = kernel::significant(limbs.data(), limbs.size());
     if (n <= 2) {
-        const uint32_t high = n == 2 ? limbs[1] : 0u;
-        const uint32_t low = n >= 1 ? limbs[0] : 0u;
-        x.load_integer(negative, (high << 16) | low);
+        x.load_integer(negative, kernel::low_word(limbs.data(), n));
         return;
     }
     limbs.resize(n);
@@ -64,26 +41,27 @@ void load_magnitude(arbitrary& x, bool negative, std::vector<uint16_t>&& limbs) 
 // may be a or b: they are written last.
 void divide_quietly(const arbitrary& a, const arbitrary& b, arbitrary* quotient,
                     arbitrary* remainder) {
-    const magnitude_view u(a);
-    const magnitude_view v(b);
-    if (v.n == 0) throw std::domain_error("arbitrary: division by zero");
+    const magnitude::view u(a);
+    const magnitude::view v(b);
+    if (v.size() == 0) throw std::domain_error("arbitrary: division by zero");
     const bool q_negative = (a.sign() < 0) != (b.sign() < 0);
     const bool r_negative = a.sign() < 0;
     arbitrary q;
     arbitrary r;
 
-    if (u.n < v.n) {
+    if (u.size() < v.size()) {
         // |a| < |b|: quotient 0, remainder a.
         if (remainder != nullptr)
-            load_magnitude(r, r_negative, std::vector<uint16_t>(u.limbs, u.limbs + u.n));
-    } else if (u.n <= 4) {
-        const uint64_t x = u.value();
-        const uint64_t y = v.value();
+            load_magnitude(r, r_negative, std::vector<uint16_t>(u.data(), u.data() + u.size()));
+    } else if (u.size() <= 4) {
+        const uint64_t x = low_value(u.data(), u.size());
+        const uint64_t y = low_value(v.data(), v.size());
         q.load_integer(q_negative, x / y);
         r.load_integer(r_negative, x % y);
-    } else if (v.n <= 2) {
-        std::vector<uint16_t> digits(u.n);
-        const uint32_t rest = quiet::divide_by_word(digits.data(), u.limbs, u.n, v.value());
+    } else if (v.size() <= 2) {
+        std::vector<uint16_t> digits(u.size());
+        const uint32_t rest = kernel::div_word(digits.data(), u.data(), u.size(),
+                                               kernel::low_word(v.data(), v.size()));
         load_magnitude(q, q_negative, std::move(digits));
         r.load_integer(r_negative, rest);
     } else {
@@ -92,26 +70,26 @@ void divide_quietly(const arbitrary& a, const arbitrary& b, arbitrary* quotient,
         // below both, so that the words of the division end at the top limb.
         // The quotient is unchanged; the remainder comes out shifted.
         unsigned s = 0;
-        while (((static_cast<uint32_t>(v.limbs[v.n - 1]) << s) & 0x8000u) == 0)
+        while (((static_cast<uint32_t>(v.data()[v.size() - 1]) << s) & 0x8000u) == 0)
             ++s;
-        const std::size_t pad = v.n % 2;
-        const std::size_t n = v.n + pad;
-        // The dividend's u.n + pad limbs and the limb its shift carries out
+        const std::size_t pad = v.size() % 2;
+        const std::size_t n = v.size() + pad;
+        // The dividend's limbs and the pad and the limb its shift carries out
         // (below 2^s), with a zero limb above when needed for whole words:
         // the top word u[m+1]*65536 + u[m] is then below 2^(16+s) <= 2^31,
         // so below v's top word.
-        const std::size_t m = (u.n + pad) / 2 * 2;
+        const std::size_t m = (u.size() + pad) / 2 * 2;
         std::vector<uint16_t> scratch(m + 2 + n, 0);
         uint16_t* const un = scratch.data();
         uint16_t* const vn = un + m + 2;
-        un[u.n + pad] = quiet::shift_left(un + pad, u.limbs, u.n, s);
-        quiet::shift_left(vn + pad, v.limbs, v.n, s);
+        un[u.size() + pad] = kernel::shift_left(un + pad, u.data(), u.size(), s);
+        kernel::shift_left(vn + pad, v.data(), v.size(), s);
         std::vector<uint16_t> digits(quotient != nullptr ? m - n + 2 : 0);
-        quiet::divide_limbs(quotient != nullptr ? digits.data() : nullptr, un, m, vn, n);
+        kernel::divide_limbs(quotient != nullptr ? digits.data() : nullptr, un, m, vn, n);
         if (quotient != nullptr) load_magnitude(q, q_negative, std::move(digits));
         if (remainder != nullptr) {
-            std::vector<uint16_t> rest(v.n);
-            quiet::shift_right(rest.data(), un + pad, v.n, s);
+            std::vector<uint16_t> rest(v.size());
+            kernel::shift_right(rest.data(), un + pad, v.size(), s);
             load_magnitude(r, r_negative, std::move(rest));
         }
     }

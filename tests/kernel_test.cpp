@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "number/kernel_words.h"
 #include "number/vector_kernels.h"
 #include "support/number_shapes.h"
+#include "support/value_shapes.h"
 
 namespace {
 
@@ -222,19 +224,51 @@ TEST(Kernel, MulLimbThenDivideBack) {
     }
 }
 
-TEST(Kernel, MulWordMatchesGmp) {
+// x*w against GMP, then divided back by w.
+TEST(Kernel, MulWordMatchesGmpAndDividesBack) {
     shapes::generator gen(0x5EED0103u);
     const uint32_t factors[] = {0,       1,          0xFFFF,      0x10000,
                                 0x10001, 0x7FFFFFFF, 0x80000000u, 0xFFFFFFFFu};
     for (std::size_t n = 0; n <= 20 && !HasFailure(); ++n) {
         for (uint32_t w : factors) {
-            run x = any_run(gen, n);
+            const run original = any_run(gen, n);
+            run x = original;
             const mpz_class want = value_of_run(x) * mpz_class(static_cast<unsigned long>(w));
             const uint32_t carry = kernel::mul_word(x.data(), x.data(), n, w);
             const mpz_class got = value_of_run(x) + (mpz_class(static_cast<unsigned long>(carry))
                                                      << static_cast<unsigned>(16 * n));
             ASSERT_EQ(got, want) << "n = " << n << ", w = " << w;
+            if (w == 0) continue;
+            // The product, n+2 limbs, divided back by w: x with nothing left.
+            x.push_back(static_cast<uint16_t>(carry));
+            x.push_back(static_cast<uint16_t>(carry >> 16));
+            ASSERT_EQ(kernel::div_word(x.data(), x.data(), x.size(), w), 0u)
+                << show(original) << " * " << w;
+            run back = original;
+            back.resize(n + 2, 0);
+            ASSERT_EQ(x, back) << show(original) << " * " << w;
         }
+    }
+}
+
+TEST(Kernel, DivWordMatchesGmp) {
+    shapes::generator gen(0x5EED0106u);
+    for (int t = 0; t < 500 && !HasFailure(); ++t) {
+        const std::size_t n = 1 + gen.pick(10);
+        const run x = any_run(gen, n);
+        uint32_t d = t % 2 ? static_cast<uint32_t>(gen.engine()())
+                           : static_cast<uint32_t>(gen.engine()() % 0xFFFF);
+        if (d == 0) d = 1;
+        const mpz_class dm = static_cast<unsigned long>(d);
+        run q(n);
+        const uint32_t r = kernel::div_word(q.data(), x.data(), n, d);
+        ASSERT_EQ(value_of_run(q), mpz_class(value_of_run(x) / dm)) << show(x) << " / " << d;
+        ASSERT_EQ(mpz_class(static_cast<unsigned long>(r)), mpz_class(value_of_run(x) % dm))
+            << show(x) << " % " << d;
+        // In place, as radix conversion calls it.
+        run in_place = x;
+        ASSERT_EQ(kernel::div_word(in_place.data(), in_place.data(), n, d), r) << show(x);
+        ASSERT_EQ(in_place, q) << show(x);
     }
 }
 
@@ -276,6 +310,43 @@ TEST(Kernel, MulColumnsMatchesGmpInEveryAliasing) {
         x.resize(2 * a - 1);
         x.push_back(kernel::mul_columns(x.data(), x.data(), a, x.data(), a));
         ASSERT_EQ(value_of_run(x), want) << "square of " << a << " limbs";
+    }
+}
+
+// ---- word runs ----
+
+mpz_class value_of_words(const std::vector<kernel::word>& w) {
+    mpz_class v = 0;
+    for (std::size_t i = w.size(); i-- > 0;)
+        v = (v << kernel::word_bits) + shapes::from_u64(w[i]);
+    return v;
+}
+
+TEST(Kernel, MulAddWordsMatchesGmp) {
+    shapes::generator gen(0x5EED0108u);
+    const kernel::word all_ones = ~kernel::word{0};
+    const kernel::word edges[] = {0,       1, 2, 10, all_ones / 2, all_ones / 2 + 1, all_ones - 1,
+                                  all_ones};
+    for (std::size_t n = 0; n <= 12 && !HasFailure(); ++n) {
+        for (kernel::word m : edges) {
+            for (kernel::word a : {kernel::word{0}, kernel::word{7}, all_ones}) {
+                std::vector<kernel::word> w(n);
+                for (kernel::word& x : w) {
+                    const unsigned kind = gen.pick(3);
+                    x = kind == 0   ? 0
+                        : kind == 1 ? all_ones
+                                    : static_cast<kernel::word>(gen.engine()());
+                }
+                const mpz_class want =
+                    value_of_words(w) * shapes::from_u64(m) + shapes::from_u64(a);
+                const kernel::word carry = kernel::mul_add_words(w.data(), n, m, a);
+                const mpz_class got =
+                    value_of_words(w) +
+                    (shapes::from_u64(carry) << static_cast<unsigned>(kernel::word_bits * n));
+                ASSERT_EQ(got, want) << "n = " << n << ", m = " << shapes::from_u64(m).get_str(16)
+                                     << ", a = " << shapes::from_u64(a).get_str(16);
+            }
+        }
     }
 }
 

@@ -1,7 +1,7 @@
-// The limb kernels of the quiet long division against GMP: the shifts, the
+// The long-division kernels of quiet_division.h against GMP: the shifts, the
 // multiply-subtract with its borrow, the add-back, the word estimate and the
-// whole division, with regression cases named after the branch they reach
-// (the add-back above all, which random operands almost never meet).
+// whole division (the division by one word is with the kernel tables), with regression cases named
+// after the branch they reach (the add-back above all, which random operands almost never meet).
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "number/arbitrary.h"
+#include "number/kernel.h"
 #include "number/quiet_division.h"
 #include "support/number_shapes.h"
 #include "support/value_shapes.h"
@@ -66,20 +67,20 @@ TEST(QuietKernels, ShiftsAgainstGmp) {
         const unsigned s = static_cast<unsigned>(t % 16);
         const limbs a = random_limbs(rng, n);
         limbs r(n);
-        const uint16_t out = quiet::shift_left(r.data(), a.data(), n, s);
+        const uint16_t out = kernel::shift_left(r.data(), a.data(), n, s);
         const mpz_class shifted = value(a) << s;
         EXPECT_EQ(value(r), shifted % power(n)) << text(a) << " << " << s;
         EXPECT_EQ(mpz_class(out), mpz_class(shifted / power(n))) << text(a) << " << " << s;
         limbs in_place = a;
-        quiet::shift_left(in_place.data(), in_place.data(), n, s);
+        kernel::shift_left(in_place.data(), in_place.data(), n, s);
         EXPECT_EQ(in_place, r);
 
-        const uint16_t low = quiet::shift_right(r.data(), a.data(), n, s);
+        const uint16_t low = kernel::shift_right(r.data(), a.data(), n, s);
         EXPECT_EQ(value(r), mpz_class(value(a) >> s)) << text(a) << " >> " << s;
         const mpz_class dropped = value(a) % (mpz_class(1) << s);
         EXPECT_EQ(mpz_class(low), mpz_class((dropped << (16 - s)) % limb_base));
         in_place = a;
-        quiet::shift_right(in_place.data(), in_place.data(), n, s);
+        kernel::shift_right(in_place.data(), in_place.data(), n, s);
         EXPECT_EQ(in_place, r);
     }
 }
@@ -94,7 +95,7 @@ TEST(QuietKernels, SubmulWordReturnsTheBorrowOutOfTheTop) {
         if (t % 5 == 0) w = 0xFFFFFFFFu;
         if (t % 7 == 0) w = 0;
         const mpz_class before = value(u);
-        const uint64_t borrow = quiet::submul_word(u.data(), v.data(), n, w);
+        const uint64_t borrow = kernel::submul_word(u.data(), v.data(), n, w);
         const mpz_class product = value(v) * w;
         // u - w*v = after - borrow * 65536^n with 0 <= after < 65536^n.
         EXPECT_EQ(value(u) - mpz_class(shapes::from_u64(borrow)) * power(n), before - product)
@@ -104,31 +105,19 @@ TEST(QuietKernels, SubmulWordReturnsTheBorrowOutOfTheTop) {
     // The largest borrow: all ones times the largest word from zero.
     limbs u(4, 0);
     const limbs v(4, 0xFFFF);
-    EXPECT_EQ(quiet::submul_word(u.data(), v.data(), 4, 0xFFFFFFFFu), 0xFFFFFFFFu);
+    EXPECT_EQ(kernel::submul_word(u.data(), v.data(), 4, 0xFFFFFFFFu), 0xFFFFFFFFu);
 }
 
-TEST(QuietKernels, AddLimbsCarriesOutOfTheTop) {
+TEST(QuietKernels, AddBackCarriesOutOfTheTop) {
+    // The add-back step is add_runs in place: its carry out of the top cancels
+    // the borrow of the multiply-subtract.
     limbs u = {0xFFFF, 0xFFFF, 0xFFFF};
     const limbs one = {1, 0, 0};
-    EXPECT_EQ(quiet::add_limbs(u.data(), one.data(), 3), 1u);
+    EXPECT_EQ(kernel::add_runs(u.data(), u.data(), one.data(), 3), 1u);
     EXPECT_EQ(u, (limbs{0, 0, 0}));
     limbs x = {0x8000, 0x1234};
-    EXPECT_EQ(quiet::add_limbs(x.data(), x.data(), 2), 0u);  // u may be v
+    EXPECT_EQ(kernel::add_runs(x.data(), x.data(), x.data(), 2), 0u);  // all three one run
     EXPECT_EQ(x, (limbs{0x0000, 0x2469}));
-}
-
-TEST(QuietKernels, DivideByWordAgainstGmp) {
-    std::mt19937_64 rng(13);
-    for (int t = 0; t < 500; ++t) {
-        const std::size_t n = 1 + rng() % 10;
-        const limbs a = random_limbs(rng, n);
-        uint32_t d = t % 2 ? static_cast<uint32_t>(rng()) : static_cast<uint32_t>(rng() % 0xFFFF);
-        if (d == 0) d = 1;
-        limbs q(n);
-        const uint32_t r = quiet::divide_by_word(q.data(), a.data(), n, d);
-        EXPECT_EQ(value(q), mpz_class(value(a) / d)) << text(a) << " / " << d;
-        EXPECT_EQ(mpz_class(r), mpz_class(value(a) % d)) << text(a) << " % " << d;
-    }
 }
 
 // The exact quotient word of the top three words by the top two, capped.
@@ -148,7 +137,7 @@ TEST(QuietKernels, EstimateIsTheCappedQuotientOfTheTopWords) {
         if (t % 4 == 0) u2 = v1;  // the largest word path
         const uint32_t u1 = t % 5 == 0 ? v0 : static_cast<uint32_t>(rng());
         const uint32_t u0 = static_cast<uint32_t>(rng());
-        EXPECT_EQ(quiet::estimate_quotient_word(u2, u1, u0, v1, v0),
+        EXPECT_EQ(kernel::estimate_quotient_word(u2, u1, u0, v1, v0),
                   capped_quotient(u2, u1, u0, v1, v0))
             << u2 << " " << u1 << " " << u0 << " / " << v1 << " " << v0;
     }
@@ -161,14 +150,14 @@ std::size_t check_division(const limbs& u_in, const limbs& v, const std::string&
     const std::size_t n = v.size();
     limbs u = u_in;
     limbs q(m - n + 2);
-    const std::size_t added_back = quiet::divide_limbs(q.data(), u.data(), m, v.data(), n);
+    const std::size_t added_back = kernel::divide_limbs(q.data(), u.data(), m, v.data(), n);
     EXPECT_EQ(value(q), mpz_class(value(u_in) / value(v))) << label;
     const limbs rest(u.begin(), u.begin() + static_cast<std::ptrdiff_t>(n));
     EXPECT_EQ(value(rest), mpz_class(value(u_in) % value(v))) << label;
     for (std::size_t i = n; i < u.size(); ++i)
         EXPECT_EQ(u[i], 0) << label << ": limb " << i << " above the remainder";
     limbs u2 = u_in;
-    EXPECT_EQ(quiet::divide_limbs(nullptr, u2.data(), m, v.data(), n), added_back) << label;
+    EXPECT_EQ(kernel::divide_limbs(nullptr, u2.data(), m, v.data(), n), added_back) << label;
     EXPECT_EQ(u2, u) << label << ": without the quotient";
     return added_back;
 }

@@ -1,0 +1,44 @@
+// Internal to the library: the class-facing side of the kernel tier. A
+// read-only view of the magnitude of a number of either form, to hand to the
+// kernels as a limb run, and the way back from a magnitude to a normalized
+// number.
+#ifndef ARBITRARY_NUMBER_MAGNITUDE_H
+#define ARBITRARY_NUMBER_MAGNITUDE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "number/arbitrary.h"
+
+namespace magnitude {
+
+// The magnitude of a number of either form as a span with no zero limb at the
+// top (size 0 for every zero), and its sign. A small value is held in the
+// view itself, so a view is neither copied nor moved, and lives no longer
+// than the number it reads.
+class view {
+public:
+    explicit view(const arbitrary& x);
+    view(const view&) = delete;
+    view& operator=(const view&) = delete;
+
+    const uint16_t* data() const { return data_; }
+    std::size_t size() const { return size_; }
+    // value < 0 (a zero of either flag is not negative).
+    bool negative() const { return negative_; }
+
+private:
+    uint16_t word_[2];
+    const uint16_t* data_;
+    std::size_t size_;
+    bool negative_;
+};
+
+// The number with magnitude `limbs` (zero top limbs allowed, empty for 0),
+// negated when `negative`; normalized.
+arbitrary to_number(std::vector<uint16_t> limbs, bool negative);
+
+}  // namespace magnitude
+
+#endif
