@@ -40,10 +40,9 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARBITRARY_SANITIZE=OF
   -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread"
 cmake --build "$build" -j"$jobs"
 # The tests that send signals to a program waiting for a key are left to the
-# other stages: ThreadSanitizer defers an asynchronous signal to its next
-# intercepted call, so one that arrives just before the program blocks in its
-# read is not handled until the read returns, and the run waits out its time
-# limit (seen for SIGTERM at the closing pause, about one run in four under
-# load; the same tests pass in every other build).
+# other stages. ThreadSanitizer takes over signal delivery, and under it a
+# SIGTERM sent at the closing pause was at times not acted on before the
+# test's time limit (3 runs in 12 with the machine loaded); the same tests
+# passed every time in the plain and the address-sanitizer builds.
 ctest --test-dir "$build" --output-on-failure -j"$jobs" -E 'ProgramTerminal|ConsoleKeySignals'
 echo "tsan: test suite clean under ThreadSanitizer"
