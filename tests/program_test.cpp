@@ -633,11 +633,13 @@ TEST(ProgramOutputFails, WorkingOutputIsUnchanged) {
     }
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ARBITRARY_TESTS_UNDER_ASAN 1
+// The address and thread sanitizers reserve more address space (for their
+// shadow memory) than any small limit allows.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ARBITRARY_TESTS_UNDER_SHADOW_MEMORY 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ARBITRARY_TESTS_UNDER_ASAN 1
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define ARBITRARY_TESTS_UNDER_SHADOW_MEMORY 1
 #endif
 #endif
 
@@ -656,8 +658,8 @@ long last_traced_pass(const std::string& out) {
 // up, not fixed.
 TEST(ProgramOutOfMemory, SmallAddressSpaceEndsWithOneLineAndStatusOne) {
     REQUIRE_PROGRAM();
-#ifdef ARBITRARY_TESTS_UNDER_ASAN
-    GTEST_SKIP() << "the address sanitizer reserves more address space than any small limit";
+#ifdef ARBITRARY_TESTS_UNDER_SHADOW_MEMORY
+    GTEST_SKIP() << "the sanitizer reserves more address space than any small limit";
 #endif
     const int places = 300;
     const std::string expected = transcript(places, big5_labels());
