@@ -6,15 +6,6 @@
 
 #include "number/arbitrary.h"
 
-// The greatest common divisor, by Euclid's remainders.
-arbitrary gcd(arbitrary a, arbitrary b) {
-    while (b != 0) {
-        a %= b;
-        swap(a, b);
-    }
-    return abs(a);
-}
-
 int main() {
     arbitrary factorial = 1;
     for (int i = 2; i <= 30; ++i)
@@ -28,7 +19,13 @@ int main() {
     std::cout << "c = a * b + 1 = " << c << '\n';
     std::cout << "c / a = " << q << ", c % a = " << r << '\n';
 
-    std::cout << "gcd(30!, 2^64 - 1) = " << gcd(factorial, UINT64_MAX) << '\n';
+    // The library's gcd; Euclid's remainders by hand give the same.
+    arbitrary x = factorial, y = UINT64_MAX;
+    while (y != 0) {
+        x %= y;
+        swap(x, y);
+    }
+    std::cout << "gcd(30!, 2^64 - 1) = " << gcd(factorial, UINT64_MAX) << " = " << abs(x) << '\n';
 
     // Equal values are one key, whatever way they were computed.
     std::unordered_map<arbitrary, int> count;
