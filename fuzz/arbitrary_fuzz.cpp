@@ -963,6 +963,7 @@ private:
         const bool int_left = how & 8;
         const bool temporary = how & 16;
         with_integer(in_.byte(), [&](auto v, const mpz_class& n) {
+            if (int_left && kind < 5) detail_ += "(n on the left) ";
             if (kind < 5) {
                 detail_ += binary_names[kind];
                 const arbitrary& x = x_[b_];
@@ -1112,6 +1113,7 @@ private:
         const mpz_class& m = m_[a_];
         const uint8_t tag = in_.byte();
         detail_ += integer_type_names[tag % kIntegerTypes];
+        detail_ += ' ';
         with_integer_type(tag, [&](auto zero) {
             using T = decltype(zero);
             const bool in_range = m >= integer_value(std::numeric_limits<T>::min()) &&
