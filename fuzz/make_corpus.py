@@ -8,7 +8,9 @@ import sys
 
 OPS = ["int", "text", "limbs", "add", "sub", "mul", "add_int", "sub_int", "mul_int",
        "compare", "negate", "assign", "copy", "divmod", "divide", "print", "normalize",
-       "widen"]
+       "widen", "binary", "binary_int", "unary", "quiet_div", "compare_int", "convert",
+       "from_double", "hash", "to_text", "from_chars", "parse", "read", "shift", "bitwise", "pow",
+       "isqrt", "gcd", "powmod", "move"]
 OP = {name: i for i, name in enumerate(OPS)}
 # The edge table of reader::any_int, in order.
 EDGES = [0, 1, -1, 2, -2, 9, 10, 0x7FFF, 0x8000, -0x8000, -0x8001, 0xFFFF, 0x10000, -0xFFFF,
@@ -67,6 +69,57 @@ def checks(a=0, b=1):
     return (op("compare", a, b, extra=num(0)) + op("compare", b, a, extra=num(-1)) +
             op("print", a, extra=b"\x00") + op("print", b, extra=bytes([0x01 | 3 << 1 | 1 << 3, 30])) +
             op("print", a, extra=bytes([0x80 | 1 << 1 | 1 << 3, 25])))
+
+
+def big(a, v):
+    """A limb-form number of the value v with no zero top limb."""
+    m, values = abs(v), []
+    while m:
+        values.append(m & 0xFFFF)
+        m >>= 16
+    return limbs(a, values or [0], negative=v < 0)
+
+
+# The type tags of the value steps' integers, and the edge count of
+# reader::any_integer (the two indexes after it are the type's least and
+# greatest values).
+TYPES = {t: i for i, t in enumerate(["int8", "uint8", "int16", "uint16", "int32", "uint32", "int64",
+                                     "uint64", "ulonglong", "longlong", "char"])}
+WIDE_EDGES = 23
+WIDE_MIN, WIDE_MAX = bytes([WIDE_EDGES]), bytes([WIDE_EDGES + 1])
+
+
+def wide(v):
+    """An integer of any type: the tag 0x80 and eight bytes."""
+    return b"\x80" + struct.pack("<Q", v & 0xFFFFFFFFFFFFFFFF)
+
+
+def with_int(type_name, value):
+    return bytes([TYPES[type_name]]) + value
+
+
+def binary(a, b, c, which, temporary=False):
+    """a := b op c for op in + - * / % (0..4)."""
+    return op("binary", a, b, c, extra=bytes([which | temporary << 3]))
+
+
+def binary_int(a, b, kind, type_name, value, int_left=False, temporary=False, which=0):
+    """kind 0..4: a := b op n (n op b); 5: a op= n (which); 6: construction; 7: assignment."""
+    how = kind | int_left << 3 | temporary << 4 | which << 5
+    return op("binary_int", a, b, extra=bytes([how]) + with_int(type_name, value))
+
+
+def reader_text(t):
+    """The raw bytes t as a text of the readers."""
+    assert len(t) <= 400
+    if len(t) <= 255:
+        return bytes([2, len(t)]) + t
+    return bytes([3, 255, len(t) - 255]) + t
+
+
+def base(b):
+    """A base of the text steps: 2..36, or one of the bases outside (0, 1, 37, -1, ...)."""
+    return bytes([b - 2]) if 2 <= b <= 36 else bytes([0xF0 + [0, 1, 37, -1].index(b)])
 
 
 def word(v):
@@ -186,6 +239,103 @@ SEEDS = {
     op("print", 1, extra=bytes([0x01 | 2 << 1 | 1 << 3, 5])) + set_int(2, -5) +
     op("print", 2, extra=bytes([3 << 1 | 1 << 3, 6])) + op("print", 0, extra=bytes([0x40 | 1 | 1 << 3, 30])) +
     op("print", 2, extra=bytes([0x40 | 1 | 1 << 3, 12])),
+    # The value type: binary operators leave their operands alone.
+    "value_binary_operators": big(0, 0x1234_5678_9ABC_DEF0_1122_3344) + set_int(1, -7) +
+    b"".join(binary(2, 0, 1, w, t) for w in range(5) for t in (False, True)) +
+    b"".join(binary(2, 1, 0, w) for w in range(5)) + limbs(3, [0, 0, 0]) + binary(2, 0, 3, 3) +
+    binary(2, 0, 3, 4, True) + binary(2, 0, 0, 2) + binary(0, 0, 0, 3) + checks(2, 0),
+    "value_binary_integers": big(0, -(1 << 70) + 5) +
+    b"".join(binary_int(1, 0, k, t, v, left) for k in range(5) for t, v in
+             (("int64", WIDE_MIN), ("uint64", WIDE_MAX), ("int8", WIDE_MIN), ("char", wide(-3)),
+              ("ulonglong", wide(1 << 63)), ("uint32", wide(0xFFFFFFFF)))
+             for left in (False, True)) +
+    binary_int(1, 0, 3, "uint16", bytes([0])) + binary_int(1, 0, 4, "int16", bytes([0]), True) +
+    b"".join(binary_int(2, 0, 5, "int64", WIDE_MIN, which=w) for w in range(5)) +
+    binary_int(2, 0, 5, "uint8", bytes([0]), which=3) +
+    binary_int(3, 0, 6, "int64", WIDE_MIN) + binary_int(3, 0, 6, "uint32", wide(0x80000000)) +
+    set_int(3, 5, variant=3) + binary_int(3, 0, 7, "int16", WIDE_MIN) +
+    binary_int(3, 0, 7, "longlong", wide(-(1 << 32))) + checks(2, 3),
+    "value_unary_divrem": limbs(0, [0, 0x8000], True) + set_int(1, -0x80000000) +
+    b"".join(op("unary", 2, s, variant=v) for s in (0, 1) for v in range(4)) + zero(2, 3, True) +
+    op("unary", 3, 2, variant=2) + big(2, 10**30 + 7) + op("quiet_div", 2, 1, variant=0) +
+    big(2, -10**30 - 7) + op("quiet_div", 2, 1, variant=1) + op("quiet_div", 2, 2, variant=0) +
+    zero(3, 2) + op("quiet_div", 0, 3, variant=1) + big(2, 3**50) +
+    op("quiet_div", 0, 2, 1, variant=2) + big(2, -(3**50)) + op("quiet_div", 1, 2, 0, variant=3) +
+    op("quiet_div", 0, 2, 3, variant=2) + checks(0, 1),
+    "value_compare_convert": big(0, 1 << 63) + big(1, -(1 << 63)) + big(2, (1 << 64) - 1) +
+    big(3, 1 << 64) + b"".join(op("compare_int", a, extra=with_int(t, v)) for a in range(4) for t, v in
+                               (("int64", WIDE_MIN), ("int64", WIDE_MAX), ("uint64", WIDE_MAX),
+                                ("int32", WIDE_MIN), ("uint8", WIDE_MAX))) +
+    b"".join(op("convert", a, extra=bytes([t])) for a in range(4) for t in range(11)) +
+    set_int(0, -0x80000000) + zero(1, 2, True) + set_int(2, 0x7FFF) + limbs(3, [0xFF, 0]) +
+    b"".join(op("convert", a, extra=bytes([t])) for a in range(4) for t in range(11)),
+    # Rounding to the nearest double, ties to even, and the last doubles.
+    "value_to_double": big(0, (1 << 53) + 1) + big(1, (1 << 54) + 6) + big(2, -((1 << 53) + 3)) +
+    big(3, (1 << 64) - 1) + b"".join(op("convert", a, extra=b"\x06") for a in range(4)) +
+    big(0, (1 << 1024) - (1 << 970)) + big(1, -((1 << 1024) - (1 << 970) - 1)) +
+    big(2, (1 << 1023) + (1 << 970)) + big(3, (1 << 1023) + (1 << 969) + 1) +
+    b"".join(op("convert", a, extra=b"\x06") for a in range(4)),
+    "value_from_double": b"".join(op("from_double", 0, extra=struct.pack("<d", d)) for d in
+                                  (float("nan"), float("inf"), float("-inf"), 1e300, -0.99, 2.5,
+                                   -2147483648.5, 2147483647.9, 2147483648.0, -0.0, 5e-324,
+                                   1.7976931348623157e308)) +
+    op("from_double", 1, variant=1, extra=wide(-(1 << 62) - 1) + bytes([80 + 20])) +
+    op("from_double", 1, variant=1, extra=WIDE_MIN + bytes([0])) +
+    big(2, (1 << 53) + 1) + op("from_double", 3, 2, variant=2, extra=b"\x00") +
+    op("from_double", 3, 2, variant=2, extra=b"\x04") +
+    b"".join(op("from_double", 3, variant=3, extra=struct.pack("<f", f)) for f in
+             (float("inf"), -1e30, 16777217.0, -0.5)) + checks(0, 3),
+    "value_hash": zero(0, 3, True) + set_int(1, 0, variant=3) + op("hash", 0, 1) + op("hash", 1, 0) +
+    limbs(0, [5, 0, 0], True) + set_int(1, -5) + op("hash", 0, 1) + op("hash", 1, 0) +
+    big(2, -(1 << 100)) + op("hash", 2, 0) + limbs(3, [0x8000, 0], True) + op("hash", 3, 3),
+    # Text in any base.
+    "value_to_string": big(0, -(3**100)) + zero(1, 2, True) + set_int(2, -0x80000000) +
+    b"".join(op("to_text", a, variant=1, extra=base(b)) for a in range(3)
+             for b in (2, 3, 8, 10, 16, 32, 36, 0, 1, 37, -1)),
+    "value_from_chars": b"".join(op("from_chars", 0, extra=base(b) + reader_text(t)) for b, t in
+                                 ((10, b"-00123456789012345678901234x"), (10, b"+5"), (10, b" 5"),
+                                  (10, b"-"), (10, b"-0"), (16, b"fFaB9g"), (36, b"Zz09"),
+                                  (2, b"1012"), (8, b""), (37, b"1"), (1, b"1"))) + checks(0, 0),
+    "value_parse": b"".join(op("parse", 1, extra=base(b) + reader_text(t)) for b, t in
+                            ((10, b" \t+123456789012345678901234567890 \n"), (10, b"-0"),
+                             (16, b"\v-DeadBeef\f\r"), (10, b"1 2"), (10, b"+-1"), (10, b"  "),
+                             (10, b"12_3"), (10, b"1" * 50 + b"x"), (10, b"9" * 39 + b"\x00"),
+                             (2, b"102"), (36, b"zZ"), (0, b"1"))) + checks(1, 1),
+    "value_stream_read": b"".join(op("read", 2, variant=v, extra=reader_text(t)) for v, t in
+                                  ((0, b"  \n-000123456789012345678901234567 tail"), (0, b"+42"),
+                                   (1, b" 7"), (0, b"-x"), (0, b"   "), (1, b"99"),
+                                   (0, b"12345678901234567890"), (1, b"+"))) + checks(2, 2),
+    # Shifts and bitwise operations.
+    "value_shifts": big(0, -(1 << 40) - 1) + set_int(1, -1) +
+    b"".join(op("shift", a, variant=v, extra=bytes([c])) for a in (0, 1) for v in range(4)
+             for c in (0, 1, 15, 16, 17, 64, 200, 0xF8, 0xFF)) +
+    limbs(2, [0, 0, 0, 1], True) + op("shift", 3, 2, variant=3, extra=bytes([48])) +
+    op("shift", 3, 2, variant=3, extra=bytes([49])) + checks(0, 3),
+    "value_bitwise": big(0, -(1 << 70) + 12345) + big(1, (1 << 33) - 1) + zero(2, 2, True) +
+    b"".join(op("bitwise", 3, b, c, variant=1, extra=bytes([w])) for w in range(3)
+             for b, c in ((0, 1), (1, 0), (0, 0), (0, 2))) +
+    b"".join(op("bitwise", 3, 0, variant=2, extra=bytes([w | s << 2]) + with_int(t, v))
+             for w in range(3) for s in (0, 1) for t, v in (("int64", WIDE_MIN), ("uint64", WIDE_MAX),
+                                                             ("int8", wide(-2)))) +
+    op("bitwise", 3, 0, variant=3) + op("bitwise", 3, 2, variant=3) +
+    b"".join(op("bitwise", 0, 1, variant=0, extra=bytes([w])) for w in range(3)) +
+    op("bitwise", 1, 1, variant=0, extra=b"\x02") + checks(0, 3),
+    # Number theory.
+    "value_number_theory": set_int(0, 0) + op("pow", 1, 0, extra=b"\x00") + set_int(0, -3) +
+    op("pow", 1, 0, extra=bytes([101])) + big(0, -(1 << 100) - 1) + op("pow", 2, 0, extra=b"\x05") +
+    big(3, 10**40) + op("isqrt", 2, 3) + op("isqrt", 2, 0) + set_int(1, 0x7FFFFFFF) +
+    op("isqrt", 2, 1) + big(0, 2**64 * 3**40) + big(1, 2**10 * 3**55 * 7) + op("gcd", 2, 0, 1) +
+    op("gcd", 2, 0, 1, variant=1) + set_int(3, 0) + op("gcd", 2, 3, 3) + op("gcd", 2, 3, 0, variant=1) +
+    op("gcd", 2, 0, 3) + checks(2, 0),
+    "value_powmod": big(0, -(10**30) - 3) + big(1, (1 << 64) + 1) + big(2, (1 << 61) - 1) +
+    op("powmod", 3, 0, 1, extra=b"\x02") + big(2, 1 << 80) + op("powmod", 3, 0, 1, extra=b"\x02") +
+    set_int(2, 1) + op("powmod", 3, 0, 1, extra=b"\x02") + set_int(3, 0) +
+    op("powmod", 3, 0, 3, extra=b"\x01") + op("powmod", 3, 0, 1, extra=b"\x03") +
+    set_int(3, -5) + op("powmod", 3, 1, 3, extra=b"\x01") + op("powmod", 3, 1, 1, extra=b"\x03") +
+    checks(3, 0),
+    "value_moves": big(0, -(1 << 40)) + set_int(1, 7, variant=3) + op("move", 0, 1, variant=0) +
+    op("move", 1, 0, variant=1) + op("move", 2, 0, variant=2) + op("move", 3, 1, variant=3) +
+    op("move", 3, 3, variant=3) + set_int(0, 9, variant=2) + op("move", 1, 0, variant=3) + checks(2, 3),
 }
 
 
