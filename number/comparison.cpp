@@ -5,22 +5,14 @@
 // a limb-form zero counts as zero whatever its flag.
 #include "number/arbitrary.h"
 #include "number/kernel.h"
+#include "number/magnitude.h"
 
 namespace {
 
-// The trimmed magnitude of a limb-form number, as the kernels take it.
-struct run {
-    const uint16_t* limbs;
-    std::size_t size;
-};
-
-run significant_run(const arbitrary& x) {
-    return {x.limbs.data(), x.significant_limbs()};
-}
-
+// -1, 0 or 1 as |x| is below, equal to or above |y|, whatever the forms.
 int compare_magnitudes(const arbitrary& x, const arbitrary& y) {
-    const run rx = significant_run(x), ry = significant_run(y);
-    return kernel::compare_runs(rx.limbs, rx.size, ry.limbs, ry.size);
+    const magnitude::view mx(x), my(y);
+    return kernel::compare_runs(mx.data(), mx.size(), my.data(), my.size());
 }
 
 }  // namespace
@@ -61,27 +53,22 @@ bool arbitrary::magnitude_greater(const arbitrary& y) const {
 }
 
 bool arbitrary::magnitude_less(const arbitrary& y) const {
-    if (limbs.empty()) {
-        // A small receiver: compare its magnitude as a word.
-        const run ry = significant_run(y);
-        return ry.size > 2 || int_magnitude(small_value) < kernel::low_word(ry.limbs, ry.size);
-    }
     return compare_magnitudes(*this, y) < 0;
 }
 
 bool arbitrary::magnitude_greater_word(uint32_t w) const {
-    const run r = significant_run(*this);
-    return r.size > 2 || kernel::low_word(r.limbs, r.size) > w;
+    const magnitude::view m(*this);
+    return m.size() > 2 || kernel::low_word(m.data(), m.size()) > w;
 }
 
 bool arbitrary::magnitude_less_word(uint32_t w) const {
-    const run r = significant_run(*this);
-    return r.size <= 2 && kernel::low_word(r.limbs, r.size) < w;
+    const magnitude::view m(*this);
+    return m.size() <= 2 && kernel::low_word(m.data(), m.size()) < w;
 }
 
 bool arbitrary::magnitude_equals_word(uint32_t w) const {
-    const run r = significant_run(*this);
-    return r.size <= 2 && kernel::low_word(r.limbs, r.size) == w;
+    const magnitude::view m(*this);
+    return m.size() <= 2 && kernel::low_word(m.data(), m.size()) == w;
 }
 
 // ---- equality with an int ----

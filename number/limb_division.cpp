@@ -1,32 +1,34 @@
 // Kernels: division of a limb run by one limb or one word.
 #include "number/kernel.h"
 
+namespace {
+
+// z[0..n) = floor(x[0..n) / d); returns x mod d. The running remainder r < d
+// takes 16 bits more than d (Wide), so r*65536 + limb fits and each quotient
+// limb fits in 16 bits; a narrower Wide keeps the limb divisor's steps in
+// 32-bit divisions.
+template <typename Wide, typename Divisor>
+Divisor divide_run(kernel::limb* z, const kernel::limb* x, std::size_t n, Divisor d) {
+    assert(d != 0);
+    Wide r = 0;
+    for (std::size_t i = n; i-- > 0;) {
+        r = (r << 16) | x[i];
+        z[i] = static_cast<kernel::limb>(r / d);
+        r %= d;
+    }
+    return static_cast<Divisor>(r);
+}
+
+}  // namespace
+
 namespace kernel {
 
 limb div_limb(limb* z, const limb* x, std::size_t n, limb d) {
-    assert(d != 0);
-    // r < d <= 0xFFFF before each step, so r*65536 + limb < 2^32 and each
-    // quotient limb fits in 16 bits.
-    uint32_t r = 0;
-    for (std::size_t i = n; i-- > 0;) {
-        r = (r << 16) | x[i];
-        z[i] = static_cast<limb>(r / d);
-        r %= d;
-    }
-    return static_cast<limb>(r);
+    return divide_run<uint32_t>(z, x, n, d);
 }
 
 uint32_t div_word(limb* z, const limb* x, std::size_t n, uint32_t d) {
-    assert(d != 0);
-    // r < d < 2^32 before each step, so r*65536 + limb < 2^48 and each
-    // quotient limb fits in 16 bits.
-    uint64_t r = 0;
-    for (std::size_t i = n; i-- > 0;) {
-        r = (r << 16) | x[i];
-        z[i] = static_cast<limb>(r / d);
-        r %= d;
-    }
-    return static_cast<uint32_t>(r);
+    return divide_run<uint64_t>(z, x, n, d);
 }
 
 }  // namespace kernel
