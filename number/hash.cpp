@@ -1,5 +1,6 @@
 // std::hash of a number: a function of the value alone.
 #include "number/arbitrary.h"
+#include "number/magnitude.h"
 
 namespace {
 
@@ -31,10 +32,7 @@ std::size_t std::hash<arbitrary>::operator()(const arbitrary& x) const noexcept 
     } else {
         const std::size_t n = x.significant_limbs();
         for (std::size_t i = 0; i < n; i += 4) {
-            uint64_t w = 0;
-            for (std::size_t k = i + 4 < n ? i + 4 : n; k-- > i;)
-                w = (w << 16) | x.limbs[k];
-            h = mix(h ^ w);
+            h = mix(h ^ magnitude::low_value(&x.limbs[i], n - i < 4 ? n - i : 4));
             ++words;
         }
     }

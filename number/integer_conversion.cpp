@@ -2,6 +2,7 @@
 #include <cassert>
 
 #include "number/arbitrary.h"
+#include "number/magnitude.h"
 
 namespace {
 
@@ -39,10 +40,7 @@ bool arbitrary::magnitude_u64(uint64_t& m) const noexcept {
     }
     const std::size_t n = significant_limbs();
     if (n > 4) return false;
-    uint64_t v = 0;
-    for (std::size_t i = n; i-- > 0;)
-        v = (v << 16) | limbs[i];
-    m = v;
+    m = magnitude::low_value(limbs.data(), n);
     return true;
 }
 

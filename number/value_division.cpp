@@ -1,6 +1,5 @@
 // `/`, `%`, `/=`, `%=` and divrem: signed division truncated toward zero, by
 // the quiet long division of the limb kernels. Nothing here traces or waits.
-#include <cassert>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -11,15 +10,6 @@
 #include "number/quiet_division.h"
 
 namespace {
-
-// The magnitude v[0..n) as an integer. Precondition: n <= 4.
-uint64_t low_value(const uint16_t* v, std::size_t n) {
-    assert(n <= 4);
-    uint64_t x = 0;
-    for (std::size_t i = n; i-- > 0;)
-        x = (x << 16) | v[i];
-    return x;
-}
 
 // x := ±(the magnitude in `limbs`), normalized: small form when it fits in
 // int32_t, else limb form with no zero top limb.
@@ -54,8 +44,8 @@ void divide_quietly(const arbitrary& a, const arbitrary& b, arbitrary* quotient,
         if (remainder != nullptr)
             load_magnitude(r, r_negative, std::vector<uint16_t>(u.data(), u.data() + u.size()));
     } else if (u.size() <= 4) {
-        const uint64_t x = low_value(u.data(), u.size());
-        const uint64_t y = low_value(v.data(), v.size());
+        const uint64_t x = magnitude::low_value(u.data(), u.size());
+        const uint64_t y = magnitude::low_value(v.data(), v.size());
         q.load_integer(q_negative, x / y);
         r.load_integer(r_negative, x % y);
     } else if (v.size() <= 2) {
