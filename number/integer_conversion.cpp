@@ -4,18 +4,6 @@
 #include "number/arbitrary.h"
 #include "number/magnitude.h"
 
-namespace {
-
-// Bits of w: 0 for 0.
-unsigned bits_of(uint32_t w) {
-    unsigned n = 0;
-    for (; w != 0; w >>= 1)
-        ++n;
-    return n;
-}
-
-}  // namespace
-
 void arbitrary::load_integer(bool negative, uint64_t magnitude) {
     if (magnitude == 0) negative = false;
     if (negative ? magnitude <= 0x80000000u : magnitude <= 0x7FFFFFFFu) {
@@ -62,9 +50,9 @@ int arbitrary::sign() const noexcept {
 }
 
 std::size_t arbitrary::bit_length() const noexcept {
-    if (limbs.empty()) return bits_of(int_magnitude(small_value));
+    if (limbs.empty()) return magnitude::bit_width(int_magnitude(small_value));
     const std::size_t n = significant_limbs();
     if (n == 0) return 0;
     assert(limbs[n - 1] != 0);
-    return 16 * (n - 1) + bits_of(limbs[n - 1]);
+    return 16 * (n - 1) + magnitude::bit_width(limbs[n - 1]);
 }

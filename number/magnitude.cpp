@@ -32,6 +32,13 @@ arbitrary to_number(std::vector<uint16_t> limbs, bool negative) {
     return x;
 }
 
+unsigned bit_width(uint32_t w) {
+    unsigned n = 0;
+    for (; w != 0; w >>= 1)
+        ++n;
+    return n;
+}
+
 uint64_t low_value(const uint16_t* m, std::size_t n) {
     assert(n <= 4);
     uint64_t x = 0;

@@ -36,6 +36,9 @@ private:
     bool negative_;
 };
 
+// The number of bits of w: 0 for 0.
+unsigned bit_width(uint32_t w);
+
 // m[0..n) read as an integer. Precondition: n <= 4.
 uint64_t low_value(const uint16_t* m, std::size_t n);
 

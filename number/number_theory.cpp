@@ -249,9 +249,7 @@ arbitrary gcd(const arbitrary& a, const arbitrary& b) {
     // x >= y, both trimmed.
     while (y.size() > 4) {
         const std::size_t n = x.size();
-        unsigned h = 0;
-        while ((x[n - 1] << h & 0x8000u) == 0)
-            ++h;
+        const unsigned h = 16 - magnitude::bit_width(x[n - 1]);
         const std::size_t p = 16 * n - h - 64;
         const lehmer_steps st =
             simulate(magnitude::bits_at(x.data(), n, p), magnitude::bits_at(y.data(), y.size(), p));

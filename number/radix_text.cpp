@@ -58,10 +58,7 @@ word_chunk<W> chunk_of(int base) {
 
 // floor(log2(base)) for base >= 2.
 unsigned floor_log2(int base) {
-    unsigned k = 0;
-    while ((2 << k) <= base)
-        ++k;
-    return k;
+    return magnitude::bit_width(static_cast<uint32_t>(base)) - 1;
 }
 
 // The digits of a non-zero magnitude m[0..n) of `bits` bits in base 2^k,

@@ -59,9 +59,7 @@ void divide_quietly(const arbitrary& a, const arbitrary& b, arbitrary* quotient,
         // bit set, and for a divisor of an odd limb count put one zero limb
         // below both, so that the words of the division end at the top limb.
         // The quotient is unchanged; the remainder comes out shifted.
-        unsigned s = 0;
-        while (((static_cast<uint32_t>(v.data()[v.size() - 1]) << s) & 0x8000u) == 0)
-            ++s;
+        const unsigned s = 16 - magnitude::bit_width(v.data()[v.size() - 1]);
         const std::size_t pad = v.size() % 2;
         const std::size_t n = v.size() + pad;
         // The dividend's limbs and the pad and the limb its shift carries out
