@@ -1,6 +1,4 @@
 // Integers of up to 64 bits in and out, exact; the sign and the bit length.
-#include <cassert>
-
 #include "number/arbitrary.h"
 #include "number/magnitude.h"
 
@@ -22,13 +20,9 @@ void arbitrary::load_integer(bool negative, uint64_t magnitude) {
 }
 
 bool arbitrary::magnitude_u64(uint64_t& m) const noexcept {
-    if (limbs.empty()) {
-        m = int_magnitude(small_value);
-        return true;
-    }
-    const std::size_t n = significant_limbs();
-    if (n > 4) return false;
-    m = magnitude::low_value(limbs.data(), n);
+    const magnitude::view v(*this);
+    if (v.size() > 4) return false;
+    m = magnitude::low_value(v.data(), v.size());
     return true;
 }
 
@@ -50,9 +44,7 @@ int arbitrary::sign() const noexcept {
 }
 
 std::size_t arbitrary::bit_length() const noexcept {
-    if (limbs.empty()) return magnitude::bit_width(int_magnitude(small_value));
-    const std::size_t n = significant_limbs();
-    if (n == 0) return 0;
-    assert(limbs[n - 1] != 0);
-    return 16 * (n - 1) + magnitude::bit_width(limbs[n - 1]);
+    const magnitude::view v(*this);
+    if (v.size() == 0) return 0;
+    return 16 * (v.size() - 1) + magnitude::bit_width(v.data()[v.size() - 1]);
 }

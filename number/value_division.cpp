@@ -34,8 +34,8 @@ void divide_quietly(const arbitrary& a, const arbitrary& b, arbitrary* quotient,
     const magnitude::view u(a);
     const magnitude::view v(b);
     if (v.size() == 0) throw std::domain_error("arbitrary: division by zero");
-    const bool q_negative = (a.sign() < 0) != (b.sign() < 0);
-    const bool r_negative = a.sign() < 0;
+    const bool q_negative = u.negative() != v.negative();
+    const bool r_negative = u.negative();
     arbitrary q;
     arbitrary r;
 
