@@ -5,30 +5,19 @@
 #include <stdexcept>
 
 #include "number/arbitrary.h"
+#include "number/kernel.h"
+#include "number/magnitude.h"
 #include "number/quiet_division.h"
 
 namespace {
 
-// Bits [at, at + 54) of the magnitude in limbs[0..n) (zeros above n), and
-// whether any bit below `at` is set.
-uint64_t bits_at(const uint16_t* limbs, std::size_t n, std::size_t at, bool& below) {
+// Whether any bit of the magnitude in limbs[] below bit `at` is set.
+// Precondition: limbs[at / 16] exists.
+bool any_bit_below(const uint16_t* limbs, std::size_t at) {
     const std::size_t k = at / 16;
     const unsigned offset = static_cast<unsigned>(at % 16);
-    // 54 + 15 bits at most: five limbs from k, the lowest shifted by offset.
-    uint64_t window = 0;
-    for (std::size_t i = 0; i < 5; ++i) {
-        const uint64_t limb = k + i < n ? limbs[k + i] : 0u;
-        const int place = 16 * static_cast<int>(i) - static_cast<int>(offset);
-        if (place >= 0) {
-            window |= place < 64 ? limb << place : 0u;
-        } else {
-            window |= limb >> -place;
-        }
-    }
-    below = offset != 0 && (limbs[k] & ((1u << offset) - 1)) != 0;
-    for (std::size_t i = 0; i < k && !below; ++i)
-        below = limbs[i] != 0;
-    return window & ((uint64_t{1} << 54) - 1);
+    return (offset != 0 && (limbs[k] & ((1u << offset) - 1)) != 0) ||
+           kernel::significant(limbs, k) != 0;
 }
 
 }  // namespace
@@ -52,8 +41,7 @@ arbitrary::arbitrary(double v) : small_value(0), non_negative(true) {
     for (std::size_t i = 0; i < 4; ++i)
         limbs[k + i] = static_cast<uint16_t>(mantissa >> (16 * i));
     limbs[k + 4] = kernel::shift_left(&limbs[k], &limbs[k], 4, static_cast<unsigned>(shift % 16));
-    while (limbs.back() == 0)
-        limbs.pop_back();
+    limbs.resize(kernel::significant(limbs.data(), limbs.size()));
     non_negative = v > 0;
 }
 
@@ -70,8 +58,9 @@ arbitrary::operator double() const {
     const uint16_t* p = limbs.data();  // limb form: more than 32 bits
     assert(!limbs.empty());
     const std::size_t at = bits - 54;
-    bool below = false;
-    const uint64_t window = bits_at(p, significant_limbs(), at, below);
+    const bool below = any_bit_below(p, at);
+    const uint64_t window =
+        magnitude::bits_at(p, significant_limbs(), at) & ((uint64_t{1} << 54) - 1);
     uint64_t mantissa = window >> 1;
     std::size_t exponent = at + 1;  // |value| ~ mantissa * 2^exponent
     const bool half = (window & 1) != 0;

@@ -1,5 +1,6 @@
 // std::hash of a number: a function of the value alone.
 #include "number/arbitrary.h"
+#include "number/magnitude.h"
 
 namespace {
 
@@ -18,25 +19,15 @@ uint64_t mix(uint64_t z) {
 
 std::size_t std::hash<arbitrary>::operator()(const arbitrary& x) const noexcept {
     // The significant limbs of |x| in words of four, the sign and the word
-    // count: the same for every shape of one value (small form gives the one
-    // word of its magnitude; zero gives no word and no sign).
-    uint64_t h = x.sign() < 0 ? 0x243F6A8885A308D3u : 0x13198A2E03707344u;
+    // count: the same for every shape of one value, since the view reads
+    // every shape alike (zero gives no word and no sign).
+    const magnitude::view m(x);
+    const std::size_t n = m.size();
+    uint64_t h = m.negative() ? 0x243F6A8885A308D3u : 0x13198A2E03707344u;
     std::size_t words = 0;
-    if (x.limbs.empty()) {
-        const uint32_t m = arbitrary::int_magnitude(x.small_value);
-        if (m != 0) {
-            h = mix(h ^ m);
-            words = 1;
-        }
-    } else {
-        const std::size_t n = x.significant_limbs();
-        for (std::size_t i = 0; i < n; i += 4) {
-            uint64_t w = 0;
-            for (std::size_t k = i + 4 < n ? i + 4 : n; k-- > i;)
-                w = (w << 16) | x.limbs[k];
-            h = mix(h ^ w);
-            ++words;
-        }
+    for (std::size_t i = 0; i < n; i += 4) {
+        h = mix(h ^ magnitude::low_value(m.data() + i, n - i < 4 ? n - i : 4));
+        ++words;
     }
     return static_cast<std::size_t>(mix(h + words));
 }

@@ -1,19 +1,6 @@
 // Integers of up to 64 bits in and out, exact; the sign and the bit length.
-#include <cassert>
-
 #include "number/arbitrary.h"
-
-namespace {
-
-// Bits of w: 0 for 0.
-unsigned bits_of(uint32_t w) {
-    unsigned n = 0;
-    for (; w != 0; w >>= 1)
-        ++n;
-    return n;
-}
-
-}  // namespace
+#include "number/magnitude.h"
 
 void arbitrary::load_integer(bool negative, uint64_t magnitude) {
     if (magnitude == 0) negative = false;
@@ -33,16 +20,9 @@ void arbitrary::load_integer(bool negative, uint64_t magnitude) {
 }
 
 bool arbitrary::magnitude_u64(uint64_t& m) const noexcept {
-    if (limbs.empty()) {
-        m = int_magnitude(small_value);
-        return true;
-    }
-    const std::size_t n = significant_limbs();
-    if (n > 4) return false;
-    uint64_t v = 0;
-    for (std::size_t i = n; i-- > 0;)
-        v = (v << 16) | limbs[i];
-    m = v;
+    const magnitude::view v(*this);
+    if (v.size() > 4) return false;
+    m = magnitude::low_value(v.data(), v.size());
     return true;
 }
 
@@ -64,9 +44,7 @@ int arbitrary::sign() const noexcept {
 }
 
 std::size_t arbitrary::bit_length() const noexcept {
-    if (limbs.empty()) return bits_of(int_magnitude(small_value));
-    const std::size_t n = significant_limbs();
-    if (n == 0) return 0;
-    assert(limbs[n - 1] != 0);
-    return 16 * (n - 1) + bits_of(limbs[n - 1]);
+    const magnitude::view v(*this);
+    if (v.size() == 0) return 0;
+    return 16 * (v.size() - 1) + magnitude::bit_width(v.data()[v.size() - 1]);
 }

@@ -1,6 +1,7 @@
 // Views of a number's magnitude, and numbers from magnitudes.
 #include "number/magnitude.h"
 
+#include <cassert>
 #include <utility>
 
 #include "number/kernel.h"
@@ -29,6 +30,39 @@ arbitrary to_number(std::vector<uint16_t> limbs, bool negative) {
     x.non_negative = !negative;
     x.normalize();
     return x;
+}
+
+unsigned bit_width(uint32_t w) {
+    unsigned n = 0;
+    for (; w != 0; w >>= 1)
+        ++n;
+    return n;
+}
+
+uint64_t low_value(const uint16_t* m, std::size_t n) {
+    assert(n <= 4);
+    uint64_t x = 0;
+    for (std::size_t i = n; i-- > 0;)
+        x = (x << 16) | m[i];
+    return x;
+}
+
+uint64_t bits_at(const uint16_t* m, std::size_t n, std::size_t p) {
+    const std::size_t i = p / 16;
+    const unsigned s = p % 16;
+    uint64_t limb[5];
+    for (std::size_t k = 0; k < 5; ++k)
+        limb[k] = i + k < n ? m[i + k] : 0u;
+    const uint64_t low = limb[0] | limb[1] << 16 | limb[2] << 32 | limb[3] << 48;
+    return s == 0 ? low : low >> s | limb[4] << (64 - s);
+}
+
+arbitrary from_words(const kernel::word* w, std::size_t n, bool negative) {
+    constexpr std::size_t per_word = kernel::word_bits / 16;
+    std::vector<uint16_t> limbs(n * per_word);
+    for (std::size_t i = 0; i < limbs.size(); ++i)
+        limbs[i] = static_cast<uint16_t>(w[i / per_word] >> (16 * (i % per_word)));
+    return to_number(std::move(limbs), negative);
 }
 
 }  // namespace magnitude

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "number/arbitrary.h"
+#include "number/kernel_words.h"
 
 namespace magnitude {
 
@@ -35,9 +36,22 @@ private:
     bool negative_;
 };
 
+// The number of bits of w: 0 for 0.
+unsigned bit_width(uint32_t w);
+
+// m[0..n) read as an integer. Precondition: n <= 4.
+uint64_t low_value(const uint16_t* m, std::size_t n);
+
+// Bits [p, p + 64) of the magnitude m[0..n), limbs past n read as zero.
+uint64_t bits_at(const uint16_t* m, std::size_t n, std::size_t p);
+
 // The number with magnitude `limbs` (zero top limbs allowed, empty for 0),
 // negated when `negative`; normalized.
 arbitrary to_number(std::vector<uint16_t> limbs, bool negative);
+
+// The number with magnitude w[0..n) (machine words, zero top words allowed),
+// negated when `negative`; normalized as to_number.
+arbitrary from_words(const kernel::word* w, std::size_t n, bool negative);
 
 }  // namespace magnitude
 

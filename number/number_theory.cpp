@@ -15,17 +15,6 @@
 
 namespace {
 
-// Bits p..p+63 of the magnitude m[0..n), limbs past n read as zero.
-uint64_t bits_at(const uint16_t* m, std::size_t n, std::size_t p) {
-    const std::size_t i = p / 16;
-    const unsigned s = p % 16;
-    uint64_t limb[5];
-    for (std::size_t k = 0; k < 5; ++k)
-        limb[k] = i + k < n ? m[i + k] : 0u;
-    const uint64_t low = limb[0] | limb[1] << 16 | limb[2] << 32 | limb[3] << 48;
-    return s == 0 ? low : low >> s | limb[4] << (64 - s);
-}
-
 // r[0..n) := p*x - q*y for x, y of n limbs. Precondition: the result lies in
 // [0, 65536^n); r does not overlap x or y.
 void linear_combination(uint16_t* r, const uint16_t* x, const uint16_t* y, std::size_t n,
@@ -97,13 +86,6 @@ std::vector<uint16_t> magnitude_mod(const std::vector<uint16_t>& x,
     return std::vector<uint16_t>(m.data(), m.data() + m.size());
 }
 
-uint64_t word_of(const std::vector<uint16_t>& m) {
-    uint64_t w = 0;
-    for (std::size_t i = m.size(); i-- > 0;)
-        w = w << 16 | m[i];
-    return w;
-}
-
 uint64_t word_gcd(uint64_t a, uint64_t b) {
     while (b != 0) {
         const uint64_t r = a % b;
@@ -161,11 +143,7 @@ arbitrary odd_powmod(const arbitrary& b, const magnitude::view& e, const arbitra
     std::vector<word> one(n, 0);
     one[0] = 1;
     montgomery::multiply(x.data(), x.data(), one.data(), mw.data(), n, m_inv, scratch.data());
-    constexpr std::size_t per_word = kernel::word_bits / 16;
-    std::vector<uint16_t> limbs(n * per_word);
-    for (std::size_t i = 0; i < limbs.size(); ++i)
-        limbs[i] = static_cast<uint16_t>(x[i / per_word] >> (16 * (i % per_word)));
-    return magnitude::to_number(std::move(limbs), false);
+    return magnitude::from_words(x.data(), n, false);
 }
 
 // floor(x / 2^from) mod 2^count, for x >= 0.
@@ -266,16 +244,15 @@ arbitrary gcd(const arbitrary& a, const arbitrary& b) {
     const magnitude::view mb(b);
     std::vector<uint16_t> x(ma.data(), ma.data() + ma.size());
     std::vector<uint16_t> y(mb.data(), mb.data() + mb.size());
-    if (magnitude::to_number(x, false) < magnitude::to_number(y, false)) x.swap(y);
+    if (kernel::compare_runs(x.data(), x.size(), y.data(), y.size()) < 0) x.swap(y);
     std::vector<uint16_t> next_x, next_y;
     // x >= y, both trimmed.
     while (y.size() > 4) {
         const std::size_t n = x.size();
-        unsigned h = 0;
-        while ((x[n - 1] << h & 0x8000u) == 0)
-            ++h;
+        const unsigned h = 16 - magnitude::bit_width(x[n - 1]);
         const std::size_t p = 16 * n - h - 64;
-        const lehmer_steps st = simulate(bits_at(x.data(), n, p), bits_at(y.data(), y.size(), p));
+        const lehmer_steps st =
+            simulate(magnitude::bits_at(x.data(), n, p), magnitude::bits_at(y.data(), y.size(), p));
         if (st.index == 0) {
             std::vector<uint16_t> r = magnitude_mod(x, y);
             x.swap(y);
@@ -294,7 +271,8 @@ arbitrary gcd(const arbitrary& a, const arbitrary& b) {
     }
     if (y.empty()) return magnitude::to_number(std::move(x), false);
     if (x.size() > 4) x = magnitude_mod(x, y);
-    return arbitrary(word_gcd(word_of(y), word_of(x)));
+    return arbitrary(word_gcd(magnitude::low_value(y.data(), y.size()),
+                              magnitude::low_value(x.data(), x.size())));
 }
 
 arbitrary lcm(const arbitrary& a, const arbitrary& b) {

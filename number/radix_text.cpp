@@ -58,27 +58,14 @@ word_chunk<W> chunk_of(int base) {
 
 // floor(log2(base)) for base >= 2.
 unsigned floor_log2(int base) {
-    unsigned k = 0;
-    while ((2 << k) <= base)
-        ++k;
-    return k;
+    return magnitude::bit_width(static_cast<uint32_t>(base)) - 1;
 }
 
-// Bits of a magnitude of n significant limbs (top limb non-zero).
-std::size_t bit_count(const uint16_t* m, std::size_t n) {
-    uint32_t top = m[n - 1];
-    std::size_t bits = 16 * (n - 1);
-    while (top != 0) {
-        ++bits;
-        top >>= 1;
-    }
-    return bits;
-}
-
-// The digits of a non-zero magnitude m[0..n) in base 2^k, written backwards
-// ending just before `end`; returns the first. Digit j is bits jk..jk+k-1.
-char* power_of_two_digits(const uint16_t* m, std::size_t n, unsigned k, char* end) {
-    const std::size_t bits = bit_count(m, n);
+// The digits of a non-zero magnitude m[0..n) of `bits` bits in base 2^k,
+// written backwards ending just before `end`; returns the first. Digit j is
+// bits jk..jk+k-1.
+char* power_of_two_digits(const uint16_t* m, std::size_t n, std::size_t bits, unsigned k,
+                          char* end) {
     const uint32_t mask = (1u << k) - 1;
     char* p = end;
     for (std::size_t at = 0; at < bits; at += k) {
@@ -139,9 +126,9 @@ arbitrary from_digits(const char* first, const char* last, int base, bool negati
     assert(base >= 2 && base <= 36 && first < last);
     while (first != last && *first == '0')
         ++first;  // leading zeros add nothing and take no pass
-    std::vector<uint16_t> limbs;
     if (const unsigned k = power_of_two_bits(base)) {
         // From the last digit back, k bits each, a limb out per 16 bits.
+        std::vector<uint16_t> limbs;
         limbs.reserve((static_cast<std::size_t>(last - first) * k + 15) / 16);
         uint32_t bits = 0;  // below 2^(held), held < 16 between digits
         unsigned held = 0;
@@ -177,13 +164,7 @@ arbitrary from_digits(const char* first, const char* last, int base, bool negati
         const word carry = kernel::mul_add_words(words.data(), n, chunk.power, v);
         if (carry != 0) words[n++] = carry;
     }
-    constexpr std::size_t per_word = word_bits / 16;
-    limbs.resize(n * per_word);
-    for (std::size_t i = 0; i < n; ++i) {
-        for (std::size_t k = 0; k < per_word; ++k)
-            limbs[i * per_word + k] = static_cast<uint16_t>(words[i] >> (16 * k));
-    }
-    return magnitude::to_number(std::move(limbs), negative);
+    return magnitude::from_words(words.data(), n, negative);
 }
 
 }  // namespace radix_digits
@@ -204,10 +185,11 @@ std::string to_string(const arbitrary& x, int base) {
     const magnitude::view m(x);
     if (m.size() == 0) return "0";
     // Digits: at most bits / floor(log2(base)) + 1, and a sign.
-    std::string buffer(bit_count(m.data(), m.size()) / floor_log2(base) + 2, '0');
+    const std::size_t bits = x.bit_length();
+    std::string buffer(bits / floor_log2(base) + 2, '0');
     char* const end = &buffer[0] + buffer.size();
     const unsigned k = power_of_two_bits(base);
-    char* first = k != 0 ? power_of_two_digits(m.data(), m.size(), k, end)
+    char* first = k != 0 ? power_of_two_digits(m.data(), m.size(), bits, k, end)
                          : chunked_digits(m.data(), m.size(), base, end);
     if (m.negative()) *--first = '-';
     return std::string(first, end);

@@ -38,12 +38,8 @@ arbitrary operator>>(const arbitrary& x, int count) {
     std::vector<uint16_t> r(m.size() - whole + 1, 0);
     const uint16_t dropped =
         kernel::shift_right(r.data(), m.data() + whole, m.size() - whole, bits);
-    if (m.negative()) {
-        bool inexact = dropped != 0;
-        for (std::size_t i = 0; i < whole && !inexact; ++i)
-            inexact = m.data()[i] != 0;
-        if (inexact) kernel::add_limb(r.data(), r.size(), 1);  // the top limb absorbs any carry
-    }
+    if (m.negative() && (dropped != 0 || kernel::significant(m.data(), whole) != 0))
+        kernel::add_limb(r.data(), r.size(), 1);  // the top limb absorbs any carry
     return magnitude::to_number(std::move(r), m.negative());
 }
 

@@ -1,6 +1,5 @@
 // `/`, `%`, `/=`, `%=` and divrem: signed division truncated toward zero, by
 // the quiet long division of the limb kernels. Nothing here traces or waits.
-#include <cassert>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -11,15 +10,6 @@
 #include "number/quiet_division.h"
 
 namespace {
-
-// The magnitude v[0..n) as an integer. Precondition: n <= 4.
-uint64_t low_value(const uint16_t* v, std::size_t n) {
-    assert(n <= 4);
-    uint64_t x = 0;
-    for (std::size_t i = n; i-- > 0;)
-        x = (x << 16) | v[i];
-    return x;
-}
 
 // x := ±(the magnitude in `limbs`), normalized: small form when it fits in
 // int32_t, else limb form with no zero top limb.
@@ -44,8 +34,8 @@ void divide_quietly(const arbitrary& a, const arbitrary& b, arbitrary* quotient,
     const magnitude::view u(a);
     const magnitude::view v(b);
     if (v.size() == 0) throw std::domain_error("arbitrary: division by zero");
-    const bool q_negative = (a.sign() < 0) != (b.sign() < 0);
-    const bool r_negative = a.sign() < 0;
+    const bool q_negative = u.negative() != v.negative();
+    const bool r_negative = u.negative();
     arbitrary q;
     arbitrary r;
 
@@ -54,8 +44,8 @@ void divide_quietly(const arbitrary& a, const arbitrary& b, arbitrary* quotient,
         if (remainder != nullptr)
             load_magnitude(r, r_negative, std::vector<uint16_t>(u.data(), u.data() + u.size()));
     } else if (u.size() <= 4) {
-        const uint64_t x = low_value(u.data(), u.size());
-        const uint64_t y = low_value(v.data(), v.size());
+        const uint64_t x = magnitude::low_value(u.data(), u.size());
+        const uint64_t y = magnitude::low_value(v.data(), v.size());
         q.load_integer(q_negative, x / y);
         r.load_integer(r_negative, x % y);
     } else if (v.size() <= 2) {
@@ -69,9 +59,7 @@ void divide_quietly(const arbitrary& a, const arbitrary& b, arbitrary* quotient,
         // bit set, and for a divisor of an odd limb count put one zero limb
         // below both, so that the words of the division end at the top limb.
         // The quotient is unchanged; the remainder comes out shifted.
-        unsigned s = 0;
-        while (((static_cast<uint32_t>(v.data()[v.size() - 1]) << s) & 0x8000u) == 0)
-            ++s;
+        const unsigned s = 16 - magnitude::bit_width(v.data()[v.size() - 1]);
         const std::size_t pad = v.size() % 2;
         const std::size_t n = v.size() + pad;
         // The dividend's limbs and the pad and the limb its shift carries out
