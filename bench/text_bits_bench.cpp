@@ -148,6 +148,30 @@ void register_input(std::mt19937_64& rng) {
     }
 }
 
+// One operation of the bits group on both sides, a new result per
+// iteration: `op` gives the library's, `gmp_op` writes GMP's into its first
+// argument.
+template <typename Op, typename GmpOp>
+void add_bits_rows(const char* operation, const std::string& size,
+                   const std::shared_ptr<const arbitrary>& a,
+                   const std::shared_ptr<const arbitrary>& b,
+                   const std::shared_ptr<const mpz_class>& ga,
+                   const std::shared_ptr<const mpz_class>& gb, Op op, GmpOp gmp_op) {
+    add(operation, "arbitrary", size, [a, b, op](benchmark::State& state) {
+        for (auto _ : state) {
+            arbitrary r = op(*a, *b);
+            benchmark::DoNotOptimize(r.limbs.data());
+        }
+    });
+    add(operation, "gmp", size, [ga, gb, gmp_op](benchmark::State& state) {
+        for (auto _ : state) {
+            mpz_class r;
+            gmp_op(r.get_mpz_t(), ga->get_mpz_t(), gb->get_mpz_t());
+            benchmark::DoNotOptimize(r.get_mpz_t());
+        }
+    });
+}
+
 // Shifts by 100 bits and bitwise operations on negative operands (the
 // two's-complement path), each a new result per iteration on both sides.
 void register_bits(std::mt19937_64& rng) {
@@ -157,58 +181,20 @@ void register_bits(std::mt19937_64& rng) {
         auto gb = std::make_shared<const mpz_class>(-random_magnitude(rng, limbs));
         auto a = std::make_shared<const arbitrary>(to_arbitrary(*ga));
         auto b = std::make_shared<const arbitrary>(to_arbitrary(*gb));
-        add("shift_left", "arbitrary", size, [a](benchmark::State& state) {
-            for (auto _ : state) {
-                arbitrary r = *a << 100;
-                benchmark::DoNotOptimize(r.limbs.data());
-            }
-        });
-        add("shift_left", "gmp", size, [ga](benchmark::State& state) {
-            for (auto _ : state) {
-                mpz_class r;
-                mpz_mul_2exp(r.get_mpz_t(), ga->get_mpz_t(), 100);
-                benchmark::DoNotOptimize(r.get_mpz_t());
-            }
-        });
-        add("shift_right", "arbitrary", size, [a](benchmark::State& state) {
-            for (auto _ : state) {
-                arbitrary r = *a >> 100;
-                benchmark::DoNotOptimize(r.limbs.data());
-            }
-        });
-        add("shift_right", "gmp", size, [ga](benchmark::State& state) {
-            for (auto _ : state) {
-                mpz_class r;
-                mpz_fdiv_q_2exp(r.get_mpz_t(), ga->get_mpz_t(), 100);
-                benchmark::DoNotOptimize(r.get_mpz_t());
-            }
-        });
-        add("and", "arbitrary", size, [a, b](benchmark::State& state) {
-            for (auto _ : state) {
-                arbitrary r = *a & *b;
-                benchmark::DoNotOptimize(r.limbs.data());
-            }
-        });
-        add("and", "gmp", size, [ga, gb](benchmark::State& state) {
-            for (auto _ : state) {
-                mpz_class r;
-                mpz_and(r.get_mpz_t(), ga->get_mpz_t(), gb->get_mpz_t());
-                benchmark::DoNotOptimize(r.get_mpz_t());
-            }
-        });
-        add("xor", "arbitrary", size, [a, b](benchmark::State& state) {
-            for (auto _ : state) {
-                arbitrary r = *a ^ *b;
-                benchmark::DoNotOptimize(r.limbs.data());
-            }
-        });
-        add("xor", "gmp", size, [ga, gb](benchmark::State& state) {
-            for (auto _ : state) {
-                mpz_class r;
-                mpz_xor(r.get_mpz_t(), ga->get_mpz_t(), gb->get_mpz_t());
-                benchmark::DoNotOptimize(r.get_mpz_t());
-            }
-        });
+        add_bits_rows(
+            "shift_left", size, a, b, ga, gb,
+            [](const arbitrary& x, const arbitrary&) { return x << 100; },
+            [](mpz_ptr r, mpz_srcptr x, mpz_srcptr) { mpz_mul_2exp(r, x, 100); });
+        add_bits_rows(
+            "shift_right", size, a, b, ga, gb,
+            [](const arbitrary& x, const arbitrary&) { return x >> 100; },
+            [](mpz_ptr r, mpz_srcptr x, mpz_srcptr) { mpz_fdiv_q_2exp(r, x, 100); });
+        add_bits_rows(
+            "and", size, a, b, ga, gb, [](const arbitrary& x, const arbitrary& y) { return x & y; },
+            [](mpz_ptr r, mpz_srcptr x, mpz_srcptr y) { mpz_and(r, x, y); });
+        add_bits_rows(
+            "xor", size, a, b, ga, gb, [](const arbitrary& x, const arbitrary& y) { return x ^ y; },
+            [](mpz_ptr r, mpz_srcptr x, mpz_srcptr y) { mpz_xor(r, x, y); });
     }
 }
 

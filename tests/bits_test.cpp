@@ -21,18 +21,6 @@ using shapes::limb_form;
 using shapes::normalized;
 using shapes::value_of;
 
-mpz_class shifted_left(const mpz_class& v, unsigned n) {
-    mpz_class r;
-    mpz_mul_2exp(r.get_mpz_t(), v.get_mpz_t(), n);
-    return r;
-}
-
-mpz_class floor_shifted_right(const mpz_class& v, unsigned n) {
-    mpz_class r;
-    mpz_fdiv_q_2exp(r.get_mpz_t(), v.get_mpz_t(), n);
-    return r;
-}
-
 // The counts that reach every branch: no shift, within a limb, one limb and
 // either side of it, whole words, the number's own length and beyond it.
 std::vector<int> counts_for(const arbitrary& x, shapes::generator& gen) {
@@ -70,8 +58,9 @@ TEST(Shifts, AgainstGmp) {
             const unsigned u = static_cast<unsigned>(n);
             const arbitrary l = x << n;
             const arbitrary r = x >> n;
-            ASSERT_EQ(value_of(l), shifted_left(v, u)) << before << " << " << n;
-            ASSERT_EQ(value_of(r), floor_shifted_right(v, u)) << before << " >> " << n;
+            // gmpxx's << is mpz_mul_2exp and its >> mpz_fdiv_q_2exp (floor).
+            ASSERT_EQ(value_of(l), mpz_class(v << u)) << before << " << " << n;
+            ASSERT_EQ(value_of(r), mpz_class(v >> u)) << before << " >> " << n;
             ASSERT_TRUE(normalized(l)) << describe(l);
             ASSERT_TRUE(normalized(r)) << describe(r);
             ASSERT_EQ(describe(x), before) << "the operand changed";
@@ -136,22 +125,6 @@ TEST(Shifts, BesideStreamInsertion) {
 
 // ---- bitwise ----
 
-mpz_class gmp_and(const mpz_class& a, const mpz_class& b) {
-    mpz_class r;
-    mpz_and(r.get_mpz_t(), a.get_mpz_t(), b.get_mpz_t());
-    return r;
-}
-mpz_class gmp_or(const mpz_class& a, const mpz_class& b) {
-    mpz_class r;
-    mpz_ior(r.get_mpz_t(), a.get_mpz_t(), b.get_mpz_t());
-    return r;
-}
-mpz_class gmp_xor(const mpz_class& a, const mpz_class& b) {
-    mpz_class r;
-    mpz_xor(r.get_mpz_t(), a.get_mpz_t(), b.get_mpz_t());
-    return r;
-}
-
 TEST(Bitwise, AgainstGmp) {
     shapes::generator gen(0xB175002u);
     const std::vector<arbitrary> xs = operands(gen, 1200);
@@ -161,7 +134,8 @@ TEST(Bitwise, AgainstGmp) {
         const mpz_class va = value_of(a), vb = value_of(b);
         const std::string operands_text = describe(a) + ", " + describe(b);
         const arbitrary results[] = {a & b, a | b, a ^ b, ~a};
-        const mpz_class wants[] = {gmp_and(va, vb), gmp_or(va, vb), gmp_xor(va, vb), ~va};
+        // gmpxx's &, |, ^ and ~ are mpz_and, mpz_ior, mpz_xor and mpz_com.
+        const mpz_class wants[] = {va & vb, va | vb, va ^ vb, ~va};
         const char* names[] = {"&", "|", "^", "~"};
         for (int k = 0; k < 4; ++k) {
             ASSERT_EQ(value_of(results[k]), wants[k]) << names[k] << ": " << operands_text;
@@ -186,22 +160,23 @@ template <class T>
 void check_integer_operands(const arbitrary& a, T n) {
     const mpz_class va = value_of(a);
     const mpz_class vn(std::to_string(n));
+    const mpz_class want_and = va & vn, want_or = va | vn, want_xor = va ^ vn;
     const std::string t = describe(a) + ", " + std::to_string(n);
-    ASSERT_EQ(value_of(a & n), gmp_and(va, vn)) << t;
-    ASSERT_EQ(value_of(n & a), gmp_and(va, vn)) << t;
-    ASSERT_EQ(value_of(a | n), gmp_or(va, vn)) << t;
-    ASSERT_EQ(value_of(n | a), gmp_or(va, vn)) << t;
-    ASSERT_EQ(value_of(a ^ n), gmp_xor(va, vn)) << t;
-    ASSERT_EQ(value_of(n ^ a), gmp_xor(va, vn)) << t;
+    ASSERT_EQ(value_of(a & n), want_and) << t;
+    ASSERT_EQ(value_of(n & a), want_and) << t;
+    ASSERT_EQ(value_of(a | n), want_or) << t;
+    ASSERT_EQ(value_of(n | a), want_or) << t;
+    ASSERT_EQ(value_of(a ^ n), want_xor) << t;
+    ASSERT_EQ(value_of(n ^ a), want_xor) << t;
     arbitrary r(a);
     r &= n;
-    ASSERT_EQ(value_of(r), gmp_and(va, vn)) << t;
+    ASSERT_EQ(value_of(r), want_and) << t;
     r = a;
     r |= n;
-    ASSERT_EQ(value_of(r), gmp_or(va, vn)) << t;
+    ASSERT_EQ(value_of(r), want_or) << t;
     r = a;
     r ^= n;
-    ASSERT_EQ(value_of(r), gmp_xor(va, vn)) << t;
+    ASSERT_EQ(value_of(r), want_xor) << t;
 }
 
 TEST(Bitwise, IntegersOfEveryWidthOnEitherSide) {

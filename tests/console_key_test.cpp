@@ -91,17 +91,11 @@ TEST(ConsoleKey, ReadsOneKeyFromATerminalWithEcho) {
     // Standard input is a pseudo-terminal in line mode with echo off. The key
     // read must take a key that comes without a line end, echo it, and put
     // the terminal's mode back.
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0) GTEST_SKIP() << "no pseudo-terminal here";
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
-    ASSERT_GE(terminal, 0);
-    termios mode{};
-    ASSERT_EQ(tcgetattr(terminal, &mode), 0);
-    mode.c_lflag |= ICANON;
-    mode.c_lflag &= static_cast<tcflag_t>(~ECHO);
-    ASSERT_EQ(tcsetattr(terminal, TCSANOW, &mode), 0);
+    const terminal::pseudo_terminal tty(/*echo=*/false);
+    if (!tty.ok()) GTEST_SKIP() << "no pseudo-terminal here";
+    const int master = tty.master();
+    const int terminal = tty.slave();
+    termios mode = tty.settings();
 
     std::string echoed;
     bool returned = false;
@@ -147,8 +141,6 @@ TEST(ConsoleKey, ReadsOneKeyFromATerminalWithEcho) {
     ASSERT_EQ(tcsetattr(terminal, TCSANOW, &mode), 0);
     char left = 0;
     EXPECT_LT(read(terminal, &left, 1), 1) << "the key was left unread";
-    close(terminal);
-    close(master);
 }
 
 // ---- signals during the wait, in a child process ----

@@ -19,12 +19,7 @@ namespace {
 
 using run = std::vector<uint16_t>;
 
-mpz_class value_of_run(const run& x) {
-    mpz_class v = 0;
-    for (std::size_t i = x.size(); i-- > 0;)
-        v = (v << 16) + x[i];
-    return v;
-}
+using shapes::value_of_run;
 
 std::string show(const run& x) {
     std::string s = "{";

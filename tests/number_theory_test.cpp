@@ -69,17 +69,11 @@ TEST(Pow, Table) {
 
 // ---- isqrt ----
 
-mpz_class gmp_sqrt(const mpz_class& n) {
-    mpz_class r;
-    mpz_sqrt(r.get_mpz_t(), n.get_mpz_t());
-    return r;
-}
-
 // isqrt(n)^2 <= n < (isqrt(n) + 1)^2, and GMP's root.
 void check_isqrt(const arbitrary& n) {
     const std::string before = describe(n);
     const arbitrary r = isqrt(n);
-    ASSERT_EQ(value_of(r), gmp_sqrt(value_of(n))) << before;
+    ASSERT_EQ(value_of(r), mpz_class(sqrt(value_of(n)))) << before;  // mpz_sqrt
     ASSERT_TRUE(normalized(r)) << describe(r);
     ASSERT_TRUE(r * r <= n) << before;
     ASSERT_TRUE(n < (r + 1) * (r + 1)) << before;
@@ -137,24 +131,13 @@ TEST(Isqrt, NegativeThrows) {
 
 // ---- gcd and lcm ----
 
-mpz_class gmp_gcd(const mpz_class& a, const mpz_class& b) {
-    mpz_class r;
-    mpz_gcd(r.get_mpz_t(), a.get_mpz_t(), b.get_mpz_t());
-    return r;
-}
-
-mpz_class gmp_lcm(const mpz_class& a, const mpz_class& b) {
-    mpz_class r;
-    mpz_lcm(r.get_mpz_t(), a.get_mpz_t(), b.get_mpz_t());
-    return r;
-}
-
 // gcd and lcm against GMP, both orders and every sign, and gcd * lcm ==
 // |a * b|.
 void check_gcd(const arbitrary& a, const arbitrary& b) {
     const std::string t = describe(a) + ", " + describe(b);
-    const mpz_class g = gmp_gcd(value_of(a), value_of(b));
-    const mpz_class l = gmp_lcm(value_of(a), value_of(b));
+    // gmpxx's gcd and lcm are mpz_gcd and mpz_lcm.
+    const mpz_class g = gcd(value_of(a), value_of(b));
+    const mpz_class l = lcm(value_of(a), value_of(b));
     for (const arbitrary& x : {a, -a}) {
         for (const arbitrary& y : {b, -b}) {
             const arbitrary r = gcd(x, y);

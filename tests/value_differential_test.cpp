@@ -32,6 +32,14 @@ std::string mismatch(const char* what, const arbitrary& r, const mpz_class& want
            want.get_str();
 }
 
+// Whether all six comparisons of l with r agree with `order`, the sign of
+// l - r.
+template <class L, class R>
+bool compares_as(const L& l, const R& r, int order) {
+    return (l < r) == (order < 0) && (l > r) == (order > 0) && (l == r) == (order == 0) &&
+           (l != r) == (order != 0) && (l <= r) == (order <= 0) && (l >= r) == (order >= 0);
+}
+
 // x of one shape, then the same value in other shapes (zero tops added,
 // small form when it fits).
 arbitrary reshaped(const arbitrary& x, unsigned how) {
@@ -67,11 +75,7 @@ TEST(ValueDifferential, OperatorsOnEveryShape) {
             if (failure.empty()) failure = mismatch("x %= y", t1, r);
         }
         const int order = cmp(a, b) < 0 ? -1 : (cmp(a, b) > 0 ? 1 : 0);
-        if (failure.empty() &&
-            ((x < y) != (order < 0) || (x > y) != (order > 0) || (x == y) != (order == 0) ||
-             (x != y) != (order != 0) || (x <= y) != (order <= 0) || (x >= y) != (order >= 0))) {
-            failure = "a comparison";
-        }
+        if (failure.empty() && !compares_as(x, y, order)) failure = "a comparison";
         if (failure.empty() && value_of(x) != a) failure = "x changed";
         if (failure.empty() && value_of(y) != b) failure = "y changed";
         if (!failure.empty()) {
@@ -176,16 +180,8 @@ void integers_of_type(uint64_t seed) {
         c = v;
         if (failure.empty() && value_of(c) != b) failure = "x = v";
         const int order = cmp(a, b) < 0 ? -1 : (cmp(a, b) > 0 ? 1 : 0);
-        if (failure.empty() &&
-            ((x < v) != (order < 0) || (x > v) != (order > 0) || (x == v) != (order == 0) ||
-             (x != v) != (order != 0) || (x <= v) != (order <= 0) || (x >= v) != (order >= 0))) {
-            failure = "a comparison x op v";
-        }
-        if (failure.empty() &&
-            ((v > x) != (order < 0) || (v < x) != (order > 0) || (v == x) != (order == 0) ||
-             (v != x) != (order != 0) || (v >= x) != (order <= 0) || (v <= x) != (order >= 0))) {
-            failure = "a comparison v op x";
-        }
+        if (failure.empty() && !compares_as(x, v, order)) failure = "a comparison x op v";
+        if (failure.empty() && !compares_as(v, x, -order)) failure = "a comparison v op x";
         if (!failure.empty()) {
             FAIL() << failure << "; x = " << describe(x) << ", v = " << b.get_str();
         }

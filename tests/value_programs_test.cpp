@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -12,14 +11,11 @@
 #include <utility>
 
 #include "number/arbitrary.h"
+#include "tests/support/number_shapes.h"
 
 namespace {
 
-std::string text(const arbitrary& x) {
-    std::ostringstream s;
-    s << x;
-    return s.str();
-}
+using shapes::text;
 
 arbitrary factorial(int n) {
     arbitrary f = 1;

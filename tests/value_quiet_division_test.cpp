@@ -20,14 +20,7 @@ namespace {
 
 using limbs = std::vector<uint16_t>;
 
-mpz_class value(const limbs& x) {
-    mpz_class m = 0;
-    for (std::size_t i = x.size(); i-- > 0;) {
-        m <<= 16;
-        m += static_cast<unsigned long>(x[i]);
-    }
-    return m;
-}
+using shapes::value_of_run;
 
 limbs limbs_of(const mpz_class& v, std::size_t n) {
     limbs x(n, 0);
@@ -38,7 +31,7 @@ limbs limbs_of(const mpz_class& v, std::size_t n) {
 }
 
 std::string text(const limbs& x) {
-    return value(x).get_str(16);
+    return value_of_run(x).get_str(16);
 }
 
 // Random limbs with runs of 0x0000 and 0xFFFF, where carries and borrows run.
@@ -68,16 +61,16 @@ TEST(QuietKernels, ShiftsAgainstGmp) {
         const limbs a = random_limbs(rng, n);
         limbs r(n);
         const uint16_t out = kernel::shift_left(r.data(), a.data(), n, s);
-        const mpz_class shifted = value(a) << s;
-        EXPECT_EQ(value(r), shifted % power(n)) << text(a) << " << " << s;
+        const mpz_class shifted = value_of_run(a) << s;
+        EXPECT_EQ(value_of_run(r), shifted % power(n)) << text(a) << " << " << s;
         EXPECT_EQ(mpz_class(out), mpz_class(shifted / power(n))) << text(a) << " << " << s;
         limbs in_place = a;
         kernel::shift_left(in_place.data(), in_place.data(), n, s);
         EXPECT_EQ(in_place, r);
 
         const uint16_t low = kernel::shift_right(r.data(), a.data(), n, s);
-        EXPECT_EQ(value(r), mpz_class(value(a) >> s)) << text(a) << " >> " << s;
-        const mpz_class dropped = value(a) % (mpz_class(1) << s);
+        EXPECT_EQ(value_of_run(r), mpz_class(value_of_run(a) >> s)) << text(a) << " >> " << s;
+        const mpz_class dropped = value_of_run(a) % (mpz_class(1) << s);
         EXPECT_EQ(mpz_class(low), mpz_class((dropped << (16 - s)) % limb_base));
         in_place = a;
         kernel::shift_right(in_place.data(), in_place.data(), n, s);
@@ -94,11 +87,12 @@ TEST(QuietKernels, SubmulWordReturnsTheBorrowOutOfTheTop) {
         uint32_t w = static_cast<uint32_t>(rng());
         if (t % 5 == 0) w = 0xFFFFFFFFu;
         if (t % 7 == 0) w = 0;
-        const mpz_class before = value(u);
+        const mpz_class before = value_of_run(u);
         const uint64_t borrow = kernel::submul_word(u.data(), v.data(), n, w);
-        const mpz_class product = value(v) * w;
+        const mpz_class product = value_of_run(v) * w;
         // u - w*v = after - borrow * 65536^n with 0 <= after < 65536^n.
-        EXPECT_EQ(value(u) - mpz_class(shapes::from_u64(borrow)) * power(n), before - product)
+        EXPECT_EQ(value_of_run(u) - mpz_class(shapes::from_u64(borrow)) * power(n),
+                  before - product)
             << "u = " << before.get_str(16) << ", v = " << text(v) << ", w = " << w;
         EXPECT_LE(borrow, uint64_t{1} << 32);
     }
@@ -151,9 +145,9 @@ std::size_t check_division(const limbs& u_in, const limbs& v, const std::string&
     limbs u = u_in;
     limbs q(m - n + 2);
     const std::size_t added_back = kernel::divide_limbs(q.data(), u.data(), m, v.data(), n);
-    EXPECT_EQ(value(q), mpz_class(value(u_in) / value(v))) << label;
+    EXPECT_EQ(value_of_run(q), mpz_class(value_of_run(u_in) / value_of_run(v))) << label;
     const limbs rest(u.begin(), u.begin() + static_cast<std::ptrdiff_t>(n));
-    EXPECT_EQ(value(rest), mpz_class(value(u_in) % value(v))) << label;
+    EXPECT_EQ(value_of_run(rest), mpz_class(value_of_run(u_in) % value_of_run(v))) << label;
     for (std::size_t i = n; i < u.size(); ++i)
         EXPECT_EQ(u[i], 0) << label << ": limb " << i << " above the remainder";
     limbs u2 = u_in;
@@ -217,7 +211,7 @@ TEST(QuietKernels, AddBackStepThroughTheOperators) {
     limbs u, v;
     add_back_case(0xFFFFFFFFu, 0xFFFFFFFFu, 0x89ABCDEFu, 3, u, v);
     EXPECT_EQ(check_division(u, v, "the kernel"), 1u);
-    const mpz_class a = value(u), b = value(v);
+    const mpz_class a = value_of_run(u), b = value_of_run(v);
     for (int signs = 0; signs < 4; ++signs) {
         const mpz_class sa = signs & 1 ? mpz_class(-a) : a;
         const mpz_class sb = signs & 2 ? mpz_class(-b) : b;

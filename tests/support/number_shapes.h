@@ -12,6 +12,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "number/arbitrary.h"
 
@@ -59,14 +60,20 @@ inline std::string text(const arbitrary& x) {
     return s.str();
 }
 
+// The magnitude a run of limbs (least significant first) holds.
+inline mpz_class value_of_run(const std::vector<uint16_t>& limbs) {
+    mpz_class m = 0;
+    for (std::size_t i = limbs.size(); i-- > 0;) {
+        m <<= 16;
+        m += static_cast<unsigned long>(limbs[i]);
+    }
+    return m;
+}
+
 // The value a number holds, read from its fields.
 inline mpz_class value_of(const arbitrary& x) {
     if (x.limbs.empty()) return mpz_class(static_cast<long>(x.small_value));
-    mpz_class m = 0;
-    for (std::size_t i = x.limbs.size(); i-- > 0;) {
-        m <<= 16;
-        m += static_cast<unsigned long>(x.limbs[i]);
-    }
+    const mpz_class m = value_of_run(x.limbs);
     return x.non_negative ? m : mpz_class(-m);
 }
 

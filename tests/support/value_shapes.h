@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "normal_form.h"
 #include "number/arbitrary.h"
 #include "number_shapes.h"
 
@@ -34,12 +35,6 @@ inline std::vector<arbitrary> every_shape(const mpz_class& v) {
         out.push_back(limb_form({0, 0}, false));
     }
     return out;
-}
-
-// The shape `normalize` leaves: small form, or limb form of at least two
-// limbs with a non-zero top limb.
-inline bool normalized(const arbitrary& x) {
-    return x.limbs.empty() || (x.limbs.size() >= 2 && x.limbs.back() != 0);
 }
 
 // A value from decimal text, for tables.
