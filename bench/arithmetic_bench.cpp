@@ -10,7 +10,7 @@
 
 #include "bench/operands.h"
 #include "bench/registry.h"
-#include "number/vector_kernels.h"
+#include "number/kernel/vector_kernels.h"
 
 namespace bench {
 namespace {

@@ -22,8 +22,8 @@
 #include "bench/registry.h"
 // Internal: the baselines run the library's own digit loop with their passes
 // by 10 in place of the library's, which the public header does not offer.
-#include "number/decimal_digits.h"
-#include "number/vector_kernels.h"
+#include "number/form/decimal_digits.h"
+#include "number/kernel/vector_kernels.h"
 
 namespace bench {
 namespace {

@@ -1,7 +1,7 @@
 // The limb-run kernels on raw limb vectors: tables where each row runs both
 // ways (a sum is subtracted back, a product divided back), and random runs of
 // every length against GMP.
-#include "number/kernel.h"
+#include "number/kernel/kernel.h"
 
 #include <gmpxx.h>
 #include <gtest/gtest.h>
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "number/kernel_words.h"
-#include "number/vector_kernels.h"
+#include "number/word/kernel_words.h"
+#include "number/kernel/vector_kernels.h"
 #include "support/number_shapes.h"
 #include "support/value_shapes.h"
 

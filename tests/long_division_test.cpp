@@ -1,7 +1,7 @@
 // Long division: the trace line by line with its key reads, the three ways
 // through `divide`, the estimate corrections, truncating signs, shapes,
 // aliasing and division by zero.
-#include "number/long_division.h"
+#include "number/division/long_division.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>

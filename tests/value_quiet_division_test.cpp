@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "number/arbitrary.h"
-#include "number/kernel.h"
-#include "number/quiet_division.h"
+#include "number/kernel/kernel.h"
+#include "number/kernel/quiet_division.h"
 #include "support/number_shapes.h"
 #include "support/value_shapes.h"
 

@@ -4,7 +4,7 @@
 // the block sizes and up to thousands of limbs, on random limbs and on the
 // shapes that reach the bounds (all 0xFFFF, sparse, single limbs, runs of
 // zeros).
-#include "number/vector_kernels.h"
+#include "number/kernel/vector_kernels.h"
 
 #include <gmpxx.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Montgomery multiplication: the product and the reduction interleaved word
 // by word (coarsely integrated operand scanning).
-#include "number/montgomery.h"
+#include "number/word/montgomery.h"
 
 #include <cassert>
 #include <cstring>

@@ -1,5 +1,5 @@
 // Which kernel variants this build and this CPU can run.
-#include "number/vector_kernels.h"
+#include "number/kernel/vector_kernels.h"
 
 bool kernel::supports(path p) {
     switch (p) {

@@ -1,6 +1,6 @@
 // Kernels: products of limb runs, and of word runs.
-#include "number/kernel.h"
-#include "number/kernel_words.h"
+#include "number/kernel/kernel.h"
+#include "number/word/kernel_words.h"
 
 namespace kernel {
 

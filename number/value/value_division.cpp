@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "number/arbitrary.h"
-#include "number/kernel.h"
-#include "number/magnitude.h"
-#include "number/quiet_division.h"
+#include "number/kernel/kernel.h"
+#include "number/magnitude/magnitude.h"
+#include "number/kernel/quiet_division.h"
 
 namespace {
 

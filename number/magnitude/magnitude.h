@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "number/arbitrary.h"
-#include "number/kernel_words.h"
+#include "number/word/kernel_words.h"
 
 namespace magnitude {
 

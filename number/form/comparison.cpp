@@ -4,8 +4,8 @@
 // Values are compared, not shapes: zero limbs at the top are looked past, and
 // a limb-form zero counts as zero whatever its flag.
 #include "number/arbitrary.h"
-#include "number/kernel.h"
-#include "number/magnitude.h"
+#include "number/kernel/kernel.h"
+#include "number/magnitude/magnitude.h"
 
 namespace {
 

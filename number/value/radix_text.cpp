@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "number/arbitrary.h"
-#include "number/decimal_digits.h"
-#include "number/kernel.h"
-#include "number/kernel_words.h"
-#include "number/magnitude.h"
-#include "number/radix_digits.h"
+#include "number/form/decimal_digits.h"
+#include "number/kernel/kernel.h"
+#include "number/word/kernel_words.h"
+#include "number/magnitude/magnitude.h"
+#include "number/value/radix_digits.h"
 
 namespace {
 

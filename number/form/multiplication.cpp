@@ -1,8 +1,8 @@
 // Multiplication: signed operators over magnitude kernels.
 #include "number/arbitrary.h"
-#include "number/kernel.h"
-#include "number/strong_guarantee.h"
-#include "number/vector_kernels.h"
+#include "number/kernel/kernel.h"
+#include "number/form/strong_guarantee.h"
+#include "number/kernel/vector_kernels.h"
 
 // ---- signed operators ----
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "number/arbitrary.h"
-#include "number/decimal_digits.h"
-#include "number/vector_kernels.h"
+#include "number/form/decimal_digits.h"
+#include "number/kernel/vector_kernels.h"
 
 namespace {
 

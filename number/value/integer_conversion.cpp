@@ -1,6 +1,6 @@
 // Integers of up to 64 bits in and out, exact; the sign and the bit length.
 #include "number/arbitrary.h"
-#include "number/magnitude.h"
+#include "number/magnitude/magnitude.h"
 
 void arbitrary::load_integer(bool negative, uint64_t magnitude) {
     if (magnitude == 0) negative = false;

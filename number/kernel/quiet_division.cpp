@@ -1,11 +1,11 @@
 // Kernels: the long division of one limb run by another, and the shifts
 // by less than a limb.
-#include "number/quiet_division.h"
+#include "number/kernel/quiet_division.h"
 
 #include <cassert>
 #include <cstring>
 
-#include "number/kernel.h"
+#include "number/kernel/kernel.h"
 
 namespace kernel {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "number/arbitrary.h"
-#include "number/kernel.h"
-#include "number/magnitude.h"
+#include "number/kernel/kernel.h"
+#include "number/magnitude/magnitude.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "number/arbitrary.h"
-#include "number/radix_digits.h"
+#include "number/value/radix_digits.h"
 
 std::istream& operator>>(std::istream& s, arbitrary& x) {
     // The sentry skips leading white space when skipws is set, and sets

@@ -1,6 +1,6 @@
 // std::hash of a number: a function of the value alone.
 #include "number/arbitrary.h"
-#include "number/magnitude.h"
+#include "number/magnitude/magnitude.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "number/vector_kernels.h"
+#include "number/kernel/vector_kernels.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>

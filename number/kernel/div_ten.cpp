@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "number/kernel.h"
-#include "number/vector_kernels.h"
+#include "number/kernel/kernel.h"
+#include "number/kernel/vector_kernels.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>

@@ -1,7 +1,7 @@
 // Addition and subtraction: signed operators over magnitude kernels.
 #include "number/arbitrary.h"
-#include "number/kernel.h"
-#include "number/strong_guarantee.h"
+#include "number/kernel/kernel.h"
+#include "number/form/strong_guarantee.h"
 
 // ---- signed operators ----
 

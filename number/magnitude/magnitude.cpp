@@ -1,10 +1,10 @@
 // Views of a number's magnitude, and numbers from magnitudes.
-#include "number/magnitude.h"
+#include "number/magnitude/magnitude.h"
 
 #include <cassert>
 #include <utility>
 
-#include "number/kernel.h"
+#include "number/kernel/kernel.h"
 
 namespace magnitude {
 

@@ -1,5 +1,5 @@
 // Kernels: addition and subtraction of limb runs.
-#include "number/kernel.h"
+#include "number/kernel/kernel.h"
 
 namespace kernel {
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "number/arbitrary.h"
-#include "number/kernel.h"
-#include "number/kernel_words.h"
-#include "number/magnitude.h"
-#include "number/montgomery.h"
-#include "number/quiet_division.h"
+#include "number/kernel/kernel.h"
+#include "number/word/kernel_words.h"
+#include "number/magnitude/magnitude.h"
+#include "number/word/montgomery.h"
+#include "number/kernel/quiet_division.h"
 
 namespace {
 

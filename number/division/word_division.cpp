@@ -4,9 +4,9 @@
 #include <stdexcept>
 
 #include "number/arbitrary.h"
-#include "number/kernel.h"
-#include "number/long_division.h"
-#include "number/vector_kernels.h"
+#include "number/kernel/kernel.h"
+#include "number/division/long_division.h"
+#include "number/kernel/vector_kernels.h"
 
 uint16_t arbitrary::div_limb(uint16_t d) {
     assert(!limbs.empty() && d != 0);

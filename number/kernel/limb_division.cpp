@@ -1,5 +1,5 @@
 // Kernels: division of a limb run by one limb or one word.
-#include "number/kernel.h"
+#include "number/kernel/kernel.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 // process-wide `long_division_trace()`, the quiet entry passes none. The
 // results are built in locals and handed to the caller's numbers at the end,
 // so a key wait or an allocation that throws leaves all three as they were.
-#include "number/long_division.h"
+#include "number/division/long_division.h"
 
 #include <cassert>
 #include <ostream>
@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "number/arbitrary.h"
-#include "number/kernel.h"
+#include "number/kernel/kernel.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "number/kernel_words.h"
+#include "number/word/kernel_words.h"
 
 namespace montgomery {
 

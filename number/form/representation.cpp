@@ -1,6 +1,6 @@
 // The two forms and the helpers that move a value between them.
 #include "number/arbitrary.h"
-#include "number/kernel.h"
+#include "number/kernel/kernel.h"
 
 arbitrary& arbitrary::operator=(const arbitrary& source) {
     if (&source == this) return *this;
