@@ -65,4 +65,11 @@ arbitrary from_words(const kernel::word* w, std::size_t n, bool negative) {
     return to_number(std::move(limbs), negative);
 }
 
+std::vector<words::word64> to_words(const uint16_t* m, std::size_t n) {
+    std::vector<words::word64> w((n + 3) / 4);
+    for (std::size_t i = 0; i < n; ++i)
+        w[i / 4] |= static_cast<words::word64>(m[i]) << (16 * (i % 4));
+    return w;
+}
+
 }  // namespace magnitude

@@ -11,6 +11,7 @@
 
 #include "number/arbitrary.h"
 #include "number/word/kernel_words.h"
+#include "number/word/words.h"
 
 namespace magnitude {
 
@@ -52,6 +53,10 @@ arbitrary to_number(std::vector<uint16_t> limbs, bool negative);
 // The number with magnitude w[0..n) (machine words, zero top words allowed),
 // negated when `negative`; normalized as to_number.
 arbitrary from_words(const kernel::word* w, std::size_t n, bool negative);
+
+// The magnitude m[0..n) as 64-bit words, four limbs to a word, the top word
+// padded with zero limbs; empty for n == 0.
+std::vector<words::word64> to_words(const uint16_t* m, std::size_t n);
 
 }  // namespace magnitude
 
