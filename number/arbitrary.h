@@ -1,4 +1,40 @@
 // arbitrary: a signed integer of unbounded size, as a value type.
+//
+//     #include "number/arbitrary.h"
+//
+//     arbitrary a = arbitrary::parse("123456789012345678901234567890");
+//     arbitrary b = a * a + 1;  // exact, whatever the size
+//     std::cout << b / 7 << ' ' << b % 7 << '\n';
+//     if (b > INT64_MAX) std::cout << to_string(b, 16) << '\n';
+//     std::cout << isqrt(b) << ' ' << gcd(a, b) << ' ' << pow(a, 3) << '\n';
+//
+// What a built-in integer has, `arbitrary` has: construction from and
+// conversion to every integer type and double, `+ - * / %` that leave their
+// operands alone, comparisons with numbers and integers on either side, moves
+// and std::hash; text in any base both ways, shifts and bitwise operations on
+// the two's-complement value, and number theory (pow, isqrt, gcd, lcm,
+// powmod). Beside them stand the number's in-place operations (`+=`, `-=`,
+// `*=`, `negate` and the traced long division `divide`) and, at the end of
+// the class, its working parts: the two forms a value is kept in and the
+// kernel-level members that the in-place operations are made of.
+//
+// The value operations read values, never shapes, and accept a number of any
+// form. Those that return a new number return it normalized (`normalize`
+// would change nothing: no zero top limb, no one-limb limb form, no negative
+// zero). None of them writes a trace, waits for a key or reads
+// `long_division_trace()`, and none touches state outside its operands:
+// distinct numbers may be used from different threads at once, and one number
+// that no thread changes may be read by many.
+//
+// Errors. Division by zero throws std::domain_error and changes nothing; a
+// value that does not fit the built-in type it is converted to throws
+// std::range_error; a failure to get memory surfaces as std::bad_alloc; a
+// trace's `wait_key` may throw anything. The in-place operations (the text
+// constructor, assignment, `negate`, `+=`, `-=`, `*=`, `divide`, `divmod` and
+// the kernels they call) give the strong guarantee: when one throws, the
+// receiver, the operand and the remainder hold the values they had (a form
+// may have widened, never a value). Preconditions are asserted in Debug,
+// sanitizer and fuzz builds and not checked otherwise.
 #ifndef ARBITRARY_NUMBER_ARBITRARY_H
 #define ARBITRARY_NUMBER_ARBITRARY_H
 
@@ -14,6 +50,9 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+// The traced long division's settings and the one-key read behind its wait.
+#include "number/division/trace.h"
 
 // Which built-in types the value operations take (see "Value type" below).
 namespace arbitrary_detail {
@@ -58,254 +97,15 @@ constexpr bool fits_int32(T v) {
 }
 }  // namespace arbitrary_detail
 
-// Representation. A number is in one of two forms, decided by `limbs` alone:
-//
-//   small form  `limbs` is empty; the value is `small_value`, any int32_t
-//               (-2^31 included). `non_negative` takes no part in the value.
-//   limb form   `limbs` holds at least one 16-bit limb, least significant
-//               first; the magnitude is sum(limbs[i] * 65536^i) and the value
-//               is that magnitude, negated when `non_negative` is false.
-//               `small_value` carries no meaning (the helpers that enter limb
-//               form set it to 0).
-//
-// Invariants, and what is not invariant:
-//   * the form is not canonical: a value that fits in 32 bits may be in
-//     either form. `widen_for_add` and `widen_for_mul` move a small value to
-//     limb form before a 32-bit result could overflow; only `normalize` (or
-//     an integer assignment) brings it back;
-//   * a limb-form number may carry zero limbs at the top (`promote` and
-//     `load_word` always give two limbs; addition and multiplication never
-//     remove one), and a limb-form zero exists with either flag;
-//   * only `normalize` trims. After it a number is small with a value in
-//     -0xFFFF..0xFFFF, or in limb form with at least two limbs and a non-zero
-//     top limb;
-//   * the operations that enter small form (integer assignment, assignment of
-//     a small number, `normalize`) keep `non_negative` as it was: decimal
-//     output divides a copy down to small form and then reads the flag for
-//     the sign the copy started with. Nothing else reads the flag in small
-//     form.
-// Comparisons, equality and output read values, never shapes.
-//
-// Operands. `+=`, `-=` and `*=` with a non-const `arbitrary&` may move that
-// operand to limb form (its value never changes); the `const arbitrary&`
-// overloads work on a copy. Any operand may be the receiver itself.
-//
-// Kernels. Members named `*_magnitude`, `*_word` and `*_limb` work on the
-// magnitude alone and require the receiver in limb form (and the operand too
-// for `*_magnitude`) unless their line says otherwise. Three names break the
-// rule: `magnitude_word` and `magnitude_less` accept a small-form receiver,
-// and `load_word` puts a number of either form into limb form.
-//
-// Value type. Beside the in-place operations, the class has what a built-in
-// integer has: moves, construction from and conversion to every integer type
-// and double, `+ - * / %` that leave their operands alone (with a quiet long
-// division), comparisons with integers on either side, std::hash. They are
-// under "Value type" at the end of the class.
-//
-// Errors. Division by zero throws std::domain_error and changes nothing; a
-// value that does not fit the built-in type it is converted to throws
-// std::range_error; a failure to get memory surfaces as std::bad_alloc; a
-// trace's `wait_key` may throw anything. The in-place operations (the text
-// constructor, assignment, `negate`, `+=`, `-=`, `*=`, `divide`, `divmod` and
-// the kernels they call) give the strong guarantee: when one throws, the
-// receiver, the operand and the remainder hold the values they had (a form
-// may have widened, never a value). Preconditions are asserted in Debug and
-// sanitizer builds and not checked otherwise.
 class arbitrary {
 public:
-    int32_t small_value;          // the value in small form
-    std::vector<uint16_t> limbs;  // the magnitude in limb form, least significant first
-    bool non_negative;            // the sign in limb form: true for zero or positive
+    // ==== The value type ====
 
-    // ---- construction, assignment ----
+    // ---- construction ----
 
     // Small form holding v, `non_negative` true. Implicit: an int converts
     // wherever a number is wanted.
     arbitrary(int32_t v = 0) : small_value(v), non_negative(true) {}
-    // The value of decimal text, NUL-terminated; never fails. Texts of up to
-    // eight bytes are read like atol (leading blanks, one optional sign, digits
-    // up to the first non-digit). Longer texts take every decimal digit of the
-    // text in order, skipping all other bytes, and are negative when the first
-    // byte is '-'. A null pointer gives 0. So "12 34" gives 12, but
-    // "1,234,567,890" gives 1234567890 and " -123456789" (blank first) gives
-    // +123456789: write long texts as digits alone, '-' first if negative.
-    arbitrary(const char* text);
-    arbitrary(const arbitrary&) = default;  // same form, every limb copied
-    ~arbitrary() = default;
-
-    // The receiver takes the source's value in the source's form. A small
-    // source leaves the receiver's `non_negative` as it was.
-    arbitrary& operator=(const arbitrary& source);
-    // Small form holding v; `non_negative` is left as it was.
-    arbitrary& operator=(int32_t v);
-    // value := -value, in place and in either form. The small -2^31 becomes
-    // the limb-form 2^31; a limb-form number only flips its flag.
-    arbitrary& negate();
-    // The receiver takes the source's value, form, flag and storage, without
-    // copying a limb or allocating; the source is left as the small 0.
-    void take(arbitrary& source) noexcept;
-
-    // ---- form helpers ----
-
-    // |x| as an unsigned word: -2^31 gives 0x80000000.
-    static uint32_t int_magnitude(int32_t x);
-    // Small to limb form, same value, exactly two limbs. Precondition: small form.
-    void promote();
-    // Limb form holding the non-negative magnitude w in exactly two limbs;
-    // either form on entry.
-    void load_word(uint32_t w);
-    // The magnitude as a word (|small_value| in small form). Precondition:
-    // limbs from index 2 up absent or zero.
-    uint32_t magnitude_word() const;
-    // Promote a small value outside -0x3FFFFFFF..0x3FFFFFFE, so that the sum or
-    // difference of two small values fits in 32 bits. Limb form: nothing.
-    void widen_for_add();
-    // Promote a small value outside -0x8000..0x7FFF, so that the product of two
-    // small values fits in 32 bits. Limb form: nothing.
-    void widen_for_mul();
-    // Drop zero limbs from the top; a single limb left moves to small form with
-    // the sign of `non_negative` (which is kept). Small form: nothing.
-    void normalize();
-    // The limb count without zero top limbs (0 for a zero magnitude and for
-    // small form).
-    std::size_t significant_limbs() const;
-    // value < 0, in either form (a limb-form zero is not negative).
-    bool is_negative() const;
-
-    // ---- addition and subtraction ----
-
-    // receiver := receiver + x (or - x), exact. The `arbitrary&` overloads
-    // widen x (`widen_for_add`); an int is only read.
-    arbitrary& operator+=(arbitrary& x);
-    arbitrary& operator-=(arbitrary& x);
-    arbitrary& operator+=(const arbitrary& x);
-    arbitrary& operator-=(const arbitrary& x);
-    arbitrary& operator+=(int32_t n);
-    arbitrary& operator-=(int32_t n);
-
-    // magnitude += w; sign untouched; not normalized. Precondition: limb form.
-    void add_word(uint32_t w);
-    // magnitude -= w, the sign flipping when w was larger; normalized.
-    // Precondition: limb form.
-    void sub_word(uint32_t w);
-    // magnitude += |x|; grows to x's limb count (plus a carry limb), never
-    // shrinks; not normalized. Precondition: both in limb form; x may be *this.
-    void add_magnitude(const arbitrary& x);
-    // magnitude -= |x|, the sign flipping when |x| was larger; normalized.
-    // Precondition: both in limb form; x may be *this.
-    void sub_magnitude(const arbitrary& x);
-    // magnitude += v; a carry out of the top appends a limb; not normalized.
-    // Precondition: limb form.
-    void add_limb(uint16_t v);
-    // magnitude -= v, the sign flipping when v was larger; normalized.
-    // Precondition: limb form.
-    void sub_limb(uint16_t v);
-
-    // ---- multiplication ----
-
-    // receiver := receiver * x, exact; a limb-form product is never trimmed.
-    // The `arbitrary&` overload widens x (`widen_for_mul`); x may be the
-    // receiver (squaring in place). An int is only read.
-    arbitrary& operator*=(arbitrary& x);
-    arbitrary& operator*=(const arbitrary& x);
-    arbitrary& operator*=(int32_t f);
-
-    // magnitude *= w; sign untouched; not normalized. Precondition: limb form.
-    void mul_word(uint32_t w);
-    // magnitude *= m, at most one limb appended; sign untouched; not
-    // normalized. Precondition: limb form.
-    void mul_limb(uint16_t m);
-    // magnitude *= |x|, column-wise schoolbook product: a*n limbs become a+n-1
-    // or a+n (a or a+1 for n == 1); sign untouched; not normalized.
-    // Precondition: both in limb form; x may be *this.
-    void mul_magnitude(const arbitrary& x);
-
-    // ---- ordering and equality ----
-
-    // Compare values, whatever the forms; equal values give false for `>`
-    // and `<`.
-    bool operator>(const arbitrary& y) const;
-    bool operator>(int32_t a) const;
-    bool operator<(int32_t a) const;
-    bool operator<(const arbitrary& y) const { return y > *this; }
-    bool operator>=(const arbitrary& y) const { return !(y > *this); }
-    bool operator<=(const arbitrary& y) const { return !(*this > y); }
-    bool operator==(const arbitrary& y) const { return !(*this > y) && !(y > *this); }
-    bool operator!=(const arbitrary& y) const { return !(*this == y); }
-    bool operator==(int32_t v) const;
-    bool operator!=(int32_t v) const { return !(*this == v); }
-
-    // |receiver| > |y|, zero top limbs ignored. Precondition: both in limb form.
-    bool magnitude_greater(const arbitrary& y) const;
-    // |receiver| < |y|, zero top limbs ignored; the receiver may be in small
-    // form. Precondition: y in limb form.
-    bool magnitude_less(const arbitrary& y) const;
-    // |receiver| > w. Precondition: limb form.
-    bool magnitude_greater_word(uint32_t w) const;
-    // |receiver| < w. Precondition: limb form.
-    bool magnitude_less_word(uint32_t w) const;
-    // |receiver| == w. Precondition: limb form.
-    bool magnitude_equals_word(uint32_t w) const;
-
-    // ---- division ----
-
-    // Division of the magnitude by w: receiver := quotient, returns |value| mod
-    // w; throws std::domain_error for w == 0, receiver unchanged. Not a signed
-    // division (`divide` is): with at most two limbs, or in small form, the
-    // receiver becomes the non-negative quotient, small when it fits in
-    // int32_t (-7 by 2 gives 3, remainder 1). With more than two limbs (zero
-    // top limbs count) the flag is kept for w <= 0x7FFFFFFF and inverted above,
-    // as though w were an int32_t; then as `div_word`.
-    uint32_t divmod(uint32_t w);
-    // magnitude := magnitude / w, returns magnitude mod w; sign untouched;
-    // normalized; w above 0xFFFF runs the traced long division.
-    // Precondition: limb form, w != 0.
-    uint32_t div_word(uint32_t w);
-    // magnitude := magnitude / d, returns magnitude mod d; sign untouched;
-    // normalized. Precondition: limb form, d != 0.
-    uint16_t div_limb(uint16_t d);
-
-    // receiver := dividend / divisor, truncated toward zero; remainder := the
-    // rest, with the dividend's sign (dividend == q*divisor + r, |r| <
-    // |divisor|, no negative zero); throws std::domain_error for a zero
-    // divisor, changing nothing. A dividend of more than two limbs that is not
-    // below the divisor runs the traced long division. Any of the three may be
-    // the same object; one passed as receiver and remainder ends holding the
-    // remainder.
-    arbitrary& divide(const arbitrary& divisor, arbitrary& remainder);
-    // The traced long division of `divide`: receiver := |dividend| / |divisor|
-    // and remainder := the rest, both with the dividend's sign whatever the
-    // divisor's; both normalized. Precondition: three distinct objects; the
-    // receiver in limb form with no zero top limb and |receiver| >= |divisor|;
-    // the divisor in limb form with a non-zero top limb.
-    void div_magnitude(const arbitrary& divisor, arbitrary& remainder);
-
-    // ==== Value type ====
-    //
-    // The operations below make `arbitrary` usable as a built-in integer is:
-    // they read values, never shapes, and accept a number of any form. Those
-    // that return a new number return it normalized (`normalize` would change
-    // nothing: no zero top limb, no one-limb limb form, no negative zero).
-    // None of them writes a trace, waits for a key or reads
-    // `long_division_trace()`, and none touches state outside its operands:
-    // distinct numbers may be used from different threads at once, and one
-    // number that no thread changes may be read by many.
-
-    // ---- moves and swap ----
-
-    // Takes the source's fields without copying a limb: the same value and
-    // form as a copy. The source is left with no limbs (small form, holding
-    // some value).
-    arbitrary(arbitrary&& source) noexcept = default;
-    // As copy assignment (a small source leaves the receiver's `non_negative`
-    // as it was; assignment to itself changes nothing), with the source's
-    // limbs taken, not copied; the source is left with no limbs.
-    arbitrary& operator=(arbitrary&& source) noexcept;
-    // Exchanges every field with `other`; no limb is copied.
-    void swap(arbitrary& other) noexcept;
-
-    // ---- construction from other built-in types ----
-
     // The exact value of an integer of any type of up to 64 bits. Implicit,
     // as the int32_t constructor is: a value that fits in int32_t is held in
     // small form, a larger one in limb form with no zero top limb.
@@ -321,13 +121,62 @@ public:
     explicit arbitrary(float v) : arbitrary(static_cast<double>(v)) {}
     template <class F, arbitrary_detail::if_floating<F> = 0>
     arbitrary(F) = delete;
+    // The value of decimal text, NUL-terminated; never fails. Texts of up to
+    // eight bytes are read like atol (leading blanks, one optional sign, digits
+    // up to the first non-digit). Longer texts take every decimal digit of the
+    // text in order, skipping all other bytes, and are negative when the first
+    // byte is '-'. A null pointer gives 0. So "12 34" gives 12, but
+    // "1,234,567,890" gives 1234567890 and " -123456789" (blank first) gives
+    // +123456789: write long texts as digits alone, '-' first if negative, or
+    // read them strictly with `parse` or `from_chars` (after the class).
+    arbitrary(const char* text);
+    arbitrary(const arbitrary&) = default;  // same form, every limb copied
+    // Takes the source's fields without copying a limb: the same value and
+    // form as a copy. The source is left with no limbs (small form, holding
+    // some value).
+    arbitrary(arbitrary&& source) noexcept = default;
+    ~arbitrary() = default;
 
-    // ---- assignment and compound operators with any integer ----
+    // ---- assignment ----
 
-    // As the int32_t overloads for a value that fits in int32_t, and exact
-    // for every other value of the type (never narrowed to 32 bits).
+    // The receiver takes the source's value in the source's form. A small
+    // source leaves the receiver's `non_negative` as it was.
+    arbitrary& operator=(const arbitrary& source);
+    // As copy assignment (a small source leaves the receiver's `non_negative`
+    // as it was; assignment to itself changes nothing), with the source's
+    // limbs taken, not copied; the source is left with no limbs.
+    arbitrary& operator=(arbitrary&& source) noexcept;
+    // Small form holding v; `non_negative` is left as it was.
+    arbitrary& operator=(int32_t v);
+    // As the int32_t overload for a value that fits in int32_t, and exact for
+    // every other value of the type (never narrowed to 32 bits).
     template <class T, arbitrary_detail::if_integer<T> = 0>
     arbitrary& operator=(T v);
+    template <class F, arbitrary_detail::if_floating<F> = 0>
+    arbitrary& operator=(F) = delete;
+    // Exchanges every field with `other`; no limb is copied.
+    void swap(arbitrary& other) noexcept;
+
+    // ---- compound arithmetic ----
+
+    // receiver := receiver + x (or - x), exact. The `arbitrary&` overloads
+    // may move x to limb form (`widen_for_add`; its value never changes); the
+    // `const arbitrary&` overloads work on a copy; an int is only read. x may
+    // be the receiver itself.
+    arbitrary& operator+=(arbitrary& x);
+    arbitrary& operator-=(arbitrary& x);
+    arbitrary& operator+=(const arbitrary& x);
+    arbitrary& operator-=(const arbitrary& x);
+    arbitrary& operator+=(int32_t n);
+    arbitrary& operator-=(int32_t n);
+    // receiver := receiver * x, exact; a limb-form product is never trimmed.
+    // The `arbitrary&` overload may move x to limb form (`widen_for_mul`); x
+    // may be the receiver (squaring in place). An int is only read.
+    arbitrary& operator*=(arbitrary& x);
+    arbitrary& operator*=(const arbitrary& x);
+    arbitrary& operator*=(int32_t f);
+    // As the int32_t overloads for what fits in int32_t, exact for every
+    // other value of the type.
     template <class T, arbitrary_detail::if_integer<T> = 0>
     arbitrary& operator+=(T v);
     template <class T, arbitrary_detail::if_integer<T> = 0>
@@ -335,30 +184,46 @@ public:
     template <class T, arbitrary_detail::if_integer<T> = 0>
     arbitrary& operator*=(T v);
     template <class F, arbitrary_detail::if_floating<F> = 0>
-    arbitrary& operator=(F) = delete;
-    template <class F, arbitrary_detail::if_floating<F> = 0>
     arbitrary& operator+=(F) = delete;
     template <class F, arbitrary_detail::if_floating<F> = 0>
     arbitrary& operator-=(F) = delete;
     template <class F, arbitrary_detail::if_floating<F> = 0>
     arbitrary& operator*=(F) = delete;
-
-    // value := ±magnitude (negative only when `negative` and magnitude != 0):
-    // small form when it fits in int32_t (`non_negative` left as it was, as
-    // integer assignment leaves it), else limb form of two to four limbs with
-    // a non-zero top limb.
-    void load_integer(bool negative, uint64_t magnitude);
-
-    // ---- quiet division ----
-
-    // receiver := receiver / d (or receiver % d), as `/` and `%` below;
-    // normalized. Throws std::domain_error for d == 0, receiver unchanged.
-    // d may be the receiver. An integer converts to a number exactly.
+    // receiver := receiver / d (or receiver % d), as `/` and `%` after the
+    // class; normalized. Throws std::domain_error for d == 0, receiver
+    // unchanged. d may be the receiver. An integer converts to a number
+    // exactly.
     arbitrary& operator/=(const arbitrary& d);
     arbitrary& operator%=(const arbitrary& d);
+    // receiver := receiver * 2^count (`<<=`), floor(receiver / 2^count)
+    // (`>>=`: -1 >> 1 is -1); normalized; linear in the limbs. A negative
+    // count throws std::domain_error, receiver unchanged.
+    arbitrary& operator<<=(int count);
+    arbitrary& operator>>=(int count);
+    // receiver := receiver & x, | x, ^ x on the two's-complement values of
+    // unbounded width (a negative value has one bits without end at the top,
+    // as Python's int); normalized; linear in the limbs. x may be the
+    // receiver; an int converts.
+    arbitrary& operator&=(const arbitrary& x);
+    arbitrary& operator|=(const arbitrary& x);
+    arbitrary& operator^=(const arbitrary& x);
 
-    // ---- comparisons with any integer ----
+    // ---- comparisons ----
 
+    // Compare values, whatever the forms; equal values give false for `>`
+    // and `<`.
+    bool operator>(const arbitrary& y) const;
+    bool operator<(const arbitrary& y) const { return y > *this; }
+    bool operator>=(const arbitrary& y) const { return !(y > *this); }
+    bool operator<=(const arbitrary& y) const { return !(*this > y); }
+    bool operator==(const arbitrary& y) const { return !(*this > y) && !(y > *this); }
+    bool operator!=(const arbitrary& y) const { return !(*this == y); }
+    bool operator>(int32_t a) const;
+    bool operator<(int32_t a) const;
+    bool operator==(int32_t v) const;
+    bool operator!=(int32_t v) const { return !(*this == v); }
+    // Exact, for an integer of any type of up to 64 bits; an int32_t takes
+    // the overloads above. Integers on the left are after the class.
     // Exact, for an integer of any type of up to 64 bits; an int32_t takes
     // the overloads above. Integers on the left are under "Value type" after
     // the class.
@@ -402,10 +267,6 @@ public:
     template <class F, arbitrary_detail::if_floating<F> = 0>
     bool operator>=(F) const = delete;
 
-    // -1, 0 or 1 as the value is below, equal to or above ±magnitude
-    // (negative only when `negative` and magnitude != 0). Either form.
-    int compare_integer(bool negative, uint64_t magnitude) const noexcept;
-
     // ---- conversion to built-in types ----
 
     // Whether the value is a value of the integer type T (of up to 64 bits).
@@ -423,19 +284,14 @@ public:
     // double holds.
     explicit operator double() const;
 
-    // |value| as an unsigned 64-bit word into m, when it is below 2^64
-    // (true); false, m untouched, otherwise. Either form.
-    bool magnitude_u64(uint64_t& m) const noexcept;
-
-    // ---- sign and size ----
+    // ---- sign, size and text ----
 
     // -1, 0 or 1 as the value is negative, zero or positive; either form.
     int sign() const noexcept;
+    // value < 0, in either form (a limb-form zero is not negative).
+    bool is_negative() const;
     // The number of bits of |value|: 0 for 0, 1 for 1, 32 for -2^31.
     std::size_t bit_length() const noexcept;
-
-    // ---- text in any base, shifts, bitwise operations ----
-
     // The number `text` spells in `base` (2 to 36): optional white space, an
     // optional '+' or '-', one or more digits of the base (letters of either
     // case), optional white space, nothing else; normalized. Any other text,
@@ -444,115 +300,175 @@ public:
     // pass, as `from_chars`.
     static arbitrary parse(std::string_view text, int base = 10);
 
-    // receiver := receiver * 2^count (`<<=`), floor(receiver / 2^count)
-    // (`>>=`: -1 >> 1 is -1); normalized; linear in the limbs. A negative
-    // count throws std::domain_error, receiver unchanged.
-    arbitrary& operator<<=(int count);
-    arbitrary& operator>>=(int count);
-    // receiver := receiver & x, | x, ^ x on the two's-complement values of
-    // unbounded width (a negative value has one bits without end at the top,
-    // as Python's int); normalized; linear in the limbs. x may be the
-    // receiver; an int converts.
-    arbitrary& operator&=(const arbitrary& x);
-    arbitrary& operator|=(const arbitrary& x);
-    arbitrary& operator^=(const arbitrary& x);
+    // ==== In-place operations and the traced division ====
+
+    // value := -value, in place and in either form. The small -2^31 becomes
+    // the limb-form 2^31; a limb-form number only flips its flag.
+    arbitrary& negate();
+    // The receiver takes the source's value, form, flag and storage, without
+    // copying a limb or allocating; the source is left as the small 0.
+    void take(arbitrary& source) noexcept;
+    // receiver := dividend / divisor, truncated toward zero; remainder := the
+    // rest, with the dividend's sign (dividend == q*divisor + r, |r| <
+    // |divisor|, no negative zero); throws std::domain_error for a zero
+    // divisor, changing nothing. A dividend of more than two limbs that is not
+    // below the divisor runs the traced long division (see
+    // `long_division_trace()`). Any of the three may be the same object; one
+    // passed as receiver and remainder ends holding the remainder.
+    arbitrary& divide(const arbitrary& divisor, arbitrary& remainder);
+    // Division of the magnitude by w: receiver := quotient, returns |value| mod
+    // w; throws std::domain_error for w == 0, receiver unchanged. Not a signed
+    // division (`divide` is): with at most two limbs, or in small form, the
+    // receiver becomes the non-negative quotient, small when it fits in
+    // int32_t (-7 by 2 gives 3, remainder 1). With more than two limbs (zero
+    // top limbs count) the flag is kept for w <= 0x7FFFFFFF and inverted above,
+    // as though w were an int32_t; then as `div_word`.
+    uint32_t divmod(uint32_t w);
+
+    // ==== Working parts: the representation and the kernel-level members ====
+    //
+    // A number is in one of two forms, decided by `limbs` alone:
+    //
+    //   small form  `limbs` is empty; the value is `small_value`, any int32_t
+    //               (-2^31 included). `non_negative` takes no part in the value.
+    //   limb form   `limbs` holds at least one 16-bit limb, least significant
+    //               first; the magnitude is sum(limbs[i] * 65536^i) and the
+    //               value is that magnitude, negated when `non_negative` is
+    //               false. `small_value` carries no meaning (the helpers that
+    //               enter limb form set it to 0).
+    //
+    // Invariants, and what is not invariant:
+    //   * the form is not canonical: a value that fits in 32 bits may be in
+    //     either form. `widen_for_add` and `widen_for_mul` move a small value
+    //     to limb form before a 32-bit result could overflow; only `normalize`
+    //     (or an integer assignment) brings it back;
+    //   * a limb-form number may carry zero limbs at the top (`promote` and
+    //     `load_word` always give two limbs; addition and multiplication never
+    //     remove one), and a limb-form zero exists with either flag;
+    //   * only `normalize` trims. After it a number is small with a value in
+    //     -0xFFFF..0xFFFF, or in limb form with at least two limbs and a
+    //     non-zero top limb;
+    //   * the operations that enter small form (integer assignment, assignment
+    //     of a small number, `normalize`) keep `non_negative` as it was:
+    //     decimal output divides a copy down to small form and then reads the
+    //     flag for the sign the copy started with. Nothing else reads the flag
+    //     in small form.
+    // Comparisons, equality and output read values, never shapes.
+    //
+    // Kernel-level members. Members named `*_magnitude`, `*_word` and `*_limb`
+    // work on the magnitude alone and require the receiver in limb form (and
+    // the operand too for `*_magnitude`) unless their line says otherwise.
+    // These break the rule: `int_magnitude` is a static function of an
+    // int32_t; `magnitude_word`, `magnitude_u64` and the comparisons
+    // `magnitude_greater`, `magnitude_less`, `magnitude_greater_word`,
+    // `magnitude_less_word` and `magnitude_equals_word` accept either form;
+    // `load_word` puts a number of either form into limb form.
+
+    int32_t small_value;          // the value in small form
+    std::vector<uint16_t> limbs;  // the magnitude in limb form, least significant first
+    bool non_negative;            // the sign in limb form: true for zero or positive
+
+    // ---- form helpers ----
+
+    // |x| as an unsigned word: -2^31 gives 0x80000000.
+    static uint32_t int_magnitude(int32_t x);
+    // Small to limb form, same value, exactly two limbs. Precondition: small form.
+    void promote();
+    // Limb form holding the non-negative magnitude w in exactly two limbs;
+    // either form on entry.
+    void load_word(uint32_t w);
+    // The magnitude as a word (|small_value| in small form). Precondition:
+    // limbs from index 2 up absent or zero.
+    uint32_t magnitude_word() const;
+    // Promote a small value outside -0x3FFFFFFF..0x3FFFFFFE, so that the sum or
+    // difference of two small values fits in 32 bits. Limb form: nothing.
+    void widen_for_add();
+    // Promote a small value outside -0x8000..0x7FFF, so that the product of two
+    // small values fits in 32 bits. Limb form: nothing.
+    void widen_for_mul();
+    // Drop zero limbs from the top; a single limb left moves to small form with
+    // the sign of `non_negative` (which is kept). Small form: nothing.
+    void normalize();
+    // The limb count without zero top limbs (0 for a zero magnitude and for
+    // small form).
+    std::size_t significant_limbs() const;
+    // value := ±magnitude (negative only when `negative` and magnitude != 0):
+    // small form when it fits in int32_t (`non_negative` left as it was, as
+    // integer assignment leaves it), else limb form of two to four limbs with
+    // a non-zero top limb.
+    void load_integer(bool negative, uint64_t magnitude);
+    // |value| as an unsigned 64-bit word into m, when it is below 2^64
+    // (true); false, m untouched, otherwise. Either form.
+    bool magnitude_u64(uint64_t& m) const noexcept;
+    // -1, 0 or 1 as the value is below, equal to or above ±magnitude
+    // (negative only when `negative` and magnitude != 0). Either form.
+    int compare_integer(bool negative, uint64_t magnitude) const noexcept;
+
+    // ---- sums and differences of magnitudes ----
+
+    // magnitude += w; sign untouched; not normalized. Precondition: limb form.
+    void add_word(uint32_t w);
+    // magnitude -= w, the sign flipping when w was larger; normalized.
+    // Precondition: limb form.
+    void sub_word(uint32_t w);
+    // magnitude += |x|; grows to x's limb count (plus a carry limb), never
+    // shrinks; not normalized. Precondition: both in limb form; x may be *this.
+    void add_magnitude(const arbitrary& x);
+    // magnitude -= |x|, the sign flipping when |x| was larger; normalized.
+    // Precondition: both in limb form; x may be *this.
+    void sub_magnitude(const arbitrary& x);
+    // magnitude += v; a carry out of the top appends a limb; not normalized.
+    // Precondition: limb form.
+    void add_limb(uint16_t v);
+    // magnitude -= v, the sign flipping when v was larger; normalized.
+    // Precondition: limb form.
+    void sub_limb(uint16_t v);
+
+    // ---- products of magnitudes ----
+
+    // magnitude *= w; sign untouched; not normalized. Precondition: limb form.
+    void mul_word(uint32_t w);
+    // magnitude *= m, at most one limb appended; sign untouched; not
+    // normalized. Precondition: limb form.
+    void mul_limb(uint16_t m);
+    // magnitude *= |x|, column-wise schoolbook product: a*n limbs become a+n-1
+    // or a+n (a or a+1 for n == 1); sign untouched; not normalized.
+    // Precondition: both in limb form; x may be *this.
+    void mul_magnitude(const arbitrary& x);
+
+    // ---- comparisons of magnitudes (either form) ----
+
+    // |receiver| > |y|, zero top limbs ignored.
+    bool magnitude_greater(const arbitrary& y) const;
+    // |receiver| < |y|, zero top limbs ignored.
+    bool magnitude_less(const arbitrary& y) const;
+    // |receiver| > w.
+    bool magnitude_greater_word(uint32_t w) const;
+    // |receiver| < w.
+    bool magnitude_less_word(uint32_t w) const;
+    // |receiver| == w.
+    bool magnitude_equals_word(uint32_t w) const;
+
+    // ---- division of magnitudes ----
+
+    // magnitude := magnitude / w, returns magnitude mod w; sign untouched;
+    // normalized; w above 0xFFFF runs the traced long division.
+    // Precondition: limb form, w != 0.
+    uint32_t div_word(uint32_t w);
+    // magnitude := magnitude / d, returns magnitude mod d; sign untouched;
+    // normalized. Precondition: limb form, d != 0.
+    uint16_t div_limb(uint16_t d);
+    // The traced long division of `divide`: receiver := |dividend| / |divisor|
+    // and remainder := the rest, both with the dividend's sign whatever the
+    // divisor's; both normalized. Precondition: three distinct objects; the
+    // receiver in limb form with no zero top limb and |receiver| >= |divisor|;
+    // the divisor in limb form with a non-zero top limb.
+    void div_magnitude(const arbitrary& divisor, arbitrary& remainder);
 };
 
-// Writes the value in decimal. A small-form number goes through the stream's
-// int insertion. A limb-form number is written in decimal whatever the base
-// flags; width, fill, adjustment and showpos apply to its whole text as they
-// do for an int; a limb-form zero is written as 0. So a stream set to hex or
-// oct writes small-form numbers in that base and limb-form ones in decimal:
-// leave the base flags at decimal.
-std::ostream& operator<<(std::ostream& s, arbitrary x);
+// ==== The value type: functions and operators ====
 
-// ---- text in any base, shifts, bitwise operations, number theory ----
-
-// The value in decimal: the digits `<<` writes with no flags set, found the
-// same way (one digit per division by 10); "-" before a negative value, "0"
-// for every zero.
-std::string to_string(const arbitrary& x);
-// The value in `base` (2 to 36), lowercase letters for the digits from 10;
-// "-" before a negative value, "0" for every zero. Bases 2, 4, 8, 16 and 32
-// regroup bits (linear); other bases take as many digits per division as fit
-// in a word. Another base throws std::invalid_argument.
-std::string to_string(const arbitrary& x, int base);
-// As std::from_chars for an int: an optional '-', then one or more digits of
-// `base` (letters of either case), nothing else (no blank, no '+', no "0x");
-// `ptr` is just past the last digit and `value` the number, normalized. With
-// no digit, `ec` is std::errc::invalid_argument, `ptr` is `first` and `value`
-// is unchanged. A base outside 2..36 throws std::invalid_argument. Several
-// digits per pass over the limbs (nine in decimal); bits regrouped in a
-// power-of-two base.
-std::from_chars_result from_chars(const char* first, const char* last, arbitrary& value,
-                                  int base = 10);
-// Reads a decimal number as for an int: leading white space skipped when
-// skipws is set, an optional '+' or '-', then the decimal digits up to the
-// first byte that is not one, which stays in the stream; the end of input
-// sets eofbit. No digit sets failbit and leaves x unchanged. Any length; the
-// stream's base flags are not read.
-std::istream& operator>>(std::istream& s, arbitrary& x);
-
-// x * 2^count and floor(x / 2^count), normalized; a negative count throws
-// std::domain_error. `std::cout << (x << 3)` writes 8x.
-arbitrary operator<<(const arbitrary& x, int count);
-arbitrary operator>>(const arbitrary& x, int count);
-// Bitwise and, or, exclusive or of the two's-complement values (as the
-// compound forms); either side may be an int. ~x is -x - 1.
-arbitrary operator&(const arbitrary& a, const arbitrary& b);
-arbitrary operator|(const arbitrary& a, const arbitrary& b);
-arbitrary operator^(const arbitrary& a, const arbitrary& b);
-arbitrary operator~(const arbitrary& x);
-
-// base^exponent by squaring and multiplying; pow(0, 0) is 1; normalized.
-arbitrary pow(const arbitrary& base, unsigned exponent);
-// floor(sqrt(x)), by Newton's iteration on the quiet division in remainder
-// form, the precision doubling at each step; normalized. A negative x throws
-// std::domain_error.
-arbitrary isqrt(const arbitrary& x);
-// The greatest common divisor of |a| and |b|, non-negative; gcd(0, 0) is 0;
-// normalized. Lehmer's algorithm: the steps that the top 64 bits decide are
-// applied to the whole numbers at once.
-arbitrary gcd(const arbitrary& a, const arbitrary& b);
-// The least common multiple of |a| and |b|, non-negative (0 when either is 0),
-// so that gcd(a, b) * lcm(a, b) == |a * b|; normalized.
-arbitrary lcm(const arbitrary& a, const arbitrary& b);
-// base^exponent mod modulus, in [0, modulus) also for a negative base;
-// normalized. Square and multiply over the exponent's bits, in Montgomery
-// products on machine words for an odd modulus, each product reduced by the
-// quiet division for an even one. Throws std::domain_error for a negative
-// exponent or a modulus <= 0.
-arbitrary powmod(const arbitrary& base, const arbitrary& exponent, const arbitrary& modulus);
-
-// Where long division writes its trace and how it waits between steps.
-// Each level writes five lines ("<dividend>/<divisor>", "q=", "mod=",
-// "value1=", "*this += value1 = ") and calls `wait_key` after the first,
-// third, fourth and fifth. By default the lines go to std::cout and
-// `wait_key` is `console_key`; `divide`, `div_word` and `divmod` read these
-// settings, which a program that wants neither trace nor waits sets once:
-//     long_division_trace() = division_trace{nullptr, nullptr};
-struct division_trace {
-    std::ostream* stream;            // null: no trace is written
-    std::function<void()> wait_key;  // empty: no wait
-};
-// The process-wide trace settings (single-threaded use).
-division_trace& long_division_trace();
-// Reads one key from a terminal on standard input without waiting for a line
-// end, the terminal echoing it when `echo` is set, and puts the terminal's
-// settings back as they were. Returns false at once, reading nothing, when
-// standard input is not a terminal or does not take the one-key settings.
-// While it waits, a signal whose default action ends the process (hangup,
-// interrupt, quit, termination, the user signals, alarm, broken pipe, ...)
-// puts the settings back and then ends the process by that signal; a stop
-// (SIGTSTP) puts them back before the process stops, and the one-key mode
-// returns when it is continued. A signal that the caller ignores or handles
-// is left to the caller. The caller's handlers and signal mask are as they
-// were when it returns. Single-threaded use.
-bool read_console_key(bool echo);
-// The trace's default key wait: one key, echoed (read_console_key(true)).
-void console_key();
-
-// ---- Value type: operators that leave their operands alone ----
+// ---- arithmetic that leaves its operands alone ----
 
 // a + b, a - b, a * b, exact and normalized. Each costs one copy of an
 // operand and the compound operation; a temporary on the left is worked on in
@@ -580,6 +496,8 @@ inline void swap(arbitrary& a, arbitrary& b) noexcept {
     a.swap(b);
 }
 
+// ---- comparisons with an integer on the left ----
+
 // Comparisons with an integer on the left: `5 < x` as `x > 5`.
 template <class T, arbitrary_detail::if_integer<T> = 0>
 bool operator==(T a, const arbitrary& b) {
@@ -606,6 +524,77 @@ bool operator>=(T a, const arbitrary& b) {
     return !(b > a);
 }
 
+// ---- text ----
+
+// Writes the value in decimal. A small-form number goes through the stream's
+// int insertion. A limb-form number is written in decimal whatever the base
+// flags; width, fill, adjustment and showpos apply to its whole text as they
+// do for an int; a limb-form zero is written as 0. So a stream set to hex or
+// oct writes small-form numbers in that base and limb-form ones in decimal:
+// leave the base flags at decimal.
+std::ostream& operator<<(std::ostream& s, arbitrary x);
+// The value in decimal: the digits `<<` writes with no flags set, found the
+// same way (one digit per division by 10); "-" before a negative value, "0"
+// for every zero.
+std::string to_string(const arbitrary& x);
+// The value in `base` (2 to 36), lowercase letters for the digits from 10;
+// "-" before a negative value, "0" for every zero. Bases 2, 4, 8, 16 and 32
+// regroup bits (linear); other bases take as many digits per division as fit
+// in a word. Another base throws std::invalid_argument.
+std::string to_string(const arbitrary& x, int base);
+// As std::from_chars for an int: an optional '-', then one or more digits of
+// `base` (letters of either case), nothing else (no blank, no '+', no "0x");
+// `ptr` is just past the last digit and `value` the number, normalized. With
+// no digit, `ec` is std::errc::invalid_argument, `ptr` is `first` and `value`
+// is unchanged. A base outside 2..36 throws std::invalid_argument. Several
+// digits per pass over the limbs (nine in decimal); bits regrouped in a
+// power-of-two base.
+std::from_chars_result from_chars(const char* first, const char* last, arbitrary& value,
+                                  int base = 10);
+// Reads a decimal number as for an int: leading white space skipped when
+// skipws is set, an optional '+' or '-', then the decimal digits up to the
+// first byte that is not one, which stays in the stream; the end of input
+// sets eofbit. No digit sets failbit and leaves x unchanged. Any length; the
+// stream's base flags are not read.
+std::istream& operator>>(std::istream& s, arbitrary& x);
+
+// ---- shifts and bitwise operations ----
+
+// x * 2^count and floor(x / 2^count), normalized; a negative count throws
+// std::domain_error. `std::cout << (x << 3)` writes 8x.
+arbitrary operator<<(const arbitrary& x, int count);
+arbitrary operator>>(const arbitrary& x, int count);
+// Bitwise and, or, exclusive or of the two's-complement values (as the
+// compound forms); either side may be an int. ~x is -x - 1.
+arbitrary operator&(const arbitrary& a, const arbitrary& b);
+arbitrary operator|(const arbitrary& a, const arbitrary& b);
+arbitrary operator^(const arbitrary& a, const arbitrary& b);
+arbitrary operator~(const arbitrary& x);
+
+// ---- number theory ----
+
+// base^exponent by squaring and multiplying; pow(0, 0) is 1; normalized.
+arbitrary pow(const arbitrary& base, unsigned exponent);
+// floor(sqrt(x)), by Newton's iteration on the quiet division in remainder
+// form, the precision doubling at each step; normalized. A negative x throws
+// std::domain_error.
+arbitrary isqrt(const arbitrary& x);
+// The greatest common divisor of |a| and |b|, non-negative; gcd(0, 0) is 0;
+// normalized. Lehmer's algorithm: the steps that the top 64 bits decide are
+// applied to the whole numbers at once.
+arbitrary gcd(const arbitrary& a, const arbitrary& b);
+// The least common multiple of |a| and |b|, non-negative (0 when either is 0),
+// so that gcd(a, b) * lcm(a, b) == |a * b|; normalized.
+arbitrary lcm(const arbitrary& a, const arbitrary& b);
+// base^exponent mod modulus, in [0, modulus) also for a negative base;
+// normalized. Square and multiply over the exponent's bits, in Montgomery
+// products on machine words for an odd modulus, each product reduced by the
+// quiet division for an even one. Throws std::domain_error for a negative
+// exponent or a modulus <= 0.
+arbitrary powmod(const arbitrary& base, const arbitrary& exponent, const arbitrary& modulus);
+
+// ---- hashing ----
+
 // Equal values hash equal whatever their form or shape (small form, limb
 // form, zero top limbs, a limb-form zero of either flag); the hash mixes every
 // significant limb, so distinct values rarely collide.
@@ -616,7 +605,7 @@ struct hash<arbitrary> {
 };
 }  // namespace std
 
-// ---- Value type: the member templates ----
+// ---- the member templates ----
 
 template <class T, arbitrary_detail::if_integer<T>>
 arbitrary::arbitrary(T v) : small_value(0), non_negative(true) {
