@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the seed corpus: one small program per edge case of the number
-class, in the input format that arbitrary_fuzz.cpp reads (one operation
-byte, one slot byte, then the operation's own bytes)."""
+class, in the input format that the fuzz target reads (fuzz/fuzz_program.h:
+one operation byte, one slot byte, then the operation's own bytes). OPS
+follows the op codes in order."""
 import os
 import struct
 import sys
