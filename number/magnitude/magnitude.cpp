@@ -57,13 +57,28 @@ uint64_t bits_at(const uint16_t* m, std::size_t n, std::size_t p) {
     return s == 0 ? low : low >> s | limb[4] << (64 - s);
 }
 
-arbitrary from_words(const kernel::word* w, std::size_t n, bool negative) {
-    constexpr std::size_t per_word = kernel::word_bits / 16;
+namespace {
+
+template <class word>
+arbitrary number_of_words(const word* w, std::size_t n, bool negative) {
+    constexpr std::size_t per_word = sizeof(word) / sizeof(uint16_t);
     std::vector<uint16_t> limbs(n * per_word);
     for (std::size_t i = 0; i < limbs.size(); ++i)
         limbs[i] = static_cast<uint16_t>(w[i / per_word] >> (16 * (i % per_word)));
     return to_number(std::move(limbs), negative);
 }
+
+}  // namespace
+
+arbitrary from_words(const kernel::word* w, std::size_t n, bool negative) {
+    return number_of_words(w, n, negative);
+}
+
+#if !defined(__SIZEOF_INT128__)
+arbitrary from_words(const words::word64* w, std::size_t n, bool negative) {
+    return number_of_words(w, n, negative);
+}
+#endif
 
 std::vector<words::word64> to_words(const uint16_t* m, std::size_t n) {
     std::vector<words::word64> w((n + 3) / 4);

@@ -53,6 +53,11 @@ arbitrary to_number(std::vector<uint16_t> limbs, bool negative);
 // The number with magnitude w[0..n) (machine words, zero top words allowed),
 // negated when `negative`; normalized as to_number.
 arbitrary from_words(const kernel::word* w, std::size_t n, bool negative);
+#if !defined(__SIZEOF_INT128__)
+// The same from 64-bit words, where the machine word is narrower (with a
+// 128-bit type the two word types are one).
+arbitrary from_words(const words::word64* w, std::size_t n, bool negative);
+#endif
 
 // The magnitude m[0..n) as 64-bit words, four limbs to a word, the top word
 // padded with zero limbs; empty for n == 0.

@@ -1,5 +1,5 @@
 // `/`, `%`, `/=`, `%=` and divrem: signed division truncated toward zero, by
-// the quiet long division of the limb kernels. Nothing here traces or waits.
+// the division of the word tier. Nothing here traces or waits.
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -7,7 +7,7 @@
 #include "number/arbitrary.h"
 #include "number/kernel/kernel.h"
 #include "number/magnitude/magnitude.h"
-#include "number/kernel/quiet_division.h"
+#include "number/word/div.h"
 
 namespace {
 
@@ -48,38 +48,16 @@ void divide_quietly(const arbitrary& a, const arbitrary& b, arbitrary* quotient,
         const uint64_t y = magnitude::low_value(v.data(), v.size());
         q.load_integer(q_negative, x / y);
         r.load_integer(r_negative, x % y);
-    } else if (v.size() <= 2) {
-        std::vector<uint16_t> digits(u.size());
-        const uint32_t rest = kernel::div_word(digits.data(), u.data(), u.size(),
-                                               kernel::low_word(v.data(), v.size()));
-        load_magnitude(q, q_negative, std::move(digits));
-        r.load_integer(r_negative, rest);
     } else {
-        // Normalize: shift both so that the divisor's top limb has its high
-        // bit set, and for a divisor of an odd limb count put one zero limb
-        // below both, so that the words of the division end at the top limb.
-        // The quotient is unchanged; the remainder comes out shifted.
-        const unsigned s = 16 - magnitude::bit_width(v.data()[v.size() - 1]);
-        const std::size_t pad = v.size() % 2;
-        const std::size_t n = v.size() + pad;
-        // The dividend's limbs and the pad and the limb its shift carries out
-        // (below 2^s), with a zero limb above when needed for whole words:
-        // the top word u[m+1]*65536 + u[m] is then below 2^(16+s) <= 2^31,
-        // so below v's top word.
-        const std::size_t m = (u.size() + pad) / 2 * 2;
-        std::vector<uint16_t> scratch(m + 2 + n, 0);
-        uint16_t* const un = scratch.data();
-        uint16_t* const vn = un + m + 2;
-        un[u.size() + pad] = kernel::shift_left(un + pad, u.data(), u.size(), s);
-        kernel::shift_left(vn + pad, v.data(), v.size(), s);
-        std::vector<uint16_t> digits(quotient != nullptr ? m - n + 2 : 0);
-        kernel::divide_limbs(quotient != nullptr ? digits.data() : nullptr, un, m, vn, n);
-        if (quotient != nullptr) load_magnitude(q, q_negative, std::move(digits));
-        if (remainder != nullptr) {
-            std::vector<uint16_t> rest(v.size());
-            kernel::shift_right(rest.data(), un + pad, v.size(), s);
-            load_magnitude(r, r_negative, std::move(rest));
-        }
+        // On 64-bit words: a division by one word, the schoolbook division
+        // or the recursive one (words::divrem chooses by the divisor's size).
+        const std::vector<words::word64> x = magnitude::to_words(u.data(), u.size());
+        const std::vector<words::word64> y = magnitude::to_words(v.data(), v.size());
+        std::vector<words::word64> qw(x.size() - y.size() + 1);
+        std::vector<words::word64> rw(y.size());
+        words::divrem(qw.data(), rw.data(), x.data(), x.size(), y.data(), y.size());
+        if (quotient != nullptr) q = magnitude::from_words(qw.data(), qw.size(), q_negative);
+        if (remainder != nullptr) r = magnitude::from_words(rw.data(), rw.size(), r_negative);
     }
     if (quotient != nullptr) *quotient = std::move(q);
     if (remainder != nullptr) *remainder = std::move(r);

@@ -1,0 +1,229 @@
+// Division of word runs: the reciprocal of a word, the division by one word,
+// schoolbook division (Knuth's algorithm D) and the recursive division on top
+// of the word product.
+#include "number/word/div.h"
+
+#include <memory>
+
+#include "number/word/mul.h"
+
+namespace words {
+
+namespace {
+
+// The number of leading zero bits of d != 0.
+unsigned leading_zeros(word64 d) {
+    assert(d != 0);
+#if defined(__GNUC__) || defined(__clang__)
+    return static_cast<unsigned>(__builtin_clzll(d));
+#else
+    unsigned n = 0;
+    for (; (d >> 63) == 0; d <<= 1)
+        ++n;
+    return n;
+#endif
+}
+
+// Schoolbook division of u[0..un) by the normalized d[0..dn): q[0..un-dn) and
+// the returned top bit qh hold the quotient qh<<(64(un-dn)) + q, u[0..dn) the
+// remainder, u[dn..un) zeros. dn >= 2, un >= dn, d[dn-1] >= 2^63,
+// v = reciprocal(d[dn-1]); q, u and d disjoint. Cost: (un-dn)*dn word
+// products. Each quotient word is the estimate from the window's top two words
+// by d's top word, lowered at most twice by the test on the next word (Knuth's
+// step D3), so that it is exact or one too large; the one too large shows as a
+// borrow out of the window and takes one addition of d.
+word64 schoolbook(word64* q, word64* u, std::size_t un, const word64* d, std::size_t dn, word64 v) {
+    assert(dn >= 2 && un >= dn && d[dn - 1] >> 63 == 1);
+    const word64 d1 = d[dn - 1], d0 = d[dn - 2];
+    word64 qh = 0;
+    if (compare(u + un - dn, d, dn) >= 0) {
+        sub_n(u + un - dn, u + un - dn, d, dn);
+        qh = 1;
+    }
+    for (std::size_t j = un - dn; j-- > 0;) {
+        // The window u[j..j+dn] is below d * 2^64: u2 <= d1.
+        const word64 u2 = u[j + dn], u1 = u[j + dn - 1], u0 = u[j + dn - 2];
+        assert(u2 <= d1);
+        word64 qhat, rhat;
+        bool rhat_wide = false;  // rhat >= 2^64: the test on d0 cannot hold
+        if (u2 == d1) {
+            qhat = ~word64{0};
+            rhat = u1 + d1;
+            rhat_wide = rhat < d1;
+        } else {
+            qhat = div_2by1(rhat, u2, u1, d1, v);
+        }
+        if (!rhat_wide) {
+            // While qhat*d0 > rhat<<64 + u0: lower qhat, raise rhat by d1.
+            word64 plo;
+            word64 phi = mul_wide(qhat, d0, plo);
+            while (phi > rhat || (phi == rhat && plo > u0)) {
+                --qhat;
+                rhat += d1;
+                if (rhat < d1) break;
+                phi -= plo < d0;
+                plo -= d0;
+            }
+        }
+        const word64 borrow = submul_1(u + j, d, dn, qhat);
+        if (u2 < borrow) {
+            // One too large: the window went negative by less than d.
+            --qhat;
+            add_n(u + j, u + j, d, dn);
+        }
+        u[j + dn] = 0;
+        q[j] = qhat;
+    }
+    return qh;
+}
+
+// The recursive division's threshold in divisor words. Below it the schoolbook
+// division's (un-dn)*dn products cost less than the recursion's products and
+// corrections.
+std::size_t threshold = 40;
+
+// The window w[0..n+k) divided by the normalized d[0..n): q[0..k) and the
+// returned top bit qh hold the quotient qh<<(64k) + q, w[0..n) the remainder,
+// w[n..n+k) zeros. 1 <= k <= n, n >= 2; t has n words of scratch; q, w, d
+// and t disjoint. Burnikel and Ziegler's scheme: the quotient of the window's
+// top 2k words by d's top k words (recursively) is the quotient or a little
+// above it; subtracting the quotient times d's low n-k words corrects the
+// remainder, and each borrow left lowers the quotient by one and adds d back.
+// A 2n by n division is two such halves, so its cost is 2D(n/2) + 2M(n/2):
+// O(M(n) log n).
+word64 divide_block(word64* q, word64* w, std::size_t k, const word64* d, std::size_t n, word64 v,
+                    word64* t) {
+    assert(k >= 1 && k <= n && n >= 2);
+    if (k < threshold || k < 2) return schoolbook(q, w, n + k, d, n, v);
+    if (k == n) {
+        const std::size_t lo = n / 2, hi = n - lo;
+        const word64 qh = divide_block(q + lo, w + lo, hi, d, n, v, t);
+        // The remainder w[lo..lo+n) is below d: the low quotient has no top bit.
+        const word64 ql = divide_block(q, w, lo, d, n, v, t);
+        assert(ql == 0);
+        (void)ql;
+        return qh;
+    }
+    const std::size_t low = n - k;
+    word64 qh = divide_block(q, w + low, k, d + low, k, v, t);
+    if (k >= low)
+        mul(t, q, k, d, low);
+    else
+        mul(t, d, low, q, k);
+    word64 borrow = sub_n(w, w, t, n);
+    if (qh != 0) borrow += sub_n(w + k, w + k, d, low);
+    while (borrow != 0) {
+        qh -= sub_1(q, q, k, 1);
+        borrow -= add_n(w, w, d, n);
+    }
+    return qh;
+}
+
+}  // namespace
+
+std::size_t& recursive_division_threshold() {
+    return threshold;
+}
+
+word64 reciprocal(word64 d) {
+    assert(d >> 63 == 1);
+#if defined(__SIZEOF_INT128__)
+    // (2^128 - 1 - d<<64) / d: the high word of the dividend is ~d < d.
+    return static_cast<word64>((static_cast<word128>(~d) << 64 | ~word64{0}) / d);
+#else
+    // Bit by bit: r stays below d, the quotient's bits enter from the right.
+    word64 hi = ~d, lo = ~word64{0}, q = 0;
+    for (int i = 0; i < 64; ++i) {
+        const bool top = hi >> 63;
+        hi = hi << 1 | lo >> 63;
+        lo <<= 1;
+        q <<= 1;
+        if (top || hi >= d) {
+            hi -= d;
+            q |= 1;
+        }
+    }
+    return q;
+#endif
+}
+
+word64 div_1(word64* q, const word64* a, std::size_t n, word64 d) {
+    assert(d != 0);
+    if (n == 0) return 0;
+    const unsigned s = leading_zeros(d);
+    const word64 dn = d << s;
+    const word64 v = reciprocal(dn);
+    word64 r = 0;
+    if (s == 0) {
+        for (std::size_t i = n; i-- > 0;)
+            q[i] = div_2by1(r, r, a[i], dn, v);
+        return r;
+    }
+    // a << s read on the fly, from the top; each a[i] is read before q[i] is
+    // written, so q may be a.
+    r = a[n - 1] >> (64 - s);
+    for (std::size_t i = n; i-- > 0;) {
+        const word64 u0 = a[i] << s | (i > 0 ? a[i - 1] >> (64 - s) : 0);
+        q[i] = div_2by1(r, r, u0, dn, v);
+    }
+    return r >> s;
+}
+
+void divrem(word64* q, word64* r, const word64* a, std::size_t an, const word64* b,
+            std::size_t bn) {
+    assert(an >= bn && bn >= 1 && b[bn - 1] != 0);
+    assert(q + an - bn + 1 <= a || a + an <= q);
+    assert(q + an - bn + 1 <= b || b + bn <= q);
+    assert(r + bn <= a || a + an <= r);
+    assert(r + bn <= b || b + bn <= r);
+    assert(q + an - bn + 1 <= r || r + bn <= q);
+    if (bn == 1) {
+        r[0] = div_1(q, a, an, b[0]);
+        return;
+    }
+    // One scratch block: a << s with a word above it (un), b << s (dn), and
+    // the recursion's n words.
+    const std::size_t un = an + 1;
+    const std::unique_ptr<word64[]> scratch(new word64[un + 2 * bn]);
+    word64* const u = scratch.get();
+    word64* const dv = u + un;
+    word64* const t = dv + bn;
+    const unsigned s = leading_zeros(b[bn - 1]);
+    if (s == 0) {
+        for (std::size_t i = 0; i < an; ++i)
+            u[i] = a[i];
+        u[an] = 0;
+        for (std::size_t i = 0; i < bn; ++i)
+            dv[i] = b[i];
+    } else {
+        u[an] = lshift(u, a, an, s);
+        lshift(dv, b, bn, s);
+    }
+    // u's top word is below 2^s <= d's top word: the quotient has un - bn
+    // words and no top bit.
+    const word64 v = reciprocal(dv[bn - 1]);
+    const std::size_t qn = un - bn;
+    word64 qh = 0;
+    if (bn < threshold) {
+        qh = schoolbook(q, u, un, dv, bn, v);
+    } else {
+        // From the top: a first block of qn mod bn quotient words, then
+        // blocks of bn, each window's top bn words the remainder before it.
+        std::size_t j = qn - qn % bn;
+        if (j < qn) qh |= divide_block(q + j, u + j, qn - j, dv, bn, v, t);
+        while (j > 0) {
+            j -= bn;
+            qh |= divide_block(q + j, u + j, bn, dv, bn, v, t);
+        }
+    }
+    assert(qh == 0);
+    (void)qh;
+    if (s == 0) {
+        for (std::size_t i = 0; i < bn; ++i)
+            r[i] = u[i];
+    } else {
+        rshift(r, u, bn, s);
+    }
+}
+
+}  // namespace words
