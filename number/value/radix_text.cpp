@@ -1,6 +1,5 @@
 // Text in bases 2 to 36: to_string, from_chars and parse.
 #include <cassert>
-#include <limits>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -8,11 +7,10 @@
 #include <vector>
 
 #include "number/arbitrary.h"
-#include "number/form/decimal_digits.h"
 #include "number/kernel/kernel.h"
-#include "number/word/kernel_words.h"
 #include "number/magnitude/magnitude.h"
 #include "number/value/radix_digits.h"
+#include "number/word/radix.h"
 
 namespace {
 
@@ -36,31 +34,6 @@ unsigned power_of_two_bits(int base) {
     }
 }
 
-// The most digits of `base` that a word of type W holds whatever they are,
-// and base^that: the chunk of the conversions that take several digits per
-// pass.
-template <typename W>
-struct word_chunk {
-    unsigned digits;
-    W power;
-};
-
-template <typename W>
-word_chunk<W> chunk_of(int base) {
-    word_chunk<W> c{0, 1};
-    const W b = static_cast<W>(base);
-    while (c.power <= std::numeric_limits<W>::max() / b) {
-        c.power *= b;
-        ++c.digits;
-    }
-    return c;
-}
-
-// floor(log2(base)) for base >= 2.
-unsigned floor_log2(int base) {
-    return magnitude::bit_width(static_cast<uint32_t>(base)) - 1;
-}
-
 // The digits of a non-zero magnitude m[0..n) of `bits` bits in base 2^k,
 // written backwards ending just before `end`; returns the first. Digit j is
 // bits jk..jk+k-1.
@@ -73,26 +46,6 @@ char* power_of_two_digits(const uint16_t* m, std::size_t n, std::size_t bits, un
         uint32_t pair = m[i];
         if (i + 1 < n) pair |= static_cast<uint32_t>(m[i + 1]) << 16;
         *--p = lowercase_digits[(pair >> (at % 16)) & mask];
-    }
-    return p;
-}
-
-// The digits of a non-zero magnitude m[0..n) in a base that is no power of
-// two, written backwards ending just before `end`; returns the first. Each
-// pass divides a copy by base^chunk and writes that many digits of the
-// remainder (only its significant ones from the last pass).
-char* chunked_digits(const uint16_t* m, std::size_t n, int base, char* end) {
-    const word_chunk<uint32_t> chunk = chunk_of<uint32_t>(base);
-    const uint32_t b = static_cast<uint32_t>(base);
-    std::vector<uint16_t> rest(m, m + n);
-    char* p = end;
-    while (n != 0) {
-        uint32_t r = kernel::div_word(rest.data(), rest.data(), n, chunk.power);
-        n = kernel::significant(rest.data(), n);
-        for (unsigned k = 0; k < chunk.digits && (n != 0 || r != 0); ++k) {
-            *--p = lowercase_digits[r % b];
-            r /= b;
-        }
     }
     return p;
 }
@@ -144,53 +97,41 @@ arbitrary from_digits(const char* first, const char* last, int base, bool negati
         if (held != 0) limbs.push_back(static_cast<uint16_t>(bits));
         return magnitude::to_number(std::move(limbs), negative);
     }
-    // value := value * base^chunk + (the next chunk's value) on machine
-    // words, the first chunk taking the digits that are left over; then the
-    // words are cut into limbs. Words for D digits: below
-    // D*log2(base)/word_bits + 1, so D*(floor(log2(base)) + 1)/word_bits + 2
-    // is room.
-    using kernel::word;
-    using kernel::word_bits;
+    // Any other base: by divide and conquer on 64-bit words (number/word/radix.h).
     const std::size_t count = static_cast<std::size_t>(last - first);
-    std::vector<word> words(count * (floor_log2(base) + 1) / word_bits + 2);
-    const word_chunk<word> chunk = chunk_of<word>(base);
-    const word b = static_cast<word>(base);
-    std::size_t n = 0;
-    std::size_t take = count % chunk.digits == 0 ? chunk.digits : count % chunk.digits;
-    for (const char* p = first; p != last; p += take, take = chunk.digits) {
-        word v = 0;
-        for (const char* q = p; q != p + take; ++q)
-            v = v * b + digit_value(*q);
-        const word carry = kernel::mul_add_words(words.data(), n, chunk.power, v);
-        if (carry != 0) words[n++] = carry;
-    }
-    return magnitude::from_words(words.data(), n, negative);
+    if (count == 0) return arbitrary(0);
+    const unsigned b = static_cast<unsigned>(base);
+    std::vector<words::word64> w(words::words_for_digits(count, b));
+    const std::size_t n = words::from_digits(w.data(), first, count, b);
+    return magnitude::from_words(w.data(), n, negative);
 }
 
 }  // namespace radix_digits
 
 std::string to_string(const arbitrary& x) {
     if (x.limbs.empty()) return std::to_string(x.small_value);
-    // The digit loop of `<<`.
-    std::string buffer(decimal_digits::capacity(x.limbs.size()), '0');
-    char* const end = &buffer[0] + buffer.size();
-    char* first = decimal_digits::write_magnitude_backwards(x, end);
-    if (!x.non_negative && !(end - first == 1 && *first == '0')) *--first = '-';
-    return std::string(first, end);
+    return to_string(x, 10);
 }
 
 std::string to_string(const arbitrary& x, int base) {
     radix_digits::check_base(base, "to_string");
-    if (base == 10) return to_string(x);
     const magnitude::view m(x);
     if (m.size() == 0) return "0";
-    // Digits: at most bits / floor(log2(base)) + 1, and a sign.
-    const std::size_t bits = x.bit_length();
-    std::string buffer(bits / floor_log2(base) + 2, '0');
+    const unsigned b = static_cast<unsigned>(base);
+    if (const unsigned k = power_of_two_bits(base)) {
+        // Digits: at most bits / k + 1, and a sign.
+        const std::size_t bits = x.bit_length();
+        std::string buffer(bits / k + 2, '0');
+        char* const end = &buffer[0] + buffer.size();
+        char* first = power_of_two_digits(m.data(), m.size(), bits, k, end);
+        if (m.negative()) *--first = '-';
+        return std::string(first, end);
+    }
+    // Any other base: by divide and conquer on 64-bit words (number/word/radix.h).
+    const std::vector<words::word64> w = magnitude::to_words(m.data(), m.size());
+    std::string buffer(words::digits_for_words(w.size(), b) + 1, '0');
     char* const end = &buffer[0] + buffer.size();
-    const unsigned k = power_of_two_bits(base);
-    char* first = k != 0 ? power_of_two_digits(m.data(), m.size(), bits, k, end)
-                         : chunked_digits(m.data(), m.size(), base, end);
+    char* first = words::to_digits(end, w.data(), w.size(), b);
     if (m.negative()) *--first = '-';
     return std::string(first, end);
 }

@@ -1,0 +1,360 @@
+// Radix conversion of word runs by divide and conquer.
+#include "number/word/radix.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <cstdint>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "number/word/div.h"
+#include "number/word/mul.h"
+
+namespace words {
+
+namespace {
+
+// The value of a digit byte: '0'..'9', then letters of either case from 10.
+inline unsigned digit_of(char c) {
+    const unsigned d = static_cast<unsigned char>(c) - unsigned{'0'};
+    return d < 10 ? d : (static_cast<unsigned char>(c) | 0x20u) - unsigned{'a'} + 10;
+}
+
+// The value of the digits [p, p + len); len <= the chunk's digits, so it fits.
+inline word64 chunk_value(const char* p, std::size_t len, unsigned base) {
+    word64 v = 0;
+    if (base == 10) {
+        for (std::size_t i = 0; i < len; ++i)
+            v = v * 10 + (static_cast<unsigned char>(p[i]) - unsigned{'0'});
+    } else {
+        for (std::size_t i = 0; i < len; ++i)
+            v = v * base + digit_of(p[i]);
+    }
+    return v;
+}
+
+// z[0..return) = the value of [first, first + count), not trimmed: one mul_1
+// pass by B a chunk, the first chunk taking the digits left over. z holds
+// words_for_digits(count, base) words.
+std::size_t linear_from_digits(word64* z, const char* first, std::size_t count, unsigned base,
+                               const radix_chunk& c) {
+    std::size_t n = 0;
+    std::size_t take = count % c.digits == 0 ? c.digits : count % c.digits;
+    for (const char* p = first; p != first + count; p += take, take = c.digits) {
+        // The first chunk meets n == 0, so its shorter width needs no power.
+        const word64 carry = mul_1(z, z, n, c.power, chunk_value(p, take, base));
+        if (carry != 0 || n == 0) z[n++] = carry;
+    }
+    return n;
+}
+
+// A run of words carved from one allocation made up front.
+struct run {
+    word64* data;
+    std::size_t size;
+};
+
+// ---- writing ----
+
+const char lowercase[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+
+// Writes the `count` lowest digits of r in Base backwards to end just before
+// `end`, returns the first; a compile-time base, so that each division by it
+// is a multiplication.
+template <unsigned Base>
+char* write_chunk(char* end, word64 r, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        *--end = lowercase[r % Base];
+        r /= Base;
+    }
+    return end;
+}
+
+using chunk_writer = char* (*)(char*, word64, std::size_t);
+
+template <std::size_t... B>
+constexpr std::array<chunk_writer, sizeof...(B)> writers_of(std::index_sequence<B...>) {
+    return {{&write_chunk<static_cast<unsigned>(B)>...}};
+}
+
+// writers[b] for b in 2..36 (0 and 1 stand for nothing and are never called).
+constexpr std::array<chunk_writer, 37> writers = writers_of(std::make_index_sequence<37>{});
+
+// The number of digits of r in `base`, 0 for 0.
+std::size_t digit_count(word64 r, unsigned base) {
+    std::size_t n = 0;
+    for (; r != 0; r /= base)
+        ++n;
+    return n;
+}
+
+// Scratch taken and given back in stack order from one allocation sized up
+// front.
+class word_stack {
+public:
+    word_stack(word64* base, std::size_t size) : top_(base), limit_(base + size) {}
+    word64* take(std::size_t n) {
+        assert(n <= static_cast<std::size_t>(limit_ - top_));
+        word64* p = top_;
+        top_ += n;
+        return p;
+    }
+    word64* mark() const { return top_; }
+    void release(word64* mark) { top_ = mark; }
+
+private:
+    word64* top_;
+    word64* limit_;
+};
+
+// The writing of one conversion: the base, its chunk and the power table
+// P_j = B^(2^j), j = 0..J.
+struct writer {
+    unsigned base;
+    radix_chunk chunk;
+    chunk_writer write;
+    std::vector<run> powers;
+    word_stack* stack;
+
+    // The digits of x[0..xn) (trimmed), a chunk per pass of a division by B,
+    // written backwards before `end`; exactly `width` digits (leading zeros)
+    // when width != 0, else without leading zeros. Returns the first.
+    // Precondition: x below base^width when width != 0.
+    char* leaf(char* end, const word64* x, std::size_t xn, std::size_t width) {
+        char* const stop = end - width;
+        word64* const mark = stack->mark();
+        word64* t = stack->take(xn);
+        std::copy(x, x + xn, t);
+        while (xn != 0) {
+            const word64 r = div_1(t, t, xn, chunk.power);
+            xn = significant(t, xn);
+            end = write(end, r, xn != 0 || width != 0 ? chunk.digits : digit_count(r, base));
+        }
+        stack->release(mark);
+        if (width != 0) {
+            assert(end >= stop);
+            std::fill(stop, end, '0');
+            end = stop;
+        }
+        return end;
+    }
+
+    // Exactly (k << j) digits of x[0..xn) < P_j (trimmed) before `end`:
+    // split by P_(j-1), the quotient and the remainder each (k << (j-1)).
+    char* padded(char* end, const word64* x, std::size_t xn, std::size_t j) {
+        const std::size_t width = static_cast<std::size_t>(chunk.digits) << j;
+        if (j == 0 || xn <= to_digits_leaf_words()) return leaf(end, x, xn, width);
+        const run& p = powers[j - 1];
+        const std::size_t half = width / 2;
+        if (xn < p.size || (xn == p.size && compare(x, p.data, xn) < 0)) {
+            padded(end, x, xn, j - 1);
+            std::fill(end - width, end - half, '0');
+            return end - width;
+        }
+        word64* const mark = stack->mark();
+        word64* q = stack->take(xn - p.size + 1);
+        word64* r = stack->take(p.size);
+        divrem(q, r, x, xn, p.data, p.size);
+        padded(end, r, significant(r, p.size), j - 1);
+        padded(end - half, q, significant(q, xn - p.size + 1), j - 1);
+        stack->release(mark);
+        return end - width;
+    }
+
+    // The digits of x[0..xn) (trimmed, non-zero), no leading zero, before
+    // `end`: split by the largest P_j of at most half of x's words, the
+    // remainder written padded, the quotient (not zero: P_j < x) the same
+    // way again.
+    char* top(char* end, const word64* x, std::size_t xn) {
+        if (xn <= to_digits_leaf_words() || xn < 2) return leaf(end, x, xn, 0);
+        // The power nearest half of x: the largest of at most half its
+        // words, or the next when that is nearer and still shorter than x.
+        std::size_t j = 0;
+        while (j + 1 < powers.size() && 2 * powers[j + 1].size <= xn + 1)
+            ++j;
+        if (j + 1 < powers.size() && powers[j + 1].size < xn &&
+            2 * powers[j + 1].size - xn < xn - 2 * powers[j].size)
+            ++j;
+        const run& p = powers[j];
+        assert(p.size < xn);
+        word64* const mark = stack->mark();
+        word64* q = stack->take(xn - p.size + 1);
+        word64* r = stack->take(p.size);
+        divrem(q, r, x, xn, p.data, p.size);
+        end = padded(end, r, significant(r, p.size), j);
+        end = top(end, q, significant(q, xn - p.size + 1));
+        stack->release(mark);
+        return end;
+    }
+};
+
+}  // namespace
+
+radix_chunk chunk_of(unsigned base) {
+    assert(base >= 2 && base <= 36);
+    radix_chunk c{0, 1};
+    while (c.power <= std::numeric_limits<word64>::max() / base) {
+        c.power *= base;
+        ++c.digits;
+    }
+    return c;
+}
+
+std::size_t words_for_digits(std::size_t count, unsigned base) {
+    // Each digit is below 2^6 (base <= 36 < 64): bits below 6*count, and at
+    // most ceil(log2(base)) bits a digit.
+    unsigned bits = 1;
+    while ((1u << bits) < base)
+        ++bits;
+    return count / word_bits * bits + (count % word_bits * bits + word_bits - 1) / word_bits + 1;
+}
+
+// Default from the scaling benchmark (bench/scaling.py, `parse`): below 32
+// chunks a block costs less joined linearly than through the power table.
+std::size_t& from_digits_leaf_chunks() {
+    static std::size_t leaf = 32;
+    return leaf;
+}
+
+std::size_t from_digits(word64* z, const char* first, std::size_t count, unsigned base) {
+    assert(base >= 2 && base <= 36 && count >= 1);
+    const radix_chunk c = chunk_of(base);
+    const std::size_t chunks = (count + c.digits - 1) / c.digits;
+    const std::size_t leaf = std::max<std::size_t>(from_digits_leaf_chunks(), 1);
+    if (chunks <= leaf) return significant(z, linear_from_digits(z, first, count, base, c));
+
+    // Leaves of `leaf` chunks, the blocks counted from the last digit: block j
+    // holds the digits [count - (j+1)*leaf*k, count - j*leaf*k), the top one
+    // what is left. A block at level l (leaf blocks at level 0) is below
+    // P_l = B^(leaf*2^l) and has a slot of stride s_l = s_0 * 2^l words,
+    // s_0 = |P_0|: P_(l+1) = P_l^2 has at most 2|P_l| words and a block's
+    // product hi*P_l (|hi| <= |P_l|) writes at most 2 s_l.
+    std::size_t blocks = (chunks + leaf - 1) / leaf;
+    const std::size_t leaf_digits = leaf * c.digits;
+    // |P_0| <= leaf + 1 (B^leaf < 2^(64 leaf)); levels until one block is left.
+    std::size_t levels = 0;
+    for (std::size_t b = blocks; b > 1; b = (b + 1) / 2)
+        ++levels;
+    const std::size_t s0 = leaf + 1;
+    // The power table holds P_0..P_(levels-1), P_l in a slot of s0 * 2^l
+    // words; a level buffer holds ceil(blocks/2^l) slots of s0 * 2^l words,
+    // at most 2^levels * s0 (blocks <= 2^levels).
+    const std::size_t level_words = s0 << levels;
+    std::size_t power_words = 0;
+    for (std::size_t l = 0; l < levels; ++l)
+        power_words += s0 << l;
+    std::vector<word64> arena(power_words + 2 * level_words, 0);  // the one allocation
+    std::vector<run> powers(levels);
+    {
+        word64* at = arena.data();
+        // P_0 = B^leaf by leaf - 1 passes of mul_1 by B.
+        at[0] = c.power;
+        std::size_t n = 1;
+        for (std::size_t i = 1; i < leaf; ++i) {
+            const word64 carry = mul_1(at, at, n, c.power);
+            if (carry != 0) at[n++] = carry;
+        }
+        powers[0] = {at, n};
+        for (std::size_t l = 1; l < levels; ++l) {
+            const run& p = powers[l - 1];
+            word64* next = p.data + (s0 << (l - 1));
+            sqr(next, p.data, p.size);
+            powers[l] = {next, significant(next, 2 * p.size)};
+        }
+    }
+    word64* from = arena.data() + power_words;
+    word64* to = from + level_words;
+    for (std::size_t j = 0; j < blocks; ++j) {
+        const std::size_t end = count - std::min(count, j * leaf_digits);
+        const std::size_t begin = end - std::min(end, leaf_digits);
+        linear_from_digits(from + j * s0, first + begin, end - begin, base, c);
+    }
+    std::size_t stride = s0;
+    for (std::size_t l = 0; l < levels; ++l) {
+        // Slot j of `to` = slot 2j+1 * P_l + slot 2j, or slot 2j alone at the
+        // top of an odd count.
+        const run& p = powers[l];
+        const std::size_t pairs = (blocks + 1) / 2;
+        for (std::size_t j = 0; j < pairs; ++j) {
+            word64* out = to + j * 2 * stride;
+            const word64* lo = from + 2 * j * stride;
+            const std::size_t hn = 2 * j + 1 < blocks ? significant(lo + stride, stride) : 0;
+            if (hn == 0) {
+                std::copy(lo, lo + stride, out);
+                std::fill(out + stride, out + 2 * stride, 0);
+                continue;
+            }
+            const word64* hi = lo + stride;
+            if (hn >= p.size) {
+                mul(out, hi, hn, p.data, p.size);
+            } else {
+                mul(out, p.data, p.size, hi, hn);
+            }
+            // hi*P + lo < (hi + 1)*P <= 2^(64 hn) * P: no carry out of hn + |P|;
+            // lo < P has at most |P| words.
+            const word64 carry = add(out, out, hn + p.size, lo, significant(lo, stride));
+            assert(carry == 0);
+            (void)carry;
+            std::fill(out + hn + p.size, out + 2 * stride, 0);
+        }
+        blocks = pairs;
+        stride *= 2;
+        std::swap(from, to);
+    }
+    const std::size_t n = significant(from, stride);
+    std::copy(from, from + n, z);
+    return n;
+}
+
+std::size_t digits_for_words(std::size_t n, unsigned base) {
+    // A value below 2^(64n) has at most floor(64n / floor(log2(base))) + 1
+    // digits.
+    unsigned low_bits = 0;
+    while ((2u << low_bits) <= base)
+        ++low_bits;
+    return n * word_bits / low_bits + 1;
+}
+
+// Default from the scaling benchmark (bench/scaling.py, `to_string`): below
+// this many words the passes of a division by B cost less than a split.
+std::size_t& to_digits_leaf_words() {
+    static std::size_t leaf = 30;
+    return leaf;
+}
+
+char* to_digits(char* end, const word64* x, std::size_t n, unsigned base) {
+    assert(base >= 2 && base <= 36);
+    n = significant(x, n);
+    if (n == 0) return end;
+    writer w{base, chunk_of(base), writers[base], {}, nullptr};
+    // Powers P_j while 2|P_j| <= n + 1, the largest top() splits by, and the
+    // first past it. |P_j| > 2^(j-1) (B > 2^57), so none past j = cap - 1,
+    // cap = ceil(log2(n + 1)) + 2; P_j in slot j, of 2^j words (|P_j| <= 2^j).
+    std::size_t cap = 2;
+    while ((std::size_t{1} << (cap - 2)) < n + 1)
+        ++cap;
+    // The scratch, all of it up front: the power table; the chain of top()
+    // (q and r of xn + 1 words at each level, xn shrinking to at most 3/4:
+    // below 4n + 5 cap); padded() at depth j (|P_(j-1)| + 1 words each, below
+    // 2^(j+1) + j <= 2n + 2 + cap in all); one leaf's copy (at most n).
+    const std::size_t power_words = (std::size_t{1} << cap) - 1;
+    std::vector<word64> arena(power_words + 8 * n + 8 * cap + 64);
+    w.powers.reserve(cap);
+    w.powers.push_back({arena.data(), 1});
+    arena[0] = w.chunk.power;
+    while (2 * w.powers.back().size <= n + 1) {
+        const run p = w.powers.back();
+        const std::size_t j = w.powers.size();
+        assert(j < cap);
+        word64* next = arena.data() + ((std::size_t{1} << j) - 1);
+        sqr(next, p.data, p.size);
+        w.powers.push_back({next, significant(next, 2 * p.size)});
+    }
+    word_stack stack(arena.data() + power_words, arena.size() - power_words);
+    w.stack = &stack;
+    return w.top(end, x, n);
+}
+
+}  // namespace words
