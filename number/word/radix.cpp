@@ -65,9 +65,10 @@ const char lowercase[] = "0123456789abcdefghijklmnopqrstuvwxyz";
 // is a multiplication.
 template <unsigned Base>
 char* write_chunk(char* end, word64 r, std::size_t count) {
+    constexpr word64 b = Base < 2 ? 2 : Base;  // the entries 0 and 1 are never called
     for (std::size_t i = 0; i < count; ++i) {
-        *--end = lowercase[r % Base];
-        r /= Base;
+        *--end = lowercase[r % b];
+        r /= b;
     }
     return end;
 }
@@ -106,7 +107,7 @@ public:
 
 private:
     word64* top_;
-    word64* limit_;
+    [[maybe_unused]] word64* limit_;  // for the assertion
 };
 
 // The writing of one conversion: the base, its chunk and the power table
