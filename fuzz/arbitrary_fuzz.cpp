@@ -105,7 +105,8 @@ void program::run() {
             before_[i].limbs = x_[i].limbs;
             before_[i].non_negative = x_[i].non_negative;
         }
-        (this->*operations[code_].apply)();
+        const operation& o = operations[code_];
+        (this->*o.apply)();
         for (std::size_t i = 0; i < kSlots; ++i) {
             if (shapes::value_of(x_[i]) != m_[i]) fail("value", i);
         }

@@ -268,7 +268,6 @@ TEST(Representation, MagnitudeWord) {
         {"two limbs", limb_form({0x5678, 0x1234}), 0x12345678u},
         {"two limbs, top zero", limb_form({0x5678, 0x0000}, false), 0x5678},
         {"two full limbs", limb_form({0xFFFF, 0xFFFF}, false), 0xFFFFFFFFu},
-        {"limb 2 is ignored", limb_form({0x5678, 0x1234, 0x0009}), 0x12345678u},
         {"zero limbs above", limb_form({0x0001, 0x8000, 0x0000, 0x0000}), 0x80000001u},
     };
     for (const row& r : rows) {
@@ -277,6 +276,14 @@ TEST(Representation, MagnitudeWord) {
         EXPECT_EQ(r.x.magnitude_word(), r.want);
         EXPECT_EQ(describe(r.x), describe(before));
     }
+    // A non-zero limb from index 2 up breaks the precondition: an assertion
+    // fails where assertions are on; elsewhere those limbs are not read.
+    const arbitrary wide = limb_form({0x5678, 0x1234, 0x0009});
+#ifdef NDEBUG
+    EXPECT_EQ(wide.magnitude_word(), 0x12345678u);
+#else
+    EXPECT_DEATH(static_cast<void>(wide.magnitude_word()), "significant");
+#endif
 }
 
 // `widen_for_add` promotes a small value outside -0x3FFFFFFF..0x3FFFFFFE and
@@ -451,6 +458,80 @@ TEST(Representation, HelpersKeepTheValueOnEveryShape) {
             ASSERT_EQ(mpz_class(static_cast<unsigned long>(x.magnitude_word())), abs(v)) << what;
         }
     }
+}
+
+// ---- the preconditions of the kernel-level members ----
+
+// Each member that requires a form asserts it: called on the wrong form it
+// stops with a failed assertion instead of dropping the small value (add_word
+// on a small 5 gave 65536) or reading past the limbs (mul_limb on a small
+// number). Without assertions these calls break the contract, so they are
+// not made.
+TEST(RepresentationDeathTest, KernelLevelMembersAssertTheirPreconditions) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "assertions are off in this build";
+#else
+    struct row {
+        const char* name;
+        void (*call)();
+        const char* assertion;  // a part of the failed assertion's text
+    };
+    const row rows[] = {
+        {"add_word on a small number",
+         [] {
+             arbitrary a(5);
+             a.add_word(0x10000);
+         },
+         "!limbs.empty"},
+        {"mul_limb on a small number",
+         [] {
+             arbitrary b(5);
+             b.mul_limb(3);
+         },
+         "!limbs.empty"},
+        {"sub_limb on a small number",
+         [] {
+             arbitrary x(-7);
+             x.sub_limb(1);
+         },
+         "!limbs.empty"},
+        {"add_magnitude with a small operand",
+         [] {
+             arbitrary x = limb_form({1, 2});
+             x.add_magnitude(arbitrary(3));
+         },
+         "!x.limbs.empty"},
+        {"mul_magnitude on a small receiver",
+         [] {
+             arbitrary x(3);
+             x.mul_magnitude(limb_form({1, 2}));
+         },
+         "!limbs.empty"},
+        {"promote in limb form",
+         [] {
+             arbitrary x = limb_form({1, 2});
+             x.promote();
+         },
+         "limbs.empty"},
+        {"div_limb by 0",
+         [] {
+             arbitrary x = limb_form({1, 2});
+             x.div_limb(0);
+         },
+         "d != 0"},
+        {"div_magnitude with the divisor as remainder",
+         [] {
+             arbitrary x = limb_form({1, 2, 3});
+             arbitrary d = limb_form({1, 2});
+             x.div_magnitude(d, d);
+         },
+         "&divisor != &remainder"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_DEBUG_DEATH(r.call(), r.assertion);
+    }
+#endif
 }
 
 }  // namespace

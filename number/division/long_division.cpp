@@ -86,6 +86,7 @@ void assign_taking(arbitrary& dst, arbitrary& src) noexcept {
 
 // |d| * q * 65536^s, non-negative. Precondition: d in limb form.
 void shifted_multiple(arbitrary& p, const arbitrary& d, uint32_t q, uint32_t s) {
+    assert(!d.limbs.empty());
     p = d;
     if (s != 0) p.limbs.insert(p.limbs.begin(), s, 0);
     if (q != 1) p.mul_word(q);
@@ -98,6 +99,7 @@ void shifted_multiple(arbitrary& p, const arbitrary& d, uint32_t q, uint32_t s) 
 // Preconditions: both in limb form, q <= 0xFFFF.
 bool multiple_fits(const arbitrary& t, const arbitrary& d, uint32_t q, uint32_t s,
                    std::vector<uint16_t>& product) {
+    assert(!t.limbs.empty() && !d.limbs.empty());
     assert(q <= 0xFFFFu && product.size() == d.limbs.size() + 1);
     const std::size_t m = d.limbs.size();
     product[m] = kernel::mul_limb(product.data(), d.limbs.data(), m, static_cast<uint16_t>(q));
@@ -135,6 +137,8 @@ uint32_t exact_digit(const arbitrary& t, const arbitrary& d, uint32_t low, uint3
 // no zero top limb and |t| < |d| * 65536^(s+1).
 void limb_bounds(const arbitrary& t, const arbitrary& d, uint32_t s, uint32_t& low,
                  uint32_t& high) {
+    assert(!d.limbs.empty() && d.limbs.back() != 0);
+    assert(!t.limbs.empty() && t.limbs.back() != 0);
     const std::size_t m = d.limbs.size();
     const std::size_t top_limbs = m >= 2 ? 2 : 1;
     uint64_t top = d.limbs[m - 1];
@@ -188,6 +192,8 @@ struct quotient_limb {
 // limb form with a non-zero top limb, no more limbs than t.
 quotient_limb next_quotient_limb(const arbitrary& t, const arbitrary& d,
                                  std::vector<uint16_t>& product) {
+    assert(!t.limbs.empty() && t.limbs.back() != 0 && !t.magnitude_less(d));
+    assert(!d.limbs.empty() && d.limbs.back() != 0 && d.limbs.size() <= t.limbs.size());
     uint32_t s = static_cast<uint32_t>(t.limbs.size() - d.limbs.size());
     const uint32_t top = d.limbs.back();
     const uint32_t h = t.limbs.back();

@@ -1,7 +1,9 @@
 // Addition and subtraction: signed operators over magnitude kernels.
+#include <cassert>
+
 #include "number/arbitrary.h"
-#include "number/kernel/kernel.h"
 #include "number/form/strong_guarantee.h"
+#include "number/kernel/kernel.h"
 
 // ---- signed operators ----
 
@@ -115,6 +117,7 @@ void flip_after_borrow(arbitrary& r) {
 // reaches 65536); elsewhere no limb is appended and nothing is allocated.
 
 void arbitrary::add_word(uint32_t w) {
+    assert(!limbs.empty());
     if (w <= 0xFFFFu) {
         add_limb(static_cast<uint16_t>(w));
         return;
@@ -132,6 +135,7 @@ void arbitrary::add_word(uint32_t w) {
 }
 
 void arbitrary::sub_word(uint32_t w) {
+    assert(!limbs.empty());
     if (w <= 0xFFFFu) {
         sub_limb(static_cast<uint16_t>(w));
         return;
@@ -142,6 +146,7 @@ void arbitrary::sub_word(uint32_t w) {
 }
 
 void arbitrary::add_magnitude(const arbitrary& x) {
+    assert(!limbs.empty() && !x.limbs.empty());
     // x may be *this: the kernel reads every limb of x before it writes the
     // receiver's limb at the same place, and the receiver keeps its count.
     const std::size_t n = x.limbs.size();
@@ -159,6 +164,7 @@ void arbitrary::add_magnitude(const arbitrary& x) {
 }
 
 void arbitrary::sub_magnitude(const arbitrary& x) {
+    assert(!limbs.empty() && !x.limbs.empty());
     const std::size_t n = x.limbs.size();
     if (limbs.size() < n) limbs.resize(n, 0);
     uint16_t* const r = limbs.data();
@@ -169,6 +175,7 @@ void arbitrary::sub_magnitude(const arbitrary& x) {
 }
 
 void arbitrary::add_limb(uint16_t v) {
+    assert(!limbs.empty());
     // A carry leaves only through a top limb of 0xFFFF.
     if (!limbs.empty() && limbs.back() == 0xFFFFu) reserve_limbs(limbs, limbs.size() + 1);
     const uint16_t carry = kernel::add_limb(limbs.data(), limbs.size(), v);
@@ -176,6 +183,7 @@ void arbitrary::add_limb(uint16_t v) {
 }
 
 void arbitrary::sub_limb(uint16_t v) {
+    assert(!limbs.empty());
     if (kernel::sub_limb(limbs.data(), limbs.size(), v) != 0) flip_after_borrow(*this);
     normalize();
 }

@@ -1,5 +1,6 @@
 // Decimal output: one digit per division by 10.
 #include <algorithm>
+#include <cassert>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -51,6 +52,7 @@ void write_padded(std::ostream& s, const char* text, std::size_t length, std::si
 }  // namespace
 
 char* decimal_digits::write_magnitude_backwards(const arbitrary& x, char* end) {
+    assert(!x.limbs.empty());
     // One digit per division by 10, least significant first. The digits are
     // divided out of a copy of the limbs padded with zeros (the passes need
     // them), with a length of its own: no resizing or trimming per digit.

@@ -1,7 +1,9 @@
 // Multiplication: signed operators over magnitude kernels.
+#include <cassert>
+
 #include "number/arbitrary.h"
-#include "number/kernel/kernel.h"
 #include "number/form/strong_guarantee.h"
+#include "number/kernel/kernel.h"
 #include "number/kernel/vector_kernels.h"
 
 // ---- signed operators ----
@@ -61,6 +63,7 @@ arbitrary& arbitrary::operator*=(int32_t f) {
 // word) is asked for only where that bound reaches it.
 
 void arbitrary::mul_word(uint32_t w) {
+    assert(!limbs.empty());
     if (w <= 0xFFFFu) {
         mul_limb(static_cast<uint16_t>(w));
         return;
@@ -76,6 +79,7 @@ void arbitrary::mul_word(uint32_t w) {
 }
 
 void arbitrary::mul_limb(uint16_t m) {
+    assert(!limbs.empty());
     const std::size_t n = limbs.size();
     if ((static_cast<uint32_t>(limbs[n - 1]) + 1) * m > 0x10000u) reserve_limbs(limbs, n + 1);
     const uint16_t carry = kernel::mul_limb(limbs.data(), limbs.data(), n, m);
@@ -83,6 +87,7 @@ void arbitrary::mul_limb(uint16_t m) {
 }
 
 void arbitrary::mul_magnitude(const arbitrary& x) {
+    assert(!limbs.empty() && !x.limbs.empty());
     const std::size_t a = limbs.size();
     const std::size_t n = x.limbs.size();
     if (n == 1) {

@@ -1,4 +1,6 @@
 // The two forms and the helpers that move a value between them.
+#include <cassert>
+
 #include "number/arbitrary.h"
 #include "number/kernel/kernel.h"
 
@@ -50,6 +52,7 @@ uint32_t arbitrary::int_magnitude(int32_t x) {
 }
 
 void arbitrary::promote() {
+    assert(limbs.empty());
     const bool was_non_negative = small_value >= 0;
     load_word(int_magnitude(small_value));
     non_negative = was_non_negative;
@@ -65,6 +68,7 @@ void arbitrary::load_word(uint32_t w) {
 
 uint32_t arbitrary::magnitude_word() const {
     if (limbs.empty()) return int_magnitude(small_value);
+    assert(limbs.size() <= 2 || kernel::significant(limbs.data(), limbs.size()) <= 2);
     // Limbs from index 2 up are not read.
     return kernel::low_word(limbs.data(), limbs.size() < 2 ? limbs.size() : 2);
 }

@@ -4,6 +4,7 @@
 #ifndef ARBITRARY_NUMBER_STRONG_GUARANTEE_H
 #define ARBITRARY_NUMBER_STRONG_GUARANTEE_H
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -24,7 +25,10 @@ struct small_state {
     bool non_negative;
 
     // Precondition: x in small form.
-    static small_state of(const arbitrary& x) { return {x.small_value, x.non_negative}; }
+    static small_state of(const arbitrary& x) {
+        assert(x.limbs.empty());
+        return {x.small_value, x.non_negative};
+    }
     // x := the small number it was; keeps x's storage, never throws.
     void restore(arbitrary& x) const noexcept {
         x.limbs.clear();
