@@ -10,13 +10,16 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -162,14 +165,42 @@ const key_read key_reads[] = {
     {"read_console_key without echo", false, [] { return read_console_key(false); }},
 };
 
+#if defined(__linux__) && (defined(__x86_64__) || defined(__aarch64__))
+// The kernel's action of a signal. It also shows the two real-time signals
+// that the C library keeps from sigaction (32 and 33), whose handlers the
+// library sets once the process has started a thread.
+struct kernel_action {
+    void (*handler)(int);
+    unsigned long flags;
+    void (*restorer)();
+    uint64_t mask;
+};
+
+bool kernel_action_of(int sig, kernel_action& action) {
+    return syscall(SYS_rt_sigaction, sig, nullptr, &action, sizeof action.mask) == 0;
+}
+
+// 32 and 33 at their default action (the end of the process), as in a
+// process that never started a thread.
+void library_signals_at_default() {
+    const kernel_action at_default{SIG_DFL, 0, nullptr, 0};
+    for (const int sig : {32, 33})
+        syscall(SYS_rt_sigaction, sig, &at_default, nullptr, sizeof at_default.mask);
+}
+#else
+void library_signals_at_default() {}
+#endif
+
 // Starts a child that reads one key with `how` from the terminal side of
 // `tty` as its standard input, then exits 0 (2 if the read did not wait). The
 // child has a process group of its own, as a shell runs a job, so that a stop
-// takes effect; it writes no core file.
+// takes effect; it writes no core file. Every signal is at its default action
+// (this test process may have started threads).
 pid_t start_key_read(const pseudo_terminal& tty, const key_read& how) {
     const pid_t pid = fork();
     if (pid != 0) return pid;
     setpgid(0, 0);
+    library_signals_at_default();
     const rlimit no_core{0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
     dup2(tty.slave(), STDIN_FILENO);
@@ -254,17 +285,185 @@ TEST(ConsoleKeySignals, StopGivesTheTerminalBackAndContinueWaitsInOneKeyMode) {
     }
 }
 
+// ---- every signal number ----
+
+// What each signal does at its default action on Linux (signal(7)), written
+// down here as the oracle of the sweep.
+enum class by_default { ignored, ends, ends_with_core, stops, continues };
+
+by_default default_of(int sig) {
+    switch (sig) {
+        case SIGCHLD:
+        case SIGURG:
+        case SIGWINCH:
+            return by_default::ignored;
+        case SIGCONT:
+            return by_default::continues;
+        case SIGTSTP:
+        case SIGTTIN:
+        case SIGTTOU:
+            return by_default::stops;
+        case SIGQUIT:
+        case SIGILL:
+        case SIGTRAP:
+        case SIGABRT:
+        case SIGBUS:
+        case SIGFPE:
+        case SIGSEGV:
+        case SIGXCPU:
+        case SIGXFSZ:
+        case SIGSYS:
+            return by_default::ends_with_core;
+        default:
+            return by_default::ends;
+    }
+}
+
+// The last signal number: the kernel's, beyond the C library's SIGRTMAX
+// where that is lower.
+int last_signal_number() {
+    return SIGRTMAX > 64 ? SIGRTMAX : 64;
+}
+
+// Sends `sig` to a key read waiting on a fresh terminal, then checks what
+// its default action gives: an end by that signal, a stop, or no effect at
+// all; in every case the terminal's settings as they were before the read
+// while the process is ended or stopped, the one-key mode again once it goes
+// on, and after a stop or no effect a key without a line end ends the read.
+void deliver_while_waiting(const key_read& how, int sig) {
+    SCOPED_TRACE(::testing::Message()
+                 << how.name << ", signal " << sig << " (" << strsignal(sig) << ")");
+    const pseudo_terminal tty(/*echo=*/true);
+    if (!tty.ok()) GTEST_SKIP() << "no pseudo-terminal here";
+    const pid_t pid = start_key_read(tty, how);
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(await_one_key_mode(tty, how.echo)) << describe(tty.current());
+    kill(pid, sig);
+    const by_default action = default_of(sig);
+    if (action == by_default::ends || action == by_default::ends_with_core) {
+        const child_state end = await_child(pid);
+        EXPECT_TRUE(end.ended);
+        EXPECT_FALSE(end.exited) << "exit status " << end.exit_status;
+        EXPECT_EQ(end.end_signal, sig);
+        EXPECT_TRUE(same_settings(tty.current(), tty.settings()))
+            << "before: " << describe(tty.settings()) << "\nafter:  " << describe(tty.current());
+        return;
+    }
+    if (action == by_default::stops) {
+        const child_state stop = await_child(pid, /*until_stopped=*/true);
+        ASSERT_TRUE(stop.stopped) << "exited " << stop.exited << ", signal " << stop.end_signal;
+        EXPECT_EQ(stop.stop_signal, sig);
+        EXPECT_TRUE(same_settings(tty.current(), tty.settings()))
+            << "while stopped: " << describe(tty.current());
+        kill(pid, SIGCONT);
+    } else {
+        // Ignored, or a continuation with nothing stopped: the read waits on.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        int status = 0;
+        EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the read ended without a key";
+    }
+    EXPECT_TRUE(await_one_key_mode(tty, how.echo)) << "going on: " << describe(tty.current());
+    ASSERT_EQ(write(tty.master(), "k", 1), 1);
+    const child_state end = await_child(pid);
+    EXPECT_TRUE(end.exited) << "a key without a line end did not end the read";
+    EXPECT_EQ(end.exit_status, 0);
+    EXPECT_TRUE(same_settings(tty.current(), tty.settings()))
+        << "before: " << describe(tty.settings()) << "\nafter:  " << describe(tty.current());
+}
+
+// Every signal number but the two that cannot be caught, at the wait of both
+// key reads: the faults sent with kill and the real-time signals (the C
+// library's reserved 32 and 33 among them) too.
+TEST(ConsoleKeySignals, EverySignalNumberLeavesTheTerminalAsItWas) {
+    for (const key_read& how : key_reads) {
+        for (int sig = 1; sig <= last_signal_number(); ++sig) {
+            if (sig == SIGKILL || sig == SIGSTOP) continue;
+            // valgrind takes every signal itself: it has no stop to give a
+            // signal raised at its default action, and keeps the last
+            // real-time signal for its own use.
+            if (RUNNING_ON_VALGRIND &&
+                (default_of(sig) == by_default::stops || sig == last_signal_number()))
+                continue;
+            deliver_while_waiting(how, sig);
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
+// The signals whose default action ends the process with a core end it with
+// a core from the wait too (the core is written into a directory of its own
+// and removed). Only where the kernel writes a core as a file in the working
+// directory and the limit on its size may be raised.
+TEST(ConsoleKeySignals, CoreSignalsEndWithACore) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer writes no core";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer writes no core";
+#endif
+#endif
+    if (RUNNING_ON_VALGRIND) GTEST_SKIP() << "valgrind writes cores of its own";
+    std::string pattern;
+    if (FILE* f = std::fopen("/proc/sys/kernel/core_pattern", "r")) {
+        char line[256] = {};
+        if (std::fgets(line, sizeof line, f) != nullptr) pattern = line;
+        std::fclose(f);
+    }
+    if (pattern.empty() || pattern[0] == '|' || pattern.find('/') != std::string::npos)
+        GTEST_SKIP() << "cores do not go to the working directory here: " << pattern;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_CORE, &limit) != 0 || limit.rlim_max != RLIM_INFINITY)
+        GTEST_SKIP() << "the core size limit cannot be raised";
+    char directory[] = "/tmp/console_key_cores.XXXXXX";
+    ASSERT_NE(mkdtemp(directory), nullptr);
+    const key_read& how = key_reads[1];  // the pause's read
+    for (const int sig :
+         {SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGXCPU, SIGXFSZ, SIGSYS}) {
+        SCOPED_TRACE(strsignal(sig));
+        const pseudo_terminal tty;
+        if (!tty.ok()) GTEST_SKIP() << "no pseudo-terminal here";
+        const pid_t pid = fork();
+        if (pid == 0) {
+            setpgid(0, 0);
+            library_signals_at_default();
+            const rlimit any_core{RLIM_INFINITY, RLIM_INFINITY};
+            if (chdir(directory) != 0 || setrlimit(RLIMIT_CORE, &any_core) != 0) _exit(3);
+            dup2(tty.slave(), STDIN_FILENO);
+            _exit(how.read() ? 0 : 2);
+        }
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(await_one_key_mode(tty, how.echo)) << describe(tty.current());
+        kill(pid, sig);
+        const child_state end = await_child(pid);
+        EXPECT_EQ(end.end_signal, sig);
+        EXPECT_TRUE(end.core_dumped);
+        EXPECT_TRUE(same_settings(tty.current(), tty.settings()))
+            << "after: " << describe(tty.current());
+        const std::string remove = std::string("rm -f ") + directory + "/core*";
+        EXPECT_EQ(std::system(remove.c_str()), 0);
+    }
+    EXPECT_EQ(rmdir(directory), 0);
+}
+
 // What the read leaves of the caller's signal settings, checked in a child:
-// the disposition and mask of every signal, as before the read.
+// the disposition and mask of every signal, as before the read; where the
+// kernel's view is at hand, that of every signal number up to 64.
 struct signal_settings {
     struct sigaction actions[NSIG];
     sigset_t mask;
+#if defined(__linux__) && (defined(__x86_64__) || defined(__aarch64__))
+    kernel_action kernel[65];
+#endif
 
     static signal_settings now() {
         signal_settings s{};
         for (int sig = 1; sig < NSIG; ++sig)
             sigaction(sig, nullptr, &s.actions[sig]);
         sigprocmask(SIG_BLOCK, nullptr, &s.mask);
+#if defined(__linux__) && (defined(__x86_64__) || defined(__aarch64__))
+        for (int sig = 1; sig <= 64; ++sig)
+            kernel_action_of(sig, s.kernel[sig]);
+#endif
         return s;
     }
 
@@ -279,6 +478,13 @@ struct signal_settings {
                 same = sigismember(&a.sa_mask, m) == sigismember(&b.sa_mask, m);
             if (!same) return sig;
         }
+#if defined(__linux__) && (defined(__x86_64__) || defined(__aarch64__))
+        for (int sig = 1; sig <= 64; ++sig) {
+            const kernel_action& a = kernel[sig];
+            const kernel_action& b = other.kernel[sig];
+            if (a.handler != b.handler || a.flags != b.flags || a.mask != b.mask) return sig;
+        }
+#endif
         return 0;
     }
 };
@@ -289,9 +495,11 @@ extern "C" void count_call(int) {
     caller_handler_calls = caller_handler_calls + 1;
 }
 
-// A signal the caller ignores, one it handles and one it blocks stay the
-// caller's during the wait: none ends it. Afterwards every signal's handler
-// and the mask are as before, the blocked signal still pending.
+// Signals the caller ignores (a hangup, a stop from the background read, a
+// real-time signal), ones it handles (a user signal, a fault sent with kill,
+// a stop from the keyboard) and ones it blocks stay the caller's during the
+// wait: none ends or stops it. Afterwards every signal's handler and the mask
+// are as before, the blocked signals still pending.
 TEST(ConsoleKeySignals, CallerSignalSettingsStayAndComeBack) {
     const pseudo_terminal tty;
     if (!tty.ok()) GTEST_SKIP() << "no pseudo-terminal here";
@@ -299,14 +507,19 @@ TEST(ConsoleKeySignals, CallerSignalSettingsStayAndComeBack) {
     ASSERT_EQ(pipe2(report, O_CLOEXEC), 0);
     const pid_t pid = fork();
     if (pid == 0) {
-        signal(SIGHUP, SIG_IGN);
+        setpgid(0, 0);
+        library_signals_at_default();
+        for (const int sig : {SIGHUP, SIGTTIN, SIGRTMIN + 6})
+            signal(sig, SIG_IGN);
         struct sigaction counting {};
         counting.sa_handler = count_call;
         sigemptyset(&counting.sa_mask);
-        sigaction(SIGUSR1, &counting, nullptr);
+        for (const int sig : {SIGUSR1, SIGSEGV, SIGTSTP})
+            sigaction(sig, &counting, nullptr);
         sigset_t blocked;
         sigemptyset(&blocked);
         sigaddset(&blocked, SIGUSR2);
+        sigaddset(&blocked, SIGRTMIN);
         sigprocmask(SIG_BLOCK, &blocked, nullptr);
         // Every action set once through the C library, which adds flags of
         // its own (its restorer) to what it sets, so that both snapshots have
@@ -323,16 +536,18 @@ TEST(ConsoleKeySignals, CallerSignalSettingsStayAndComeBack) {
         sigpending(&pending);
         char text[160];
         std::snprintf(text, sizeof text,
-                      "first difference %d, caller handler calls %d, SIGUSR2 pending %d",
+                      "first difference %d, caller handler calls %d, SIGUSR2 pending %d, "
+                      "SIGRTMIN pending %d",
                       before.first_difference(after), static_cast<int>(caller_handler_calls),
-                      sigismember(&pending, SIGUSR2));
+                      sigismember(&pending, SIGUSR2), sigismember(&pending, SIGRTMIN));
         const ssize_t n = write(report[1], text, std::strlen(text));
         _exit(n > 0 ? 0 : 1);
     }
     close(report[1]);
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(await_one_key_mode(tty, true)) << describe(tty.current());
-    for (const int sig : {SIGHUP, SIGUSR1, SIGUSR2})
+    for (const int sig :
+         {SIGHUP, SIGTTIN, SIGRTMIN + 6, SIGUSR1, SIGSEGV, SIGTSTP, SIGUSR2, SIGRTMIN})
         kill(pid, sig);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     int status = 0;
@@ -344,7 +559,8 @@ TEST(ConsoleKeySignals, CallerSignalSettingsStayAndComeBack) {
     std::string text;
     terminal::read_for(report[0], text, std::chrono::milliseconds(100));
     close(report[0]);
-    EXPECT_EQ(text, "first difference 0, caller handler calls 1, SIGUSR2 pending 1");
+    EXPECT_EQ(text,
+              "first difference 0, caller handler calls 3, SIGUSR2 pending 1, SIGRTMIN pending 1");
     EXPECT_TRUE(same_settings(tty.current(), tty.settings()));
 }
 
@@ -415,6 +631,61 @@ TEST(ConsoleKeySignals, NoWaitWhenTheTerminalRefusesTheSettings) {
     ASSERT_EQ(fcntl(tty.slave(), F_SETFL, O_NONBLOCK), 0);
     char line[8];
     EXPECT_EQ(read(tty.slave(), line, sizeof line), 2) << "the waiting line was taken";
+}
+
+// ---- keys that send several bytes ----
+
+// A key is read whole, as far as its bytes have come: what the terminal holds
+// afterwards is exactly what was typed after the key. Each key is written in
+// one piece, as a terminal sends it, once the read waits.
+TEST(ConsoleKey, ReadsAKeyOfSeveralBytesWhole) {
+    struct typed {
+        const char* name;
+        std::string bytes;
+        std::string left;
+    };
+    const typed cases[] = {
+        {"one byte, one left", "kj", "j"},
+        {"arrow up (CSI)", "\x1b[A", ""},
+        {"arrow up, then a key", "\x1b[Aj", "j"},
+        {"F1 (SS3)", "\x1bOPj", "j"},
+        {"F5, a parameter", "\x1b[15~j", "j"},
+        {"Ctrl-Right, two parameters", "\x1b[1;5Cj", "j"},
+        {"F1 on the Linux console", "\x1b[[Aj", "j"},
+        {"Alt-x", "\x1bxj", "j"},
+        {"Alt-Up", "\x1b\x1b[Aj", "j"},
+        {"Escape alone", "\x1b", ""},
+        {"two bytes of UTF-8", "\xc3\xa9j", "j"},
+        {"three bytes of UTF-8", "\xe2\x82\xacj", "j"},
+        {"four bytes of UTF-8", "\xf0\x9f\x98\x80j", "j"},
+    };
+    for (const key_read& how : key_reads) {
+        for (const typed& c : cases) {
+            SCOPED_TRACE(::testing::Message() << how.name << ", " << c.name);
+            const pseudo_terminal tty(/*echo=*/false);
+            if (!tty.ok()) GTEST_SKIP() << "no pseudo-terminal here";
+            const pid_t pid = start_key_read(tty, how);
+            ASSERT_GT(pid, 0);
+            ASSERT_TRUE(await_one_key_mode(tty, how.echo)) << describe(tty.current());
+            ASSERT_EQ(write(tty.master(), c.bytes.data(), c.bytes.size()),
+                      static_cast<ssize_t>(c.bytes.size()));
+            const child_state end = await_child(pid);
+            EXPECT_TRUE(end.exited);
+            EXPECT_EQ(end.exit_status, 0);
+            // What is left, read without waiting for a line end.
+            termios mode = tty.settings();
+            mode.c_lflag &= static_cast<tcflag_t>(~ICANON);
+            mode.c_cc[VMIN] = 0;
+            mode.c_cc[VTIME] = 0;
+            ASSERT_EQ(tcsetattr(tty.slave(), TCSANOW, &mode), 0);
+            std::string left;
+            char buffer[16];
+            ssize_t n;
+            while ((n = read(tty.slave(), buffer, sizeof buffer)) > 0)
+                left.append(buffer, static_cast<std::size_t>(n));
+            EXPECT_EQ(left, c.left);
+        }
+    }
 }
 
 }  // namespace

@@ -123,6 +123,7 @@ struct child_state {
     bool exited = false;
     int exit_status = -1;
     int end_signal = 0;
+    bool core_dumped = false;
     bool stopped = false;
     int stop_signal = 0;
 };
@@ -153,6 +154,7 @@ inline child_state await_child(pid_t pid, bool until_stopped = false,
     state.exited = WIFEXITED(status);
     state.exit_status = state.exited ? WEXITSTATUS(status) : -1;
     state.end_signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    state.core_dumped = WIFSIGNALED(status) && WCOREDUMP(status);
     return state;
 }
 
