@@ -11,7 +11,13 @@ void arbitrary::load_integer(bool negative, uint64_t magnitude) {
         *this = static_cast<int32_t>(value);
         return;
     }
-    // At least 2^31: two to four limbs, the top one non-zero.
+    // At least 2^31: two to four limbs, the top one non-zero. Their storage
+    // comes first (reserve changes nothing when it throws); then nothing
+    // below allocates, so a failure leaves the number as it was.
+    std::size_t count = 0;
+    for (uint64_t rest = magnitude; rest != 0; rest >>= 16)
+        ++count;
+    limbs.reserve(count);
     small_value = 0;
     limbs.clear();
     for (; magnitude != 0; magnitude >>= 16)

@@ -9,9 +9,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <new>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -292,6 +294,63 @@ std::vector<fault_case> division_cases() {
     return cases;
 }
 
+// Values of the integer type T at its edges and at the widths where a number
+// changes its limb count: its least and greatest, 0, 1 and -1, and those of
+// 2^31 - 1, 2^31, 2^32, 2^48 + 5 and 2^63 and their negations that T holds.
+template <class T>
+std::vector<T> edge_values() {
+    std::vector<T> values = {std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), T(0),
+                             T(1)};
+    if (std::is_signed<T>::value) values.push_back(T(-1));
+    for (const uint64_t m : {uint64_t{0x7FFFFFFF}, uint64_t{0x80000000}, uint64_t{0x100000000},
+                             uint64_t{0x0001000000000005}, uint64_t{1} << 63}) {
+        if (m <= static_cast<uint64_t>(std::numeric_limits<T>::max())) values.push_back(T(m));
+        if (std::is_signed<T>::value &&
+            m - 1 <= static_cast<uint64_t>(std::numeric_limits<T>::max()))
+            values.push_back(static_cast<T>(-static_cast<int64_t>(m - 1) - 1));
+    }
+    return values;
+}
+
+// Assignment from every value of edge_values<T>() to every receiver shape,
+// and construction from it (the new number then taken by the receiver).
+template <class T>
+void add_integer_cases(std::vector<fault_case>& cases, const char* type) {
+    for (const T v : edge_values<T>()) {
+        const std::string value = type + std::string(" ") + std::to_string(v);
+        for (const shape& a : operand_shapes()) {
+            const maker make = [a] { return with(a, a); };
+            cases.push_back(
+                {std::string(a.name) + " = " + value, make, [v](numbers& s) { s.a = v; }});
+            cases.push_back({std::string(a.name) + " takes a number built from " + value, make,
+                             [v](numbers& s) {
+                                 arbitrary made(v);
+                                 s.a.take(made);  // allocates nothing
+                             }});
+        }
+    }
+}
+
+// Every integer type of up to 64 bits, the character types among them.
+std::vector<fault_case> integer_cases() {
+    std::vector<fault_case> cases;
+    add_integer_cases<signed char>(cases, "signed char");
+    add_integer_cases<unsigned char>(cases, "unsigned char");
+    add_integer_cases<char>(cases, "char");
+    add_integer_cases<char16_t>(cases, "char16_t");
+    add_integer_cases<char32_t>(cases, "char32_t");
+    add_integer_cases<wchar_t>(cases, "wchar_t");
+    add_integer_cases<short>(cases, "short");
+    add_integer_cases<unsigned short>(cases, "unsigned short");
+    add_integer_cases<int>(cases, "int");
+    add_integer_cases<unsigned>(cases, "unsigned");
+    add_integer_cases<long>(cases, "long");
+    add_integer_cases<unsigned long>(cases, "unsigned long");
+    add_integer_cases<long long>(cases, "long long");
+    add_integer_cases<unsigned long long>(cases, "unsigned long long");
+    return cases;
+}
+
 // Runs every case under the fault; returns how many runs failed. A trace
 // `sink` is emptied after each case.
 long run_all(const std::vector<fault_case>& cases, const fault_kind& kind,
@@ -323,6 +382,14 @@ TEST(FailingAllocation, TracedDivisionKeepsEveryValue) {
     std::ostringstream sink;
     const scoped_trace traced(&sink, counted_key_wait);
     EXPECT_GT(run_all(division_cases(), failing_allocation_kind, &sink), 0);
+}
+
+// Assignment and construction from an integer of every width, on receivers of
+// both forms: storage is obtained before the receiver changes, so a failure
+// leaves its value (x = INT64_MIN on a small x, 2^48 + 5 on a one-limb x).
+TEST(FailingAllocation, IntegerAssignmentAndConstructionKeepEveryValue) {
+    EXPECT_GT(run_all(integer_cases(), failing_allocation_kind), 0)
+        << "no allocation was ever failed";
 }
 
 // The text constructor: a failure leaves no number behind and nothing
