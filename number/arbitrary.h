@@ -26,12 +26,15 @@
 // distinct numbers may be used from different threads at once, and one number
 // that no thread changes may be read by many.
 //
-// Errors. Division by zero throws std::domain_error and changes nothing; a
-// value that does not fit the built-in type it is converted to throws
-// std::range_error; a failure to get memory surfaces as std::bad_alloc; a
-// trace's `wait_key` may throw anything. The in-place operations (the text
-// constructor, assignment, `negate`, `+=`, `-=`, `*=`, `divide`, `divmod` and
-// the kernels they call) give the strong guarantee: when one throws, the
+// Errors. Division by zero, by an operator or by any division member
+// (`divide`, `divmod`, `div_word`, `div_limb`, `div_magnitude`), throws
+// std::domain_error and changes nothing; a value that does not fit the
+// built-in type it is converted to throws std::range_error; a failure to get
+// memory surfaces as std::bad_alloc; a trace's `wait_key` may throw anything.
+// The in-place operations (the text constructor, construction and assignment
+// from a number or an integer of any width, `negate`, `+=`, `-=`, `*=`,
+// `divide`, `divmod` and the kernels they call) give the strong guarantee:
+// storage is obtained before a number changes, so when one throws, the
 // receiver, the operand and the remainder hold the values they had (a form
 // may have widened, never a value). Preconditions are asserted in Debug,
 // sanitizer and fuzz builds and not checked otherwise.
@@ -451,16 +454,22 @@ public:
 
     // ---- division of magnitudes ----
 
+    // Every division member (these, `divide` and `divmod`) throws
+    // std::domain_error for a zero divisor, in any form, before it changes
+    // anything: receiver and remainder keep their values and shapes.
+
     // magnitude := magnitude / w, returns magnitude mod w; sign untouched;
-    // normalized; w above 0xFFFF runs the traced long division.
-    // Precondition: limb form, w != 0.
+    // normalized; w above 0xFFFF runs the traced long division. Throws
+    // std::domain_error for w == 0. Precondition: limb form.
     uint32_t div_word(uint32_t w);
     // magnitude := magnitude / d, returns magnitude mod d; sign untouched;
-    // normalized. Precondition: limb form, d != 0.
+    // normalized. Throws std::domain_error for d == 0. Precondition: limb
+    // form.
     uint16_t div_limb(uint16_t d);
     // The traced long division of `divide`: receiver := |dividend| / |divisor|
     // and remainder := the rest, both with the dividend's sign whatever the
-    // divisor's; both normalized. Precondition: three distinct objects; the
+    // divisor's; both normalized. Throws std::domain_error for a zero divisor
+    // (small, or limbs all zero). Precondition: three distinct objects; the
     // receiver in limb form with no zero top limb and |receiver| >= |divisor|;
     // the divisor in limb form with a non-zero top limb.
     void div_magnitude(const arbitrary& divisor, arbitrary& remainder);

@@ -488,6 +488,27 @@ TEST_F(LongDivision, DivisionByZeroThrowsAndChangesNothing) {
         EXPECT_THROW(x.divmod(0), std::domain_error);
         EXPECT_EQ(describe(x), describe(n));
     }
+    // The members on magnitudes, whose receiver is in limb form: a zero word
+    // or limb, and a zero divisor of every form, throw before any limb is
+    // read or written (no division by zero, no trace).
+    const arbitrary limb_dividends[] = {limb_form({0x0005, 0x0000}),
+                                        limb_form({0x0001, 0x0000, 0x0000}, false),
+                                        arbitrary("-123456789012345678901"), limb_form({0x0000})};
+    for (const arbitrary& n : limb_dividends) {
+        SCOPED_TRACE(describe(n));
+        arbitrary x(n);
+        EXPECT_THROW(x.div_word(0), std::domain_error);
+        EXPECT_EQ(describe(x), describe(n));
+        EXPECT_THROW(x.div_limb(0), std::domain_error);
+        EXPECT_EQ(describe(x), describe(n));
+        for (const arbitrary& zero : zeros) {
+            SCOPED_TRACE("div_magnitude by " + describe(zero));
+            arbitrary r = limb_form({0x1111, 0x2222});
+            EXPECT_THROW(x.div_magnitude(zero, r), std::domain_error);
+            EXPECT_EQ(describe(x), describe(n));
+            EXPECT_EQ(describe(r), "limbs[0x1111 0x2222] +");
+        }
+    }
     EXPECT_TRUE(trace.lines().empty());
     EXPECT_TRUE(trace.keys().empty());
 }

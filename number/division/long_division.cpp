@@ -344,6 +344,7 @@ void divide(arbitrary& x, const arbitrary& divisor, arbitrary& remainder,
 }  // namespace long_division
 
 void arbitrary::div_magnitude(const arbitrary& divisor, arbitrary& remainder) {
+    if (divisor == 0) throw std::domain_error("arbitrary: division by zero");
     long_division::div_magnitude(*this, divisor, remainder, &long_division_trace());
 }
 

@@ -4,12 +4,13 @@
 #include <stdexcept>
 
 #include "number/arbitrary.h"
-#include "number/kernel/kernel.h"
 #include "number/division/long_division.h"
+#include "number/kernel/kernel.h"
 #include "number/kernel/vector_kernels.h"
 
 uint16_t arbitrary::div_limb(uint16_t d) {
-    assert(!limbs.empty() && d != 0);
+    if (d == 0) throw std::domain_error("arbitrary: division by zero");
+    assert(!limbs.empty());
     uint16_t remainder;
     if (d == 10) {
         // Decimal output divides by 10 once per digit.
@@ -51,6 +52,7 @@ uint32_t div_word(arbitrary& x, uint32_t w, const division_trace* trace) {
 }  // namespace long_division
 
 uint32_t arbitrary::div_word(uint32_t w) {
+    if (w == 0) throw std::domain_error("arbitrary: division by zero");
     return long_division::div_word(*this, w, &long_division_trace());
 }
 
