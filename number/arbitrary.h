@@ -198,6 +198,13 @@ public:
     // exactly.
     arbitrary& operator/=(const arbitrary& d);
     arbitrary& operator%=(const arbitrary& d);
+    // receiver := receiver + 1 (or - 1), as `+= 1` (`-= 1`): the same rules
+    // of form, the strong guarantee. Prefix returns the receiver; postfix
+    // returns a copy of the value before.
+    arbitrary& operator++();
+    arbitrary& operator--();
+    arbitrary operator++(int);
+    arbitrary operator--(int);
     // receiver := receiver * 2^count (`<<=`), floor(receiver / 2^count)
     // (`>>=`: -1 >> 1 is -1); normalized; linear in the limbs. A negative
     // count throws std::domain_error, receiver unchanged.
@@ -302,6 +309,27 @@ public:
     // quotes the text (its first 40 bytes, then "..."). Several digits per
     // pass, as `from_chars`.
     static arbitrary parse(std::string_view text, int base = 10);
+
+    // ---- single bits, counts of bits ----
+
+    // Bit n of the two's-complement value of unbounded width (as `&`): a
+    // negative value has one bits without end at the top, so bit n of -1 is
+    // 1 for every n. Reads the limbs up to n's and the nonzero limb nearest
+    // the bottom, nothing more.
+    bool test_bit(std::size_t n) const noexcept;
+    // receiver := receiver with bit n set, cleared or flipped, in place:
+    // x | 2^n, x & ~2^n, x ^ 2^n; returns the receiver, normalized. A
+    // changed bit adds or subtracts 2^n: a carry or borrow runs from n's limb
+    // only as far as it goes, and storage grows only for a bit beyond the
+    // top. A failure to get memory leaves the receiver as it was.
+    arbitrary& set_bit(std::size_t n);
+    arbitrary& clear_bit(std::size_t n);
+    arbitrary& flip_bit(std::size_t n);
+    // The number of one bits of |value| (Python's abs(x).bit_count()).
+    std::size_t popcount() const noexcept;
+    // The number of zero bits of |value| below its lowest one bit, which is
+    // that of the two's-complement value too; throws std::domain_error for 0.
+    std::size_t countr_zero() const;
 
     // ==== In-place operations and the traced division ====
 
@@ -496,6 +524,13 @@ arbitrary operator/(const arbitrary& a, const arbitrary& b);
 arbitrary operator%(const arbitrary& a, const arbitrary& b);
 // (a / b, a % b) from one division; std::domain_error for b == 0.
 std::pair<arbitrary, arbitrary> divrem(const arbitrary& a, const arbitrary& b);
+// a // b and a % b as Python's: the quotient rounded toward minus infinity,
+// the remainder with the sign of b (or 0), a == floor_div(a, b) * b +
+// floor_mod(a, b); normalized. One quiet division, then one step toward
+// minus infinity when the truncated remainder is nonzero and its sign is not
+// b's. Throws std::domain_error for b == 0.
+arbitrary floor_div(const arbitrary& a, const arbitrary& b);
+arbitrary floor_mod(const arbitrary& a, const arbitrary& b);
 // -a, +a and |a|, normalized.
 arbitrary operator-(arbitrary a);
 arbitrary operator+(arbitrary a);
@@ -598,9 +633,29 @@ arbitrary lcm(const arbitrary& a, const arbitrary& b);
 // base^exponent mod modulus, in [0, modulus) also for a negative base;
 // normalized. Square and multiply over the exponent's bits, in Montgomery
 // products on machine words for an odd modulus, each product reduced by the
-// quiet division for an even one. Throws std::domain_error for a negative
-// exponent or a modulus <= 0.
+// quiet division for an even one. A negative exponent raises
+// invmod(base, modulus) to -exponent, as Python's pow(base, exponent,
+// modulus). Throws std::domain_error for a modulus <= 0, and for a negative
+// exponent when base has no inverse modulo modulus.
 arbitrary powmod(const arbitrary& base, const arbitrary& exponent, const arbitrary& modulus);
+// The inverse of a modulo m, as Python's pow(a, -1, m): the y with a*y == 1
+// (mod |m|), in [0, m) for m > 0 and in (m, 0] for m < 0; 0 for |m| == 1.
+// Throws std::domain_error for m == 0 and when gcd(a, m) != 1. The extended
+// Euclidean algorithm, one quiet division per step; normalized.
+arbitrary invmod(const arbitrary& a, const arbitrary& m);
+// floor(x^(1/n)) for x >= 0, and -iroot(-x, n) for a negative x and an odd
+// n; normalized. Throws std::domain_error for n <= 0 and for a negative x
+// with an even n. A root below 2^32 comes from a double's estimate, checked
+// with one exact power only when the estimate lies near an integer; a longer
+// root from Newton's iteration from above, started from the root of the top
+// bits (so the precision doubles level by level); n == 2 is isqrt.
+template <class T, arbitrary_detail::if_integer<T> = 0>
+arbitrary iroot(const arbitrary& x, T n);
+// Whether x is the square of an integer (false for every negative x). Most
+// non-squares are told by residues modulo 256 and the factors of 2^48 - 1,
+// read in one pass over the limbs; the rest take isqrt.
+bool is_square(const arbitrary& x);
+
 
 // ---- hashing ----
 
@@ -613,6 +668,110 @@ struct hash<arbitrary> {
     std::size_t operator()(const arbitrary& x) const noexcept;
 };
 }  // namespace std
+
+// ---- numeric limits ----
+
+// An unbounded integer type: exact, signed, radix 2, no bounds; the
+// members that describe a bounded or floating type are 0 or false, and the
+// functions that give a value of such a type give 0, as for GMP's integers.
+namespace std {
+template <>
+class numeric_limits<arbitrary> {
+public:
+    static constexpr bool is_specialized = true;
+    static arbitrary min() noexcept { return arbitrary(); }
+    static arbitrary max() noexcept { return arbitrary(); }
+    static arbitrary lowest() noexcept { return arbitrary(); }
+    static constexpr int digits = 0;
+    static constexpr int digits10 = 0;
+    static constexpr int max_digits10 = 0;
+    static constexpr bool is_signed = true;
+    static constexpr bool is_integer = true;
+    static constexpr bool is_exact = true;
+    static constexpr int radix = 2;
+    static arbitrary epsilon() noexcept { return arbitrary(); }
+    static arbitrary round_error() noexcept { return arbitrary(); }
+    static constexpr int min_exponent = 0;
+    static constexpr int min_exponent10 = 0;
+    static constexpr int max_exponent = 0;
+    static constexpr int max_exponent10 = 0;
+    static constexpr bool has_infinity = false;
+    static constexpr bool has_quiet_NaN = false;
+    static constexpr bool has_signaling_NaN = false;
+    static constexpr float_denorm_style has_denorm = denorm_absent;
+    static constexpr bool has_denorm_loss = false;
+    static arbitrary infinity() noexcept { return arbitrary(); }
+    static arbitrary quiet_NaN() noexcept { return arbitrary(); }
+    static arbitrary signaling_NaN() noexcept { return arbitrary(); }
+    static arbitrary denorm_min() noexcept { return arbitrary(); }
+    static constexpr bool is_iec559 = false;
+    static constexpr bool is_bounded = false;
+    static constexpr bool is_modulo = false;
+    static constexpr bool traps = false;  // division by zero throws, it does not trap
+    static constexpr bool tinyness_before = false;
+    static constexpr float_round_style round_style = round_toward_zero;
+};
+}  // namespace std
+
+// ---- the literal ----
+
+namespace arbitrary_detail {
+// Whether t[0..n) is the spelling of a C++ integer literal without suffix:
+// decimal digits not starting with 0, or a 0 alone; 0x or 0X and hex digits;
+// 0b or 0B and binary digits; 0 and octal digits; with single ' separators
+// between two digits (not after the prefix).
+constexpr bool is_integer_literal(const char* t, std::size_t n) {
+    int base = 10;
+    std::size_t i = 0;
+    if (n >= 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
+        base = 16;
+        i = 2;
+    } else if (n >= 2 && t[0] == '0' && (t[1] == 'b' || t[1] == 'B')) {
+        base = 2;
+        i = 2;
+    } else if (n >= 2 && t[0] == '0') {
+        base = 8;
+        i = 1;
+    }
+    if (i >= n) return false;
+    bool after_digit = false;  // the byte before is a digit
+    for (; i < n; ++i) {
+        const char c = t[i];
+        if (c == '\'') {
+            if (!after_digit) return false;
+            after_digit = false;
+            continue;
+        }
+        const int d = c >= '0' && c <= '9'   ? c - '0'
+                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                             : 99;
+        if (d >= base) return false;
+        after_digit = true;
+    }
+    return after_digit;
+}
+// The value of the integer literal t[0..n) (as is_integer_literal);
+// normalized; any other text throws std::invalid_argument. Several digits per
+// pass, as `from_chars`.
+arbitrary from_literal(const char* t, std::size_t n);
+// iroot for a degree n >= 1.
+arbitrary root(const arbitrary& x, uint64_t n);
+}  // namespace arbitrary_detail
+
+// 123456789012345678901234567890_n, 0xFFFFFFFFFFFFFFFFFFFFFFFF_n, 0b1011_n,
+// 0777_n and 1'000'000_n: the value of an integer literal of any length, in
+// its base, separators skipped. A floating literal (1.5_n, 1e9_n) does not
+// compile. With `using namespace arbitrary_literals;`.
+namespace arbitrary_literals {
+template <char... c>
+arbitrary operator""_n() {
+    static constexpr char text[] = {c...};
+    static_assert(arbitrary_detail::is_integer_literal(text, sizeof...(c)),
+                  "_n takes an integer literal: digits of its base, ' between two digits");
+    return arbitrary_detail::from_literal(text, sizeof...(c));
+}
+}  // namespace arbitrary_literals
 
 // ---- the member templates ----
 
@@ -676,6 +835,15 @@ arbitrary::operator T() const {
         if (sign() < 0) return static_cast<T>(-static_cast<int64_t>(m - 1) - 1);
     }
     return static_cast<T>(m);
+}
+
+// ---- the function templates ----
+
+template <class T, arbitrary_detail::if_integer<T>>
+arbitrary iroot(const arbitrary& x, T n) {
+    if (arbitrary_detail::is_negative(n) || n == 0)
+        throw std::domain_error("arbitrary: iroot with a degree <= 0");
+    return arbitrary_detail::root(x, arbitrary_detail::magnitude(n));
 }
 
 #endif

@@ -268,11 +268,13 @@ TEST(Powmod, Table) {
 }
 
 TEST(Powmod, DomainErrors) {
-    EXPECT_THROW(powmod(arbitrary(2), arbitrary(-1), arbitrary(5)), std::domain_error);
+    // A negative exponent throws when the base has no inverse (2 mod 4); with
+    // one it is a power of the inverse (PowmodNegativeExponent).
+    EXPECT_THROW(powmod(arbitrary(2), arbitrary(-1), arbitrary(4)), std::domain_error);
     EXPECT_THROW(powmod(arbitrary(2), arbitrary(3), arbitrary(0)), std::domain_error);
     EXPECT_THROW(powmod(arbitrary(2), arbitrary(3), arbitrary(-5)), std::domain_error);
     EXPECT_THROW(powmod(arbitrary(2), arbitrary(3), limb_form({0, 0}, false)), std::domain_error);
-    EXPECT_THROW(powmod(arbitrary(2), limb_form({1, 0, 1}, false), arbitrary(5)),
+    EXPECT_THROW(powmod(arbitrary(2), limb_form({1, 0, 1}, false), arbitrary(6)),
                  std::domain_error);
 }
 

@@ -281,8 +281,8 @@ arbitrary lcm(const arbitrary& a, const arbitrary& b) {
 }
 
 arbitrary powmod(const arbitrary& base, const arbitrary& exponent, const arbitrary& modulus) {
-    if (exponent.sign() < 0) throw std::domain_error("arbitrary: powmod with a negative exponent");
     if (modulus.sign() <= 0) throw std::domain_error("arbitrary: powmod with a modulus <= 0");
+    if (exponent.sign() < 0) return powmod(invmod(base, modulus), -exponent, modulus);
     arbitrary b = base % modulus;
     if (b.sign() < 0) b += modulus;
     const magnitude::view e(exponent);

@@ -351,6 +351,30 @@ std::vector<fault_case> integer_cases() {
     return cases;
 }
 
+// The in-place bit changes and steps: set_bit, clear_bit and flip_bit at
+// positions within the low limb, at a word edge, past the int32 range and
+// far above every operand (where storage grows, and a negative number's
+// carry runs past its top), and ++ and --.
+std::vector<fault_case> bit_cases() {
+    std::vector<fault_case> cases;
+    const auto pair = [](const std::string&, const maker&, const mpz_class&) {};
+    const auto single = [&](const std::string& name, const maker& make, const mpz_class&) {
+        for (const std::size_t n : {std::size_t{0}, std::size_t{17}, std::size_t{31},
+                                    std::size_t{40}, std::size_t{639}, std::size_t{2000}}) {
+            const std::string at = name + " bit " + std::to_string(n);
+            cases.push_back({at + ": set_bit", make, [n](numbers& s) { s.a.set_bit(n); }});
+            cases.push_back({at + ": clear_bit", make, [n](numbers& s) { s.a.clear_bit(n); }});
+            cases.push_back({at + ": flip_bit", make, [n](numbers& s) { s.a.flip_bit(n); }});
+        }
+        cases.push_back({name + ": ++", make, [](numbers& s) { ++s.a; }});
+        cases.push_back({name + ": --", make, [](numbers& s) { --s.a; }});
+        cases.push_back({name + ": postfix ++", make, [](numbers& s) { s.b = s.a++; }});
+        cases.push_back({name + ": postfix --", make, [](numbers& s) { s.b = s.a--; }});
+    };
+    for_every_shape(pair, single);
+    return cases;
+}
+
 // Runs every case under the fault; returns how many runs failed. A trace
 // `sink` is emptied after each case.
 long run_all(const std::vector<fault_case>& cases, const fault_kind& kind,
@@ -368,6 +392,11 @@ long run_all(const std::vector<fault_case>& cases, const fault_kind& kind,
 
 TEST(FailingAllocation, ArithmeticKeepsEveryValue) {
     EXPECT_GT(run_all(arithmetic_cases(), failing_allocation_kind), 0)
+        << "no allocation was ever failed";
+}
+
+TEST(FailingAllocation, BitChangesAndStepsKeepEveryValue) {
+    EXPECT_GT(run_all(bit_cases(), failing_allocation_kind), 0)
         << "no allocation was ever failed";
 }
 

@@ -1,0 +1,139 @@
+// n-th roots and the perfect-square test.
+#include <cassert>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+
+#include "number/arbitrary.h"
+#include "number/magnitude/magnitude.h"
+
+namespace {
+
+// log2(x) for x > 0 of `bits` bits, from its top 64 bits: a relative error of
+// a few units in the last place of a double, whatever the length.
+double log2_of(const arbitrary& x, std::size_t bits) {
+    const magnitude::view m(x);
+    if (bits <= 64) return std::log2(static_cast<double>(magnitude::low_value(m.data(), m.size())));
+    const uint64_t top = magnitude::bits_at(m.data(), m.size(), bits - 64);
+    return std::log2(static_cast<double>(top)) + static_cast<double>(bits - 64);
+}
+
+// b^n, for the exponents that pow takes. An exponent beyond them belongs to a
+// number of more than 2^32 bits, which no memory here holds.
+arbitrary power(const arbitrary& b, uint64_t n) {
+    if (n > std::numeric_limits<unsigned>::max())
+        throw std::length_error("arbitrary: iroot: a power too large to hold");
+    return pow(b, static_cast<unsigned>(n));
+}
+
+// floor(x^(1/n)) for x > 0 of `bits` bits and 3 <= n < bits, the root below
+// 2^32. est = 2^(log2(x)/n) has a relative error near 2^-45 (log2(x)/n <= 32
+// carries the few-ulp error of log2(x) into the exponent, and exp2 adds its
+// own), so below 2^-8 in all: a fraction of est farther than the tolerance
+// 2^-40*est + 2^-30 from an integer gives the root's floor as it is. Near an
+// integer c, the root is c or c - 1, and one exact power decides.
+arbitrary small_root(const arbitrary& x, uint64_t n, std::size_t bits) {
+    const double est = std::exp2(log2_of(x, bits) / static_cast<double>(n));
+    const double tolerance = est * 0x1p-40 + 0x1p-30;
+    const double f = std::floor(est);
+    if (est - f > tolerance && f + 1 - est > tolerance) return arbitrary(static_cast<uint64_t>(f));
+    const uint64_t c = static_cast<uint64_t>(std::floor(est + 0.5));
+    return power(arbitrary(c), n) <= x ? arbitrary(c) : arbitrary(c - 1);
+}
+
+// floor(x^(1/n)) for x > 0 and n >= 3. With r < 2^k, k = ceil(bits/n): a root
+// of up to 32 bits from the estimate; a longer one by Newton's iteration
+//     y := floor(((n - 1)y + floor(x / y^(n-1))) / n)
+// from above: every iterate stays >= r (the mean of n - 1 copies of y and
+// x/y^(n-1) is at least x^(1/n)), each one below its predecessor until
+// y <= r, which floor(x / y^(n-1)) >= y tells (it means y^n <= x). The start
+// is (s + 1)*2^h > r for s, the root of floor(x / 2^(nh)), which has k - h
+// bits: a relative error below 2^-(k-h), which one step squares (times
+// (n - 1)/2). h = (k - bit_width(n) - 2)/2 leaves that within one of r, so a
+// level costs about two powers y^(n-1) and two quiet divisions, and the
+// levels halve in length.
+arbitrary root_of(const arbitrary& x, uint64_t n) {
+    const std::size_t bits = x.bit_length();
+    if (n >= bits) return arbitrary(1);  // 2^(bits-1) <= x < 2^bits <= 2^n
+    const std::size_t k = (bits - 1) / n + 1;
+    if (k <= 32) return small_root(x, n, bits);
+    const std::size_t guard = static_cast<std::size_t>(64 - __builtin_clzll(n)) + 2;
+    const std::size_t h = k > guard + 2 ? (k - guard) / 2 : 1;
+    arbitrary y = (root_of(x >> static_cast<int>(n * h), n) + 1) << static_cast<int>(h);
+    for (;;) {
+        arbitrary q = x / power(y, n - 1);
+        if (q >= y) return y;
+        q += y * (n - 1);
+        y = q / n;
+    }
+}
+
+// Which residues modulo M are squares.
+template <unsigned M>
+struct squares_mod {
+    bool is[M] = {};
+    constexpr squares_mod() {
+        for (unsigned i = 0; i < M; ++i)
+            is[i * i % M] = true;
+    }
+    constexpr bool operator()(uint64_t r) const { return is[r % M]; }
+};
+
+// 2^48 - 1 = 9 * 5 * 7 * 13 * 17 * 97 * 241 * 257 * 673: a residue modulo it
+// is a sum of 48-bit pieces, and each factor rejects about half of the
+// non-squares (together about 997 in 1000); 256 rejects 212 residues in 256.
+constexpr uint64_t mask48 = (uint64_t{1} << 48) - 1;
+constexpr squares_mod<256> mod256{};
+constexpr squares_mod<9> mod9{};
+constexpr squares_mod<5> mod5{};
+constexpr squares_mod<7> mod7{};
+constexpr squares_mod<13> mod13{};
+constexpr squares_mod<17> mod17{};
+constexpr squares_mod<97> mod97{};
+constexpr squares_mod<241> mod241{};
+constexpr squares_mod<257> mod257{};
+constexpr squares_mod<673> mod673{};
+
+// m[0..n) mod 2^48 - 1: three limbs make 48 bits, and 2^48 is 1.
+uint64_t residue48(const uint16_t* m, std::size_t n) {
+    uint64_t sum = 0;  // below 2^49 after each fold
+    for (std::size_t i = 0; i < n; i += 3) {
+        sum += magnitude::low_value(m + i, n - i < 3 ? n - i : 3);
+        sum = (sum & mask48) + (sum >> 48);
+    }
+    return sum % mask48;
+}
+
+}  // namespace
+
+arbitrary arbitrary_detail::root(const arbitrary& x, uint64_t n) {
+    assert(n >= 1);
+    const int sign = x.sign();
+    if (sign < 0 && n % 2 == 0)
+        throw std::domain_error("arbitrary: iroot of a negative number with an even degree");
+    if (sign == 0) return arbitrary(0);
+    if (n == 1) {
+        arbitrary r(x);
+        r.normalize();
+        return r;
+    }
+    arbitrary negated;
+    const arbitrary& m = sign > 0 ? x : (negated = -x);
+    arbitrary r = n == 2 ? isqrt(m) : root_of(m, n);
+    if (sign < 0) r.negate();
+    return r;
+}
+
+bool is_square(const arbitrary& x) {
+    const magnitude::view m(x);
+    if (m.negative()) return false;
+    if (m.size() == 0) return true;
+    if (!mod256(m.data()[0])) return false;
+    const uint64_t r = residue48(m.data(), m.size());
+    if (!(mod9(r) && mod5(r) && mod7(r) && mod13(r) && mod17(r) && mod97(r) && mod241(r) &&
+          mod257(r) && mod673(r)))
+        return false;
+    const arbitrary s = isqrt(x);
+    return s * s == x;
+}
