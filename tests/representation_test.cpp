@@ -513,12 +513,14 @@ TEST(RepresentationDeathTest, KernelLevelMembersAssertTheirPreconditions) {
              x.promote();
          },
          "limbs.empty"},
-        {"div_limb by 0",
+        // A zero divisor is no precondition any more: div_limb(0) throws
+        // std::domain_error in every build (LongDivision.DivisionByZero...).
+        {"div_limb on a small number",
          [] {
-             arbitrary x = limb_form({1, 2});
-             x.div_limb(0);
+             arbitrary x(7);
+             x.div_limb(3);
          },
-         "d != 0"},
+         "!limbs.empty"},
         {"div_magnitude with the divisor as remainder",
          [] {
              arbitrary x = limb_form({1, 2, 3});
