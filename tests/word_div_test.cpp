@@ -8,13 +8,13 @@
 
 #include <cstdint>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "number/word/div.h"
 #include "number/word/mul.h"
 #include "support/scoped_threshold.h"
+#include "support/word_runs.h"
 
 namespace {
 
@@ -23,13 +23,7 @@ using run = std::vector<word64>;
 
 static_assert(sizeof(mp_limb_t) == sizeof(word64), "GMP's limb is a 64-bit word here");
 
-std::string hex(const run& x) {
-    std::ostringstream s;
-    s << std::hex;
-    for (std::size_t i = x.size(); i-- > 0;)
-        s << x[i] << (i ? "_" : "");
-    return s.str();
-}
+using shapes::hex;
 
 // Words of one of several styles: uniform, mostly zeros and all ones (where
 // carries and borrows run), or all ones.

@@ -2,16 +2,19 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
+#include <new>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "number/arbitrary.h"
 #include "number/kernel/kernel.h"
-#include "number/word/kernel_words.h"
-#include "number/magnitude/magnitude.h"
-#include "number/word/montgomery.h"
 #include "number/kernel/quiet_division.h"
+#include "number/magnitude/magnitude.h"
+#include "number/word/mul.h"
+#include "number/word/powmod.h"
+#include "number/word/sqrt.h"
 
 namespace {
 
@@ -106,133 +109,56 @@ uint64_t word_isqrt(uint64_t n) {
     return r;
 }
 
-// Bit i of a magnitude.
-bool bit(const magnitude::view& m, std::size_t i) {
-    return (m.data()[i / 16] >> (i % 16) & 1) != 0;
-}
-
-// x as n machine words. Precondition: 0 <= x < 2^(word_bits*n).
-std::vector<kernel::word> words_of(const arbitrary& x, std::size_t n) {
-    constexpr std::size_t per_word = kernel::word_bits / 16;
-    const magnitude::view m(x);
-    std::vector<kernel::word> w(n, 0);
-    for (std::size_t i = 0; i < m.size(); ++i)
-        w[i / per_word] |= static_cast<kernel::word>(m.data()[i]) << (16 * (i % per_word));
-    return w;
-}
-
-// b^e mod m for an odd m > 1 and 0 <= b < m, by Montgomery products on
-// machine words: with R = 2^(word_bits*n) > m, x stands for xR mod m, the
-// product of two such is one Montgomery multiplication, and one more by a
-// plain 1 brings the result back.
-arbitrary odd_powmod(const arbitrary& b, const magnitude::view& e, const arbitrary& m) {
-    using kernel::word;
-    const std::size_t n = (m.bit_length() + kernel::word_bits - 1) / kernel::word_bits;
-    const int r_bits = static_cast<int>(kernel::word_bits * n);
-    const std::vector<word> mw = words_of(m, n);
-    const word m_inv = montgomery::negated_inverse(mw[0]);
-    const std::vector<word> base = words_of((b << r_bits) % m, n);
-    std::vector<word> x = words_of((arbitrary(1) << r_bits) % m, n);  // 1, times R
-    std::vector<word> scratch(n + 2);
-    for (std::size_t i = 16 * e.size(); i-- > 0;) {
-        montgomery::multiply(x.data(), x.data(), x.data(), mw.data(), n, m_inv, scratch.data());
-        if (bit(e, i))
-            montgomery::multiply(x.data(), x.data(), base.data(), mw.data(), n, m_inv,
-                                 scratch.data());
-    }
-    std::vector<word> one(n, 0);
-    one[0] = 1;
-    montgomery::multiply(x.data(), x.data(), one.data(), mw.data(), n, m_inv, scratch.data());
-    return magnitude::from_words(x.data(), n, false);
-}
-
-// floor(x / 2^from) mod 2^count, for x >= 0.
-arbitrary bits_of(const arbitrary& x, std::size_t from, std::size_t count) {
-    const magnitude::view m(x);
-    const std::size_t first = from / 16;
-    if (first >= m.size()) return arbitrary(0);
-    const std::size_t wanted = (count + 15) / 16;
-    std::vector<uint16_t> limbs(std::min(m.size() - first, wanted + 1));
-    kernel::shift_right(limbs.data(), m.data() + first, limbs.size(), from % 16);
-    if (limbs.size() > wanted) limbs.resize(wanted);
-    if (limbs.size() == wanted && count % 16 != 0)
-        limbs.back() &= static_cast<uint16_t>((1u << (count % 16)) - 1);
-    return magnitude::to_number(std::move(limbs), false);
-}
-
-// high * 2^k + low, for high >= 0 and 0 <= low < 2^k: the bits of low fill
-// the zeros that the shift leaves.
-arbitrary joined(const arbitrary& high, std::size_t k, const arbitrary& low) {
-    const magnitude::view h(high);
-    const magnitude::view l(low);
-    const std::size_t whole = k / 16;
-    std::vector<uint16_t> limbs(whole + h.size() + 1, 0);
-    limbs[whole + h.size()] = kernel::shift_left(limbs.data() + whole, h.data(), h.size(), k % 16);
-    assert(l.size() <= (k + 15) / 16);
-    for (std::size_t i = 0; i < l.size(); ++i)
-        limbs[i] |= l.data()[i];
-    return magnitude::to_number(std::move(limbs), false);
-}
-
-// (s, r) with s = floor(sqrt(n)) and r = n - s^2, for n >= 0. Newton's
-// iteration in remainder form, the precision doubling with each level: with
-// b = 2^k, k = floor(bits/4), n = h*b^2 + a1*b + a0 (a1, a0 < b, so h >= b^2/4),
-// and (s', r') the root and rest of h (s' >= b/2), the step
-//     q = floor((r'*b + a1) / (2s')),  s = s'*b + q,  r = (rest of that
-//     division)*b + a0 - q^2
-// gives the root or one more (r < 0 then), as in Zimmermann's "Karatsuba
-// square root". One quiet division of half the size of n by a quarter, and
-// one square of a quarter, per level.
-std::pair<arbitrary, arbitrary> root_and_rest(const arbitrary& n) {
-    uint64_t w = 0;
-    if (n.magnitude_u64(w)) {
-        const uint64_t s = word_isqrt(w);
-        return {arbitrary(s), arbitrary(w - s * s)};
-    }
-    const std::size_t k = n.bit_length() / 4;
-    const std::pair<arbitrary, arbitrary> high = root_and_rest(n >> static_cast<int>(2 * k));
-    const arbitrary a0 = bits_of(n, 0, k);
-    const std::pair<arbitrary, arbitrary> qu =
-        divrem(joined(high.second, k, bits_of(n, k, k)), high.first << 1);
-    // q <= b: s = s'*b + q is a join unless q is b itself.
-    arbitrary s = qu.first.bit_length() <= k ? joined(high.first, k, qu.first)
-                                             : (high.first + 1) << static_cast<int>(k);
-    arbitrary r = joined(qu.second, k, a0) - qu.first * qu.first;
-    while (r.sign() < 0) {
-        r += (s << 1) - 1;
-        s -= 1;
-    }
-    return {std::move(s), std::move(r)};
-}
-
 }  // namespace
 
 arbitrary pow(const arbitrary& base, unsigned exponent) {
-    arbitrary result(1);
-    if (exponent == 0) return result;
-    arbitrary b(base);
-    b.normalize();
-    // Left to right over the exponent's bits: square, then multiply by the
-    // base where the bit is set. Each product is trimmed, since the compound
-    // product keeps its width.
+    if (exponent == 0) return arbitrary(1);
+    const magnitude::view m(base);
+    if (m.size() == 0) return arbitrary(0);
+    const bool negative = m.negative() && (exponent & 1) != 0;
+    const std::vector<words::word64> x = magnitude::to_words(m.data(), m.size());
+    const std::size_t xn = x.size();
+    // x < 2^bits, so every power x^j with j <= exponent has at most
+    // bits*j/64 + 1 words, and a square or a product of two before trimming
+    // at most one more: two runs of that many words hold every step.
+    const words::word64 top_word = x[xn - 1];
+    const std::size_t bits =
+        64 * (xn - 1) + (top_word >> 32 != 0
+                             ? 32 + magnitude::bit_width(static_cast<uint32_t>(top_word >> 32))
+                             : magnitude::bit_width(static_cast<uint32_t>(top_word)));
+    if (bits > (SIZE_MAX / 64 - 4) / exponent) throw std::bad_alloc();
+    const std::size_t room = bits * exponent / 64 + 3;
+    std::vector<words::word64> power(room), next(room);
+    std::copy(x.begin(), x.end(), power.begin());
+    std::size_t n = xn;
+    // Left to right over the exponent's bits: square (words::sqr), then
+    // multiply by the base where the bit is set.
     unsigned top = ~(~0u >> 1);  // the highest bit
     while ((exponent & top) == 0)
         top >>= 1;
-    result = b;
     for (top >>= 1; top != 0; top >>= 1) {
-        result *= result;
-        result.normalize();
-        if (exponent & top) {
-            result *= b;
-            result.normalize();
+        words::sqr(next.data(), power.data(), n);
+        n = words::significant(next.data(), 2 * n);
+        power.swap(next);
+        if ((exponent & top) != 0) {
+            words::mul(next.data(), power.data(), n, x.data(), xn);
+            n = words::significant(next.data(), n + xn);
+            power.swap(next);
         }
     }
-    return result;
+    return magnitude::from_words(power.data(), n, negative);
 }
 
 arbitrary isqrt(const arbitrary& x) {
     if (x.sign() < 0) throw std::domain_error("arbitrary: isqrt of a negative number");
-    return root_and_rest(x).first;
+    uint64_t w = 0;
+    if (x.magnitude_u64(w)) return arbitrary(word_isqrt(w));
+    // Zimmermann's recursive root on the words (number/word/sqrt.h).
+    const magnitude::view m(x);
+    const std::vector<words::word64> a = magnitude::to_words(m.data(), m.size());
+    std::vector<words::word64> s((a.size() + 1) / 2);
+    words::sqrt(s.data(), a.data(), a.size());
+    return magnitude::from_words(s.data(), s.size(), false);
 }
 
 arbitrary gcd(const arbitrary& a, const arbitrary& b) {
@@ -285,20 +211,17 @@ arbitrary powmod(const arbitrary& base, const arbitrary& exponent, const arbitra
     if (exponent.sign() < 0) return powmod(invmod(base, modulus), -exponent, modulus);
     arbitrary b = base % modulus;
     if (b.sign() < 0) b += modulus;
-    const magnitude::view e(exponent);
     if (modulus == 1) return arbitrary(0);
-    if ((modulus.limbs.empty() ? modulus.small_value : modulus.limbs[0]) % 2 != 0)
-        return odd_powmod(b, e, modulus);
-    // An even modulus: left to right over the exponent's bits, each product
-    // reduced by the quiet division.
-    arbitrary result(1);
-    for (std::size_t i = 16 * e.size(); i-- > 0;) {
-        result *= result;
-        result %= modulus;
-        if (bit(e, i)) {
-            result *= b;
-            result %= modulus;
-        }
-    }
-    return result;
+    // On words (number/word/powmod.h): the base padded to the modulus's
+    // length.
+    const magnitude::view e(exponent);
+    const magnitude::view m(modulus);
+    const magnitude::view base_m(b);
+    const std::vector<words::word64> mw = magnitude::to_words(m.data(), m.size());
+    std::vector<words::word64> bw = magnitude::to_words(base_m.data(), base_m.size());
+    bw.resize(mw.size(), 0);
+    const std::vector<words::word64> ew = magnitude::to_words(e.data(), e.size());
+    std::vector<words::word64> r(mw.size());
+    words::powmod(r.data(), bw.data(), ew.data(), ew.size(), mw.data(), mw.size());
+    return magnitude::from_words(r.data(), r.size(), false);
 }

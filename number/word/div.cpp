@@ -171,6 +171,16 @@ word64 div_1(word64* q, const word64* a, std::size_t n, word64 d) {
 
 void divrem(word64* q, word64* r, const word64* a, std::size_t an, const word64* b,
             std::size_t bn) {
+    if (bn == 1) {
+        r[0] = div_1(q, a, an, b[0]);
+        return;
+    }
+    const std::unique_ptr<word64[]> scratch(new word64[divrem_scratch(an, bn)]);
+    divrem(q, r, a, an, b, bn, scratch.get());
+}
+
+void divrem(word64* q, word64* r, const word64* a, std::size_t an, const word64* b, std::size_t bn,
+            word64* scratch) {
     assert(an >= bn && bn >= 1 && b[bn - 1] != 0);
     assert(q + an - bn + 1 <= a || a + an <= q);
     assert(q + an - bn + 1 <= b || b + bn <= q);
@@ -181,11 +191,10 @@ void divrem(word64* q, word64* r, const word64* a, std::size_t an, const word64*
         r[0] = div_1(q, a, an, b[0]);
         return;
     }
-    // One scratch block: a << s with a word above it (un), b << s (dn), and
-    // the recursion's n words.
+    // The scratch: a << s with a word above it (un), b << s (bn), and the
+    // recursion's bn words.
     const std::size_t un = an + 1;
-    const std::unique_ptr<word64[]> scratch(new word64[un + 2 * bn]);
-    word64* const u = scratch.get();
+    word64* const u = scratch;
     word64* const dv = u + un;
     word64* const t = dv + bn;
     const unsigned s = leading_zeros(b[bn - 1]);

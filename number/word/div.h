@@ -49,6 +49,16 @@ word64 div_1(word64* q, const word64* a, std::size_t n, word64 d);
 // were and q and r undefined.
 void divrem(word64* q, word64* r, const word64* a, std::size_t an, const word64* b, std::size_t bn);
 
+// The words of scratch that divrem(q, r, a, an, b, bn, scratch) needs.
+inline std::size_t divrem_scratch(std::size_t an, std::size_t bn) {
+    return an + 1 + 2 * bn;
+}
+
+// divrem with its scratch given: scratch[0..divrem_scratch(an, bn)) disjoint
+// from the rest; allocates nothing itself (a product above the threshold may).
+void divrem(word64* q, word64* r, const word64* a, std::size_t an, const word64* b, std::size_t bn,
+            word64* scratch);
+
 // The size, in divisor words, from which divrem divides recursively rather
 // than by schoolbook. Settable so that tests can force either algorithm; the
 // default comes from the benchmark that chose it (see div.cpp).

@@ -1,24 +1,23 @@
-// Internal to the library: Montgomery multiplication modulo an odd number,
-// on spans of machine words (least significant first), for modular powers.
+// Internal to the library: Montgomery reduction modulo an odd number on runs
+// of 64-bit words (least significant first), for modular powers.
 #ifndef ARBITRARY_NUMBER_MONTGOMERY_H
 #define ARBITRARY_NUMBER_MONTGOMERY_H
 
 #include <cstddef>
 
-#include "number/word/kernel_words.h"
+#include "number/word/words.h"
 
 namespace montgomery {
 
-using kernel::word;
+using words::word64;
 
-// -m0^(-1) mod 2^word_bits. Precondition: m0 odd.
-word negated_inverse(word m0);
+// -m0^(-1) mod 2^64; m0 odd.
+word64 negated_inverse(word64 m0);
 
-// r[0..n) := a*b / 2^(word_bits*n) mod m, in [0, m). Preconditions: m odd,
-// a, b < m, m_inv = negated_inverse(m[0]), `scratch` has n + 2 words not
-// overlapping the others; r may be a or b.
-void multiply(word* r, const word* a, const word* b, const word* m, std::size_t n, word m_inv,
-              word* scratch);
+// r[0..n) = t[0..2n) / 2^(64n) mod m, in [0, m); t < m * 2^(64n), m[0..n) odd,
+// m_inv = negated_inverse(m[0]); t is overwritten; r may be t or t + n, else
+// disjoint from t and m. Word by word (Montgomery's REDC): n^2 word products.
+void reduce(word64* r, word64* t, const word64* m, std::size_t n, word64 m_inv);
 
 }  // namespace montgomery
 

@@ -1,0 +1,166 @@
+// Modular powers of word runs.
+#include "number/word/powmod.h"
+
+#include <memory>
+
+#include "number/word/div.h"
+#include "number/word/montgomery.h"
+#include "number/word/mul.h"
+
+namespace words {
+
+namespace {
+
+void copy(word64* z, const word64* x, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        z[i] = x[i];
+}
+
+// The window width for an exponent of `bits` bits: w costs 2^(w-1) products
+// for the table and about bits/(w+1) on the way, and these bounds are where
+// one more bit starts to cost fewer.
+unsigned window_width(std::size_t bits) {
+    const std::size_t bounds[] = {8, 24, 80, 240, 672};
+    unsigned w = 1;
+    for (const std::size_t bound : bounds)
+        if (bits > bound) ++w;
+    return w;
+}
+
+// Products modulo m in the representation the reduction keeps: x*R mod m for
+// an odd m (R = 2^(64n), Montgomery), x mod m itself for an even m. Scratch:
+// the product's 2n words, and for the division its quotient and its own.
+class residues {
+public:
+    residues(const word64* m, std::size_t n, word64* scratch)
+        : m_(m),
+          n_(n),
+          odd_((m[0] & 1) != 0),
+          m_inv_(odd_ ? montgomery::negated_inverse(m[0]) : 0),
+          t_(scratch),
+          q_(t_ + 2 * n),
+          division_(q_ + n + 1) {}
+
+    // The scratch words for a modulus of n words.
+    static std::size_t scratch_words(std::size_t n) {
+        return 2 * n + (n + 1) + divrem_scratch(2 * n, n);
+    }
+
+    // r = x*y (represented); r may be x or y.
+    void multiply(word64* r, const word64* x, const word64* y) {
+        if (x == y)
+            sqr(t_, x, n_);
+        else
+            mul(t_, x, n_, y, n_);
+        reduce(r);
+    }
+
+    // r = the representation of x < m.
+    void enter(word64* r, const word64* x) {
+        if (!odd_) {
+            copy(r, x, n_);
+            return;
+        }
+        // x * R mod m: x in the top half of 2n words.
+        for (std::size_t i = 0; i < n_; ++i) {
+            t_[i] = 0;
+            t_[n_ + i] = x[i];
+        }
+        divrem(q_, r, t_, 2 * n_, m_, n_, division_);
+    }
+
+    // r = the value that x represents.
+    void leave(word64* r, const word64* x) {
+        if (!odd_) {
+            copy(r, x, n_);
+            return;
+        }
+        copy(t_, x, n_);
+        for (std::size_t i = n_; i < 2 * n_; ++i)
+            t_[i] = 0;
+        montgomery::reduce(r, t_, m_, n_, m_inv_);
+    }
+
+private:
+    // r = t_ reduced: t_ / R mod m, or t_ mod m.
+    void reduce(word64* r) {
+        if (odd_)
+            montgomery::reduce(r, t_, m_, n_, m_inv_);
+        else
+            divrem(q_, r, t_, 2 * n_, m_, n_, division_);
+    }
+
+    const word64* m_;
+    std::size_t n_;
+    bool odd_;
+    word64 m_inv_;
+    word64* t_;
+    word64* q_;
+    word64* division_;
+};
+
+}  // namespace
+
+void powmod(word64* r, const word64* b, const word64* e, std::size_t en, const word64* m,
+            std::size_t mn) {
+    assert(mn >= 1 && m[mn - 1] != 0 && (mn > 1 || m[0] > 1));
+    assert(compare(b, m, mn) < 0);
+    en = significant(e, en);
+    if (en == 0) {
+        // b^0 = 1, and m > 1.
+        r[0] = 1;
+        for (std::size_t i = 1; i < mn; ++i)
+            r[i] = 0;
+        return;
+    }
+    std::size_t bits = 64 * en;
+    for (word64 top = e[en - 1]; top >> 63 == 0; top <<= 1)
+        --bits;
+    const unsigned w = window_width(bits);
+    const std::size_t odd_powers = std::size_t{1} << (w - 1);
+    // table[k] = b^(2k+1), x the running power, square = b^2.
+    const std::size_t n = mn;
+    const std::unique_ptr<word64[]> block(
+        new word64[(odd_powers + 2) * n + residues::scratch_words(n)]);
+    word64* const table = block.get();
+    word64* const x = table + odd_powers * n;
+    word64* const square = x + n;
+    residues z(m, n, square + n);
+    z.enter(table, b);
+    if (odd_powers > 1) {
+        z.multiply(square, table, table);
+        for (std::size_t k = 1; k < odd_powers; ++k)
+            z.multiply(table + k * n, table + (k - 1) * n, square);
+    }
+    // Left to right: a zero bit is a square; from a one bit, the longest
+    // window of at most w bits that ends in a one bit is that many squares
+    // and one product by its odd power from the table.
+    const auto bit = [e](std::size_t i) { return (e[i / 64] >> (i % 64) & 1) != 0; };
+    bool started = false;
+    std::size_t i = bits;  // bits i-1 and below remain
+    while (i > 0) {
+        if (!bit(i - 1)) {
+            z.multiply(x, x, x);
+            --i;
+            continue;
+        }
+        std::size_t low = i > w ? i - w : 0;
+        while (!bit(low))
+            ++low;
+        std::size_t value = 0;
+        for (std::size_t j = i; j-- > low;)
+            value = value << 1 | static_cast<std::size_t>(bit(j));
+        if (started) {
+            for (std::size_t j = low; j < i; ++j)
+                z.multiply(x, x, x);
+            z.multiply(x, x, table + (value / 2) * n);
+        } else {
+            copy(x, table + (value / 2) * n, n);
+            started = true;
+        }
+        i = low;
+    }
+    z.leave(r, x);
+}
+
+}  // namespace words

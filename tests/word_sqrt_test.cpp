@@ -1,0 +1,127 @@
+// The word tier's square root against GMP's mpn_sqrtrem: the two-word base
+// case at its edges, then words::sqrt on every length and shape (all ones, a
+// top word of 1, just below and at a square), with the division inside it
+// forced through the schoolbook and the recursive algorithms and far past the
+// threshold; s^2 <= a < (s + 1)^2 each time.
+#include <gmp.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "number/word/div.h"
+#include "number/word/mul.h"
+#include "number/word/sqrt.h"
+#include "support/scoped_threshold.h"
+#include "support/word_runs.h"
+
+namespace {
+
+using words::word64;
+using run = std::vector<word64>;
+
+using shapes::hex;
+
+// Empty when words::sqrt(a) is GMP's root and s^2 <= a < (s+1)^2.
+std::string check_sqrt(const run& a) {
+    const std::size_t n = a.size(), sn = (n + 1) / 2;
+    run s(sn, 0x5A5A5A5A5A5A5A5Au);
+    words::sqrt(s.data(), a.data(), n);
+    run gs(sn), gr(n);
+    mpn_sqrtrem(gs.data(), gr.data(), a.data(), static_cast<mp_size_t>(n));
+    if (s != gs) return "a = " + hex(a) + "\ns = " + hex(s) + " (GMP " + hex(gs) + ")";
+    // s^2 <= a < (s + 1)^2 = s^2 + 2s + 1, in words.
+    run square(2 * sn, 0), next(2 * sn + 1, 0);
+    words::sqr(square.data(), s.data(), sn);
+    run padded = a;
+    padded.resize(2 * sn + 1, 0);
+    if (words::compare(square.data(), padded.data(), 2 * sn) > 0) return "s^2 > a: " + hex(a);
+    for (std::size_t i = 0; i < 2 * sn; ++i)
+        next[i] = square[i];
+    words::add(next.data(), next.data(), 2 * sn + 1, s.data(), sn);
+    words::add(next.data(), next.data(), 2 * sn + 1, s.data(), sn);
+    words::add_1(next.data(), next.data(), 2 * sn + 1, 1);
+    if (words::compare(next.data(), padded.data(), 2 * sn + 1) <= 0)
+        return "(s+1)^2 <= a: " + hex(a);
+    return "";
+}
+
+TEST(WordSquareRoot, TwoWordsAtTheEdges) {
+    std::mt19937_64 rng(21);
+    const word64 ones = ~word64{0};
+    for (int t = 0; t < 3000; ++t) {
+        word64 a1 = t == 0 ? word64{1} << 62 : t == 1 ? ones : rng() | word64{1} << 62;
+        word64 a0 = t < 2 ? (t == 0 ? 0 : ones) : rng();
+        if (t % 3 == 0) {
+            // A square and its neighbours: r = 0, and r = 2s at most.
+            word64 s = rng() | word64{1} << 63;
+            a1 = words::mul_wide(s, s, a0);
+            if (t % 2 == 0 && a0 != 0) --a0;
+        }
+        word64 r1, r0;
+        const word64 s = words::sqrtrem_2(r1, r0, a1, a0);
+        const word64 a[2] = {a0, a1};
+        word64 gs[1], gr[2] = {0, 0};
+        const mp_size_t rn = mpn_sqrtrem(gs, gr, a, 2);
+        ASSERT_EQ(s, gs[0]) << a1 << ":" << a0;
+        ASSERT_EQ(r0, rn > 0 ? gr[0] : 0) << a1 << ":" << a0;
+        ASSERT_EQ(r1, rn > 1 ? gr[1] : 0) << a1 << ":" << a0;
+    }
+}
+
+// Random lengths and shapes, with the division inside forced through each
+// algorithm (threshold 2 and 3 recurse at every level, the default, and the
+// schoolbook alone).
+TEST(WordSquareRoot, EveryLengthAndShapeAgainstGmp) {
+    const std::size_t thresholds[] = {2, 3, words::recursive_division_threshold(), 1000000};
+    std::mt19937_64 rng(22);
+    for (const std::size_t threshold : thresholds) {
+        const shapes::scoped_threshold forced(words::recursive_division_threshold(), threshold);
+        SCOPED_TRACE(threshold);
+        for (int t = 0; t < 600; ++t) {
+            const std::size_t n = 1 + rng() % (t % 10 == 0 ? 300 : 40);
+            run a(n);
+            const unsigned style = static_cast<unsigned>(rng() % 4);
+            for (word64& w : a) {
+                const unsigned kind = style == 0 ? static_cast<unsigned>(rng() % 3) : 3;
+                w = kind == 0 ? 0 : kind == 1 ? ~word64{0} : rng();
+            }
+            if (style == 1) a[n - 1] = 1 + rng() % 3;  // a short top word
+            if (style == 2) a[n - 1] = ~word64{0};
+            if (a[n - 1] == 0) a[n - 1] = 1;
+            const std::string failure = check_sqrt(a);
+            ASSERT_TRUE(failure.empty()) << failure;
+        }
+    }
+}
+
+// Squares, one below and one above, where the root's correction decides, far
+// past the threshold as well.
+TEST(WordSquareRoot, SquaresAndTheirNeighbours) {
+    std::mt19937_64 rng(23);
+    for (const std::size_t sn : {1u, 2u, 3u, 7u, 40u, 41u, 130u, 1200u}) {
+        for (int t = 0; t < 6; ++t) {
+            run k(sn);
+            for (word64& w : k)
+                w = t == 0 ? ~word64{0} : rng();
+            if (k[sn - 1] == 0) k[sn - 1] = 1;
+            run square(2 * sn);
+            words::sqr(square.data(), k.data(), sn);
+            square.resize(words::significant(square.data(), 2 * sn));
+            EXPECT_TRUE(check_sqrt(square).empty()) << sn;
+            run below = square;
+            words::sub_1(below.data(), below.data(), below.size(), 1);
+            below.resize(words::significant(below.data(), below.size()));
+            EXPECT_TRUE(check_sqrt(below).empty()) << sn;
+            run above = square;
+            above.push_back(0);
+            words::add_1(above.data(), above.data(), above.size(), 1);
+            above.resize(words::significant(above.data(), above.size()));
+            EXPECT_TRUE(check_sqrt(above).empty()) << sn;
+        }
+    }
+}
+
+}  // namespace
