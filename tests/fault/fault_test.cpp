@@ -18,8 +18,10 @@
 #include <vector>
 
 #include "number/arbitrary.h"
+#include "number/word/div.h"
 #include "tests/fault/failing_allocation.h"
 #include "tests/support/number_shapes.h"
+#include "tests/support/scoped_threshold.h"
 #include "tests/support/scoped_trace.h"
 
 namespace {
@@ -375,6 +377,41 @@ std::vector<fault_case> bit_cases() {
     return cases;
 }
 
+// The value type's quiet divisions and the number theory on the word tier:
+// every two shapes and two long operands (past the recursive division's
+// threshold, and with it forced down so that every level recurses), each
+// result assigned to one of the three numbers.
+std::vector<fault_case> value_word_cases() {
+    std::vector<shape> all = operand_shapes();
+    all.push_back(
+        {"700 limbs", [] { return exact(limbs_of((mpz_class(1) << 11200) / 7 - 12345)); }});
+    all.push_back({"-333 limbs", [] { return exact(limbs_of(-(mpz_class(1) << 5328) / 3 + 1)); }});
+    std::vector<fault_case> cases;
+    for (const shape& a : all) {
+        for (const shape& b : all) {
+            const std::string name = std::string(a.name) + " and " + b.name;
+            const maker make = [a, b] { return with(a, b); };
+            const mpz_class divisor = value_of(b.make());
+            cases.push_back({name + ": pow", make, [](numbers& s) { s.r = pow(s.b, 3); }});
+            cases.push_back({name + ": isqrt", make, [](numbers& s) { s.r = isqrt(abs(s.a)); }});
+            if (divisor == 0) continue;
+            cases.push_back({name + ": /", make, [](numbers& s) { s.r = s.a / s.b; }});
+            cases.push_back({name + ": %", make, [](numbers& s) { s.r = s.a % s.b; }});
+            cases.push_back({name + ": /=", make, [](numbers& s) { s.a /= s.b; }});
+            cases.push_back({name + ": %=", make, [](numbers& s) { s.a %= s.b; }});
+            cases.push_back({name + ": divrem", make, [](numbers& s) {
+                                 auto qr = divrem(s.a, s.b);
+                                 s.a.take(qr.first);
+                                 s.r.take(qr.second);
+                             }});
+            if (abs(divisor) < 2) continue;
+            cases.push_back({name + ": powmod", make,
+                             [](numbers& s) { s.r = powmod(s.a, 1000003, abs(s.b)); }});
+        }
+    }
+    return cases;
+}
+
 // Runs every case under the fault; returns how many runs failed. A trace
 // `sink` is emptied after each case.
 long run_all(const std::vector<fault_case>& cases, const fault_kind& kind,
@@ -396,14 +433,20 @@ TEST(FailingAllocation, ArithmeticKeepsEveryValue) {
 }
 
 TEST(FailingAllocation, BitChangesAndStepsKeepEveryValue) {
-    EXPECT_GT(run_all(bit_cases(), failing_allocation_kind), 0)
-        << "no allocation was ever failed";
+    EXPECT_GT(run_all(bit_cases(), failing_allocation_kind), 0) << "no allocation was ever failed";
 }
 
 TEST(FailingAllocation, DivisionKeepsEveryValue) {
     const scoped_trace quiet;
     EXPECT_GT(run_all(division_cases(), failing_allocation_kind), 0)
         << "no allocation was ever failed";
+}
+
+TEST(FailingAllocation, ValueDivisionsRootsAndPowersKeepEveryValue) {
+    const std::vector<fault_case> cases = value_word_cases();
+    EXPECT_GT(run_all(cases, failing_allocation_kind), 0) << "no allocation was ever failed";
+    const shapes::scoped_threshold recursive(words::recursive_division_threshold(), 2);
+    EXPECT_GT(run_all(cases, failing_allocation_kind), 0);
 }
 
 // With the trace written (its lines allocate too) and keys waited for.
