@@ -12,91 +12,12 @@
 #include "number/kernel/kernel.h"
 #include "number/kernel/quiet_division.h"
 #include "number/magnitude/magnitude.h"
+#include "number/word/gcd.h"
 #include "number/word/mul.h"
 #include "number/word/powmod.h"
 #include "number/word/sqrt.h"
 
 namespace {
-
-// r[0..n) := p*x - q*y for x, y of n limbs. Precondition: the result lies in
-// [0, 65536^n); r does not overlap x or y.
-void linear_combination(uint16_t* r, const uint16_t* x, const uint16_t* y, std::size_t n,
-                        uint32_t p, uint32_t q) {
-    // |p*x[i] - q*y[i] + carry| < 2^49: the running value stays far inside
-    // int64_t, and each step leaves an exact multiple of 65536 to carry.
-    int64_t carry = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const int64_t t = static_cast<int64_t>(static_cast<uint64_t>(p) * x[i]) -
-                          static_cast<int64_t>(static_cast<uint64_t>(q) * y[i]) + carry;
-        const int64_t low = t & 0xFFFF;
-        r[i] = static_cast<uint16_t>(low);
-        carry = (t - low) / 65536;
-    }
-    assert(carry == 0);
-}
-
-// The steps of Euclid's algorithm on the top 64 bits a1 >= a2 of X >= Y
-// (taken at the same bit position) that are steps on X, Y themselves, by
-// Jebelean's condition on the remainders r and the cofactors t. Remainder i
-// of the word sequence is r_i = s_i*a1 + t_i*a2, with |s_i| <= |t_i| and the
-// signs alternating: s_i >= 0 >= t_i for odd i, s_i <= 0 <= t_i for even i.
-// The same cofactors applied to X, Y give the true remainders for every
-// step that passes; those last two, i - 1 and i, are returned (magnitudes
-// below 2^32, since |t_i|^2 <= |t_i|*r_(i-1) <= a1 < 2^64).
-struct lehmer_steps {
-    std::size_t index;        // i; 0 when no step could be taken
-    uint64_t s_prev, t_prev;  // |s_(i-1)|, |t_(i-1)|
-    uint64_t s_cur, t_cur;    // |s_i|, |t_i|
-};
-
-lehmer_steps simulate(uint64_t a1, uint64_t a2) {
-    lehmer_steps valid{0, 1, 0, 0, 1};
-    lehmer_steps state = valid;
-    uint64_t r_prev = a1, r_cur = a2;
-    for (;;) {
-        // State i holds true remainders when r_i >= |t_i| and
-        // r_(i-1) - r_i >= |t_i - t_(i-1)| = |t_i| + |t_(i-1)|.
-        if (r_cur < state.t_cur || r_prev - r_cur < state.t_prev + state.t_cur) break;
-        valid = state;
-        // r_cur >= t_cur >= 1: the division is defined. |t_(i+1)| * r_i <= a1,
-        // so the cofactors never overflow.
-        const uint64_t q = r_prev / r_cur;
-        const uint64_t r_next = r_prev - q * r_cur;
-        state = lehmer_steps{state.index + 1, state.s_cur, state.t_cur,
-                             state.s_prev + q * state.s_cur, state.t_prev + q * state.t_cur};
-        r_prev = r_cur;
-        r_cur = r_next;
-    }
-    return valid;
-}
-
-// r[0..n) := remainder i of X, Y from its cofactor magnitudes: |s|X - |t|Y
-// for odd i, |t|Y - |s|X for even i.
-void remainder_from(uint16_t* r, const uint16_t* x, const uint16_t* y, std::size_t n, std::size_t i,
-                    uint64_t s, uint64_t t) {
-    if (i % 2 == 1) {
-        linear_combination(r, x, y, n, static_cast<uint32_t>(s), static_cast<uint32_t>(t));
-    } else {
-        linear_combination(r, y, x, n, static_cast<uint32_t>(t), static_cast<uint32_t>(s));
-    }
-}
-
-// x mod y for magnitudes, by the quiet division. Precondition: y != 0.
-std::vector<uint16_t> magnitude_mod(const std::vector<uint16_t>& x,
-                                    const std::vector<uint16_t>& y) {
-    const arbitrary r = magnitude::to_number(x, false) % magnitude::to_number(y, false);
-    const magnitude::view m(r);
-    return std::vector<uint16_t>(m.data(), m.data() + m.size());
-}
-
-uint64_t word_gcd(uint64_t a, uint64_t b) {
-    while (b != 0) {
-        const uint64_t r = a % b;
-        a = b;
-        b = r;
-    }
-    return a;
-}
 
 // floor(sqrt(n)) for a word: the double's root, corrected by at most a few
 // steps either way (comparisons through division, which cannot overflow).
@@ -162,43 +83,15 @@ arbitrary isqrt(const arbitrary& x) {
 }
 
 arbitrary gcd(const arbitrary& a, const arbitrary& b) {
-    // Lehmer's algorithm: while both magnitudes are longer than a word, the
-    // Euclidean steps that the top 64 bits alone decide are applied to the
-    // whole numbers at once, as two linear combinations; when none can be
-    // decided (a large quotient), one full division step. The rest in words.
+    // On 64-bit words: Lehmer's double-word steps, half gcds above a
+    // threshold (number/word/gcd.h).
     const magnitude::view ma(a);
     const magnitude::view mb(b);
-    std::vector<uint16_t> x(ma.data(), ma.data() + ma.size());
-    std::vector<uint16_t> y(mb.data(), mb.data() + mb.size());
-    if (kernel::compare_runs(x.data(), x.size(), y.data(), y.size()) < 0) x.swap(y);
-    std::vector<uint16_t> next_x, next_y;
-    // x >= y, both trimmed.
-    while (y.size() > 4) {
-        const std::size_t n = x.size();
-        const unsigned h = 16 - magnitude::bit_width(x[n - 1]);
-        const std::size_t p = 16 * n - h - 64;
-        const lehmer_steps st =
-            simulate(magnitude::bits_at(x.data(), n, p), magnitude::bits_at(y.data(), y.size(), p));
-        if (st.index == 0) {
-            std::vector<uint16_t> r = magnitude_mod(x, y);
-            x.swap(y);
-            y.swap(r);
-            continue;
-        }
-        y.resize(n, 0);
-        next_x.resize(n);
-        next_y.resize(n);
-        remainder_from(next_x.data(), x.data(), y.data(), n, st.index - 1, st.s_prev, st.t_prev);
-        remainder_from(next_y.data(), x.data(), y.data(), n, st.index, st.s_cur, st.t_cur);
-        x.swap(next_x);
-        y.swap(next_y);
-        x.resize(kernel::significant(x.data(), n));
-        y.resize(kernel::significant(y.data(), n));
-    }
-    if (y.empty()) return magnitude::to_number(std::move(x), false);
-    if (x.size() > 4) x = magnitude_mod(x, y);
-    return arbitrary(word_gcd(magnitude::low_value(y.data(), y.size()),
-                              magnitude::low_value(x.data(), x.size())));
+    const std::vector<words::word64> x = magnitude::to_words(ma.data(), ma.size());
+    const std::vector<words::word64> y = magnitude::to_words(mb.data(), mb.size());
+    std::vector<words::word64> g(std::max<std::size_t>({x.size(), y.size(), 1}));
+    const std::size_t n = words::gcd(g.data(), x.data(), x.size(), y.data(), y.size());
+    return magnitude::from_words(g.data(), n, false);
 }
 
 arbitrary lcm(const arbitrary& a, const arbitrary& b) {

@@ -1,0 +1,422 @@
+// The gcd of word runs: Lehmer's algorithm on double words and, above a
+// threshold, a half gcd by recursion on the top halves.
+#include "number/word/gcd.h"
+
+#include <algorithm>
+#include <cassert>
+#include <utility>
+#include <vector>
+
+#include "number/word/div.h"
+#include "number/word/mul.h"
+
+namespace words {
+
+namespace {
+
+#if defined(__SIZEOF_INT128__)
+using top_bits = word128;  // the simulation runs on the top two words
+#else
+using top_bits = word64;  // or on the top word where there is no wider type
+#endif
+constexpr unsigned top_width = 8 * sizeof(top_bits);
+
+std::size_t bit_length(const word64* x, std::size_t n) {
+    n = significant(x, n);
+    if (n == 0) return 0;
+    std::size_t bits = word_bits * (n - 1);
+    for (word64 top = x[n - 1]; top != 0; top >>= 1)
+        ++bits;
+    return bits;
+}
+
+// The word of x[0..n) at index i, zero past n.
+inline word64 word_at(const word64* x, std::size_t n, std::size_t i) {
+    return i < n ? x[i] : 0;
+}
+
+// floor(x / 2^p) mod 2^top_width, words past n read as zero.
+top_bits bits_at(const word64* x, std::size_t n, std::size_t p) {
+    const std::size_t w = p / word_bits;
+    const unsigned s = p % word_bits;
+    top_bits r = static_cast<top_bits>(word_at(x, n, w) >> s);
+    for (std::size_t k = 1; k <= top_width / word_bits; ++k) {
+        const std::size_t shift = k * word_bits - s;  // > 0
+        if (shift < top_width) r |= static_cast<top_bits>(word_at(x, n, w + k)) << shift;
+    }
+    return r;
+}
+
+// The steps of Euclid's algorithm on the top bits a1 >= a2 of X >= Y (taken
+// at the same bit position) that are steps on X, Y themselves, by
+// Jebelean's condition on the remainders r and the cofactors t. Remainder i
+// of the sequence is r_i = s_i*a1 + t_i*a2 with |s_i| <= |t_i| and the signs
+// alternating: s_i >= 0 >= t_i for odd i, s_i <= 0 <= t_i for even i. The
+// same cofactors applied to X, Y give the true remainders for every step
+// that passes; those last two, i - 1 and i, are returned. A state that
+// passes has |t_i|^2 <= |t_i|*r_(i-1) <= a1 (a1 = |t_i| r_(i-1) +
+// |t_(i-1)| r_i), so its cofactors are below 2^(top_width/2) <= 2^64, while
+// the next state's, at most a1, still fit the simulation's type.
+struct lehmer_steps {
+    std::size_t index;      // i; 0 when no step could be taken
+    word64 s_prev, t_prev;  // |s_(i-1)|, |t_(i-1)|
+    word64 s_cur, t_cur;    // |s_i|, |t_i|
+};
+
+lehmer_steps simulate(top_bits a1, top_bits a2) {
+    assert(a1 >= a2);
+    lehmer_steps valid{0, 1, 0, 0, 1};
+    std::size_t i = 0;
+    top_bits sp = 1, tp = 0, sc = 0, tc = 1;
+    top_bits r_prev = a1, r_cur = a2;
+    for (;;) {
+        // State i holds true remainders when r_i >= |t_i| and
+        // r_(i-1) - r_i >= |t_i - t_(i-1)| = |t_i| + |t_(i-1)|.
+        if (r_cur < tc || r_prev - r_cur < tp + tc) break;
+        valid = lehmer_steps{i, static_cast<word64>(sp), static_cast<word64>(tp),
+                             static_cast<word64>(sc), static_cast<word64>(tc)};
+        // r_cur >= tc >= 1: the division is defined. Most quotients are 1.
+        top_bits q = 1;
+        if (r_prev - r_cur >= r_cur) {
+            q = (r_prev >> 32 >> 32) == 0 ? static_cast<top_bits>(static_cast<word64>(r_prev) /
+                                                                  static_cast<word64>(r_cur))
+                                          : r_prev / r_cur;
+        }
+        const top_bits r_next = r_prev - q * r_cur;
+        const top_bits sn = sp + q * sc, tn = tp + q * tc;
+        sp = sc;
+        tp = tc;
+        sc = sn;
+        tc = tn;
+        ++i;
+        r_prev = r_cur;
+        r_cur = r_next;
+    }
+    return valid;
+}
+
+// z[0..n) = p*x - q*y for x, y of n words; the result lies in [0, 2^(64n)).
+// z disjoint from x and y.
+void combination(word64* z, const word64* x, const word64* y, std::size_t n, word64 p, word64 q) {
+    const word64 carry = mul_1(z, x, n, p);
+    const word64 borrow = submul_1(z, y, n, q);
+    assert(carry == borrow);
+    (void)carry;
+    (void)borrow;
+}
+
+// z[0..n) = remainder i of X, Y from its cofactor magnitudes: |s|X - |t|Y for
+// odd i, |t|Y - |s|X for even i.
+void remainder_from(word64* z, const word64* x, const word64* y, std::size_t n, std::size_t i,
+                    word64 s, word64 t) {
+    if (i % 2 == 1) {
+        combination(z, x, y, n, s, t);
+    } else {
+        combination(z, y, x, n, t, s);
+    }
+}
+
+// gcd of two numbers of at most two words.
+top_bits small_gcd(top_bits a, top_bits b) {
+    while (b != 0) {
+        if ((a >> 32 >> 32) == 0) {
+            word64 u = static_cast<word64>(a), v = static_cast<word64>(b);
+            while (v != 0) {
+                const word64 r = u % v;
+                u = v;
+                v = r;
+            }
+            return u;
+        }
+        const top_bits r = a % b;
+        a = b;
+        b = r;
+    }
+    return a;
+}
+
+// ---- magnitudes and matrices for the half gcd ----
+
+using nat = std::vector<word64>;  // a magnitude, least significant word first, trimmed
+
+void trim(nat& a) {
+    a.resize(significant(a.data(), a.size()));
+}
+
+int order(const nat& a, const nat& b) {
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    return compare(a.data(), b.data(), a.size());
+}
+
+nat product(const nat& a, const nat& b) {
+    if (a.empty() || b.empty()) return {};
+    nat z(a.size() + b.size());
+    if (a.size() >= b.size()) {
+        mul(z.data(), a.data(), a.size(), b.data(), b.size());
+    } else {
+        mul(z.data(), b.data(), b.size(), a.data(), a.size());
+    }
+    trim(z);
+    return z;
+}
+
+nat sum(const nat& a, const nat& b) {
+    const nat& l = a.size() >= b.size() ? a : b;
+    const nat& s = a.size() >= b.size() ? b : a;
+    nat z(l.size() + 1);
+    z[l.size()] = add(z.data(), l.data(), l.size(), s.data(), s.size());
+    trim(z);
+    return z;
+}
+
+// a - b for a >= b.
+nat difference(const nat& a, const nat& b) {
+    assert(order(a, b) >= 0);
+    nat z(a.size());
+    const word64 borrow = sub(z.data(), a.data(), a.size(), b.data(), b.size());
+    assert(borrow == 0);
+    (void)borrow;
+    trim(z);
+    return z;
+}
+
+nat distance(const nat& a, const nat& b) {
+    return order(a, b) >= 0 ? difference(a, b) : difference(b, a);
+}
+
+// floor(a / 2^(64k)).
+nat high_words(const nat& a, std::size_t k) {
+    return k >= a.size() ? nat{} : nat(a.begin() + static_cast<std::ptrdiff_t>(k), a.end());
+}
+
+// (a mod b, floor(a / b)); b != 0, a >= b.
+std::pair<nat, nat> remainder_and_quotient(const nat& a, const nat& b) {
+    nat q(a.size() - b.size() + 1), r(b.size());
+    divrem(q.data(), r.data(), a.data(), a.size(), b.data(), b.size());
+    trim(q);
+    trim(r);
+    return {std::move(r), std::move(q)};
+}
+
+// A product of Euclid's steps [[q, 1], [1, 0]]: non-negative entries,
+// determinant +-1. (A; B) = M (x; y) for the pair of remainders (x, y) it
+// leads to; m00 and m01 are the magnitudes of y's and x's cofactors of B.
+struct matrix {
+    nat m[2][2];
+};
+
+matrix identity() {
+    matrix e;
+    e.m[0][0] = {1};
+    e.m[1][1] = {1};
+    return e;
+}
+
+bool is_identity(const matrix& a) {
+    return a.m[0][1].empty() && a.m[1][0].empty() && a.m[0][0] == nat{1} && a.m[1][1] == nat{1};
+}
+
+matrix times(const matrix& a, const matrix& b) {
+    matrix c;
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j)
+            c.m[i][j] = sum(product(a.m[i][0], b.m[0][j]), product(a.m[i][1], b.m[1][j]));
+    return c;
+}
+
+// M^-1 (a; b) = (|m11 a - m01 b|, |m00 b - m10 a|): the pair M leads to.
+std::pair<nat, nat> apply_inverse(const matrix& M, const nat& a, const nat& b) {
+    return {distance(product(M.m[1][1], a), product(M.m[0][1], b)),
+            distance(product(M.m[0][0], b), product(M.m[1][0], a))};
+}
+
+// Jebelean's condition at the pair (x, y) that M leads to from (a, b):
+// y >= |t_y| = m00 and x - y >= |t_y| + |t_x| = m00 + m01. Where it holds,
+// the same steps lead any (A, B) with floor(A/2^p) = a, floor(B/2^p) = b to
+// true remainders.
+bool holds(const matrix& M, const nat& x, const nat& y) {
+    return order(y, M.m[0][0]) >= 0 && order(difference(x, y), sum(M.m[0][0], M.m[0][1])) >= 0;
+}
+
+// The state of a reduction: (a; b) = M (x; y), x > y >= 0.
+struct reduction {
+    matrix M;
+    nat x, y;
+};
+
+// Steps on r while they keep Jebelean's condition with respect to the pair
+// r started from (when `bounded`) or all of them (to y = 0): Lehmer's double
+// word steps, then, once one of them would break the condition, one
+// division step at a time until the next would.
+void finish(reduction& r, bool bounded) {
+    bool single = false;
+    while (!r.y.empty()) {
+        if (!single) {
+            const std::size_t n = r.x.size();
+            const std::size_t bits = bit_length(r.x.data(), n);
+            const std::size_t p = bits > top_width ? bits - top_width : 0;
+            const lehmer_steps st =
+                simulate(bits_at(r.x.data(), n, p), bits_at(r.y.data(), r.y.size(), p));
+            if (st.index > 0) {
+                nat y(r.y);
+                y.resize(n, 0);
+                nat nx(n), ny(n);
+                remainder_from(nx.data(), r.x.data(), y.data(), n, st.index - 1, st.s_prev,
+                               st.t_prev);
+                remainder_from(ny.data(), r.x.data(), y.data(), n, st.index, st.s_cur, st.t_cur);
+                trim(nx);
+                trim(ny);
+                matrix step;
+                step.m[0][0] = {st.t_cur};
+                step.m[0][1] = {st.t_prev};
+                step.m[1][0] = {st.s_cur};
+                step.m[1][1] = {st.s_prev};
+                for (auto& row : step.m)
+                    for (nat& e : row)
+                        trim(e);
+                matrix M = times(r.M, step);
+                if (!bounded || holds(M, nx, ny)) {
+                    r = reduction{std::move(M), std::move(nx), std::move(ny)};
+                    continue;
+                }
+                single = true;
+            }
+        }
+        // One division step: (x, y) -> (y, x mod y), M -> M [[q, 1], [1, 0]].
+        std::pair<nat, nat> rq = remainder_and_quotient(r.x, r.y);
+        matrix M;
+        for (int i = 0; i < 2; ++i) {
+            M.m[i][0] = sum(product(r.M.m[i][0], rq.second), r.M.m[i][1]);
+            M.m[i][1] = r.M.m[i][0];
+        }
+        if (bounded && !holds(M, r.y, rq.first)) return;
+        r.M = std::move(M);
+        r.x = std::move(r.y);
+        r.y = std::move(rq.first);
+    }
+}
+
+// The reduction of (a, b), a >= b, by the steps that Jebelean's condition
+// lets any (A, B) with these top words take: about half the bits of a.
+// Words of a: n. From the threshold, the first steps come from the top
+// n - floor(n/2) words (which decide about a quarter of a's bits), the next
+// from the top of what they leave, sized to bring x to about n/2 + 1 words;
+// the rest are Lehmer steps. Each recursive result is taken only where the
+// condition holds for the whole, so a failure costs time, never the result.
+reduction half_gcd(const nat& a, const nat& b) {
+    reduction s{identity(), a, b};
+    const std::size_t n = a.size();
+    if (n >= half_gcd_threshold() && n >= 4) {
+        const std::size_t p1 = n / 2;
+        nat b1 = high_words(b, p1);
+        if (!b1.empty()) {
+            const reduction r = half_gcd(high_words(a, p1), b1);
+            if (!is_identity(r.M)) {
+                std::pair<nat, nat> xy = apply_inverse(r.M, a, b);
+                if (holds(r.M, xy.first, xy.second))
+                    s = reduction{r.M, std::move(xy.first), std::move(xy.second)};
+            }
+        }
+        const std::size_t goal = n / 2 + 1;
+        const std::size_t l = s.x.size();
+        if (l > goal + 1) {
+            const std::size_t p2 = l - 2 * (l - goal);
+            nat b2 = high_words(s.y, p2);
+            if (!b2.empty()) {
+                const reduction r = half_gcd(high_words(s.x, p2), b2);
+                if (!is_identity(r.M)) {
+                    std::pair<nat, nat> xy = apply_inverse(r.M, s.x, s.y);
+                    matrix M = times(s.M, r.M);
+                    if (holds(M, xy.first, xy.second))
+                        s = reduction{std::move(M), std::move(xy.first), std::move(xy.second)};
+                }
+            }
+        }
+    }
+    finish(s, true);
+    return s;
+}
+
+}  // namespace
+
+// Default from the scaling benchmark (bench/scaling.py, `gcd`): below this
+// many words the half gcd's matrices cost more than the Lehmer steps they
+// save.
+std::size_t& half_gcd_threshold() {
+    static std::size_t threshold = 200;
+    return threshold;
+}
+
+std::size_t gcd(word64* g, const word64* x0, std::size_t xn, const word64* y0, std::size_t yn) {
+    xn = significant(x0, xn);
+    yn = significant(y0, yn);
+    nat x(x0, x0 + xn), y(y0, y0 + yn);
+    if (order(x, y) < 0) x.swap(y);
+    // x >= y. Half gcds while x is long: each on the top two thirds of the
+    // words, which it reduces by about a third.
+    while (!y.empty() && x.size() >= half_gcd_threshold()) {
+        const std::size_t p = x.size() / 3;
+        nat b = high_words(y, p);
+        if (!b.empty()) {
+            const reduction r = half_gcd(high_words(x, p), b);
+            if (!is_identity(r.M)) {
+                std::pair<nat, nat> xy = apply_inverse(r.M, x, y);
+                x = std::move(xy.first);
+                y = std::move(xy.second);
+                continue;
+            }
+        }
+        std::pair<nat, nat> rq = remainder_and_quotient(x, y);
+        x = std::move(y);
+        y = std::move(rq.first);
+    }
+    // Lehmer's steps in place: x, y and the next pair in buffers of the
+    // length x has now, and the quotient of a division step.
+    std::size_t n = x.size();
+    std::size_t m = y.size();
+    std::vector<word64> arena(5 * std::max<std::size_t>(n, 1), 0);
+    word64* u = arena.data();
+    word64* v = u + n;
+    word64* nu = v + n;
+    word64* nv = nu + n;
+    word64* q = nv + n;
+    std::copy(x.begin(), x.end(), u);
+    std::copy(y.begin(), y.end(), v);
+    // u[0..n) >= v[0..m), both trimmed.
+    while (m != 0 && n * word_bits > top_width) {
+        const std::size_t p = bit_length(u, n) - top_width;
+        const lehmer_steps st = simulate(bits_at(u, n, p), bits_at(v, m, p));
+        if (st.index == 0) {
+            // A large quotient: (u, v) -> (v, u mod v).
+            divrem(q, nu, u, n, v, m);
+            std::swap(u, v);
+            std::swap(v, nu);
+            n = m;
+            m = significant(v, m);
+            continue;
+        }
+        std::fill(v + m, v + n, 0);
+        remainder_from(nu, u, v, n, st.index - 1, st.s_prev, st.t_prev);
+        remainder_from(nv, u, v, n, st.index, st.s_cur, st.t_cur);
+        std::swap(u, nu);
+        std::swap(v, nv);
+        n = significant(u, n);
+        m = significant(v, n);
+    }
+    if (m == 0) {
+        std::copy(u, u + n, g);
+        return n;
+    }
+    top_bits a = 0, b = 0;
+    for (std::size_t i = n; i-- > 0;)
+        a = (a << 32 << 32) | u[i];
+    for (std::size_t i = m; i-- > 0;)
+        b = (b << 32 << 32) | v[i];
+    top_bits r = small_gcd(a, b);
+    std::size_t k = 0;
+    for (; r != 0; r = r >> 32 >> 32)
+        g[k++] = static_cast<word64>(r);
+    return k;
+}
+
+}  // namespace words

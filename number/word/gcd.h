@@ -1,0 +1,36 @@
+// Internal to the library: the greatest common divisor of runs of 64-bit
+// words.
+//
+// Lehmer's algorithm on double words: the Euclidean steps that the top 128
+// bits of both numbers decide (Jebelean's condition on the remainders and
+// cofactors) run on those bits alone, then apply to the whole numbers as two
+// linear combinations with cofactors below 2^64; about 62 bits a pass of
+// four products by a word, O(n^2) in all. From `half_gcd_threshold` words a
+// half gcd first: the steps that the top half decides, found recursively on
+// the top half of that (and again on the top of what it leaves) and gathered
+// in a matrix of products, so a reduction by half costs O(M(n) log n) with M
+// the word product, and the gcd O(M(n) log^2 n).
+#ifndef ARBITRARY_NUMBER_WORD_GCD_H
+#define ARBITRARY_NUMBER_WORD_GCD_H
+
+#include <cstddef>
+
+#include "number/word/words.h"
+
+namespace words {
+
+// g[0..return) = gcd(x[0..xn), y[0..yn)), trimmed (no words for gcd(0, 0));
+// g holds max(xn, yn) words (at least 1) and may be neither x nor y; x and
+// y are not written. Throws std::bad_alloc before it writes g.
+std::size_t gcd(word64* g, const word64* x, std::size_t xn, const word64* y, std::size_t yn);
+
+// The size, in words of the larger operand, from which gcd reduces by half
+// gcds rather than Lehmer steps alone. Settable so that tests can force
+// either algorithm (SIZE_MAX: Lehmer alone; a few words: the recursion down
+// to its base); the default comes from the benchmark that chose it (see
+// gcd.cpp).
+std::size_t& half_gcd_threshold();
+
+}  // namespace words
+
+#endif
