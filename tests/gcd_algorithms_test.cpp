@@ -16,25 +16,13 @@
 #include "number/word/gcd.h"
 #include "tests/support/normal_form.h"
 #include "tests/support/number_shapes.h"
+#include "tests/support/scoped_threshold.h"
 
 namespace {
 
 using shapes::limbs_of;
 using shapes::normalized;
 using shapes::value_of;
-
-class scoped_threshold {
-public:
-    explicit scoped_threshold(std::size_t t) : saved_(words::half_gcd_threshold()) {
-        words::half_gcd_threshold() = t;
-    }
-    ~scoped_threshold() { words::half_gcd_threshold() = saved_; }
-    scoped_threshold(const scoped_threshold&) = delete;
-    scoped_threshold& operator=(const scoped_threshold&) = delete;
-
-private:
-    std::size_t saved_;
-};
 
 struct setting {
     const char* name;
@@ -87,7 +75,7 @@ TEST(GcdAlgorithms, RandomAroundAndPastTheThresholds) {
     random_numbers gen(0x6CD0001u);
     for (const setting& s : every_setting()) {
         SCOPED_TRACE(s.name);
-        const scoped_threshold set(s.threshold);
+        const shapes::scoped_threshold set(words::half_gcd_threshold(), s.threshold);
         for (int i = 0; i < 120 && !HasFailure(); ++i) {
             const std::size_t bits = 1 + gen.below(i % 10 == 0 ? 40000 : 2000);
             const bool runs = gen.below(3) == 0;
@@ -101,7 +89,7 @@ TEST(GcdAlgorithms, RandomAroundAndPastTheThresholds) {
 TEST(GcdAlgorithms, ConsecutiveFibonacciNumbers) {
     for (const setting& s : every_setting()) {
         SCOPED_TRACE(s.name);
-        const scoped_threshold set(s.threshold);
+        const shapes::scoped_threshold set(words::half_gcd_threshold(), s.threshold);
         for (unsigned long n : {90ul, 180ul, 1000ul, 5000ul, 30000ul}) {
             mpz_class f, g;
             mpz_fib2_ui(f.get_mpz_t(), g.get_mpz_t(), n);  // F(n), F(n-1)
@@ -115,7 +103,7 @@ TEST(GcdAlgorithms, LargeCommonFactor) {
     random_numbers gen(0x6CD0002u);
     for (const setting& s : every_setting()) {
         SCOPED_TRACE(s.name);
-        const scoped_threshold set(s.threshold);
+        const shapes::scoped_threshold set(words::half_gcd_threshold(), s.threshold);
         for (int i = 0; i < 30 && !HasFailure(); ++i) {
             const mpz_class g = gen(64 + gen.below(20000), gen.below(2) == 0);
             const mpz_class x = gen(1 + gen.below(3000), false);
@@ -132,7 +120,7 @@ TEST(GcdAlgorithms, ZeroAndMuchShorter) {
     random_numbers gen(0x6CD0003u);
     for (const setting& s : every_setting()) {
         SCOPED_TRACE(s.name);
-        const scoped_threshold set(s.threshold);
+        const shapes::scoped_threshold set(words::half_gcd_threshold(), s.threshold);
         for (int i = 0; i < 20 && !HasFailure(); ++i) {
             const mpz_class a = gen(1000 + gen.below(20000), gen.below(2) == 0);
             check(a, 0);
@@ -152,7 +140,7 @@ TEST(GcdAlgorithms, WordRunsWithZeroTopsAndAllOnes) {
     // The kernel itself: zero top words, all-ones words, equal operands.
     for (const setting& s : every_setting()) {
         SCOPED_TRACE(s.name);
-        const scoped_threshold set(s.threshold);
+        const shapes::scoped_threshold set(words::half_gcd_threshold(), s.threshold);
         for (std::size_t n : {1u, 2u, 3u, 5u, 17u, 64u}) {
             std::vector<words::word64> x(n + 2, ~words::word64{0}), y(n + 2, ~words::word64{0});
             x[n] = x[n + 1] = y[n + 1] = 0;

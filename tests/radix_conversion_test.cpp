@@ -19,31 +19,13 @@
 #include "number/word/radix.h"
 #include "tests/support/normal_form.h"
 #include "tests/support/number_shapes.h"
+#include "tests/support/scoped_threshold.h"
 
 namespace {
 
 using shapes::describe;
 using shapes::normalized;
 using shapes::value_of;
-
-// Sets the two leaf sizes for a scope, then puts back what was there.
-class scoped_leaves {
-public:
-    scoped_leaves(std::size_t read, std::size_t write)
-        : read_(words::from_digits_leaf_chunks()), write_(words::to_digits_leaf_words()) {
-        words::from_digits_leaf_chunks() = read;
-        words::to_digits_leaf_words() = write;
-    }
-    ~scoped_leaves() {
-        words::from_digits_leaf_chunks() = read_;
-        words::to_digits_leaf_words() = write_;
-    }
-    scoped_leaves(const scoped_leaves&) = delete;
-    scoped_leaves& operator=(const scoped_leaves&) = delete;
-
-private:
-    std::size_t read_, write_;
-};
 
 struct leaves {
     const char* name;
@@ -138,7 +120,8 @@ TEST(RadixConversion, EveryBaseAroundTheSplits) {
     shapes::generator gen(0x5AD1C001u);
     for (const leaves& l : every_leaves()) {
         SCOPED_TRACE(l.name);
-        const scoped_leaves set(l.read, l.write);
+        const shapes::scoped_threshold read(words::from_digits_leaf_chunks(), l.read);
+        const shapes::scoped_threshold write(words::to_digits_leaf_words(), l.write);
         for (int base = 2; base <= 36 && !HasFailure(); ++base) {
             for (std::size_t n : lengths_around(base, l.read)) {
                 for (const std::string& t : hard_texts(gen, base, n)) {
@@ -154,7 +137,8 @@ TEST(RadixConversion, RandomLengthsInEveryBase) {
     shapes::generator gen(0x5AD1C002u);
     for (const leaves& l : every_leaves()) {
         SCOPED_TRACE(l.name);
-        const scoped_leaves set(l.read, l.write);
+        const shapes::scoped_threshold read(words::from_digits_leaf_chunks(), l.read);
+        const shapes::scoped_threshold write(words::to_digits_leaf_words(), l.write);
         for (int i = 0; i < 4 && !HasFailure(); ++i) {
             for (int base = 2; base <= 36; ++base) {
                 const std::size_t n = 1 + gen.pick(gen.pick(4) == 0 ? 4000 : 400);
@@ -172,7 +156,8 @@ TEST(RadixConversion, FarPastTheThresholds) {
     for (const leaves& l : every_leaves()) {
         if (l.read == SIZE_MAX) continue;  // the linear algorithm: covered above
         SCOPED_TRACE(l.name);
-        const scoped_leaves set(l.read, l.write);
+        const shapes::scoped_threshold read(words::from_digits_leaf_chunks(), l.read);
+        const shapes::scoped_threshold write(words::to_digits_leaf_words(), l.write);
         for (int base : {10, 36, 7}) {
             for (const std::string& t : hard_texts(gen, base, 30000 + gen.pick(3000)))
                 check_text(t, base);
@@ -186,7 +171,8 @@ TEST(RadixConversion, WordRunsBothWays) {
     shapes::generator gen(0x5AD1C004u);
     for (const leaves& l : every_leaves()) {
         SCOPED_TRACE(l.name);
-        const scoped_leaves set(l.read, l.write);
+        const shapes::scoped_threshold read(words::from_digits_leaf_chunks(), l.read);
+        const shapes::scoped_threshold write(words::to_digits_leaf_words(), l.write);
         for (int i = 0; i < 60 && !HasFailure(); ++i) {
             const std::size_t n = 1 + gen.pick(i % 10 == 0 ? 600 : 60);
             std::vector<words::word64> x(n);

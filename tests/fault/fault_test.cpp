@@ -19,6 +19,8 @@
 
 #include "number/arbitrary.h"
 #include "number/word/div.h"
+#include "number/word/gcd.h"
+#include "number/word/radix.h"
 #include "tests/fault/failing_allocation.h"
 #include "tests/support/number_shapes.h"
 #include "tests/support/scoped_threshold.h"
@@ -412,6 +414,61 @@ std::vector<fault_case> value_word_cases() {
     return cases;
 }
 
+// Text in every way and base, and gcd, with the divide-and-conquer
+// conversions and the half gcd reached on these short operands (leaves of one
+// chunk and one word, half gcds from four words; the caller sets them): a
+// number written and read back, texts read into the receiver, gcds of every
+// two shapes and of a long pair.
+std::vector<fault_case> text_and_gcd_cases() {
+    std::vector<fault_case> cases;
+    const auto pair = [&](const std::string& name, const maker& make, const mpz_class&) {
+        cases.push_back({name + ": gcd", make, [](numbers& s) { s.a = gcd(s.a, s.b); }});
+    };
+    const auto single = [&](const std::string& name, const maker& make, const mpz_class&) {
+        for (const int base : {2, 7, 10, 16, 36}) {
+            const std::string in = name + " in base " + std::to_string(base);
+            cases.push_back({in + ": to_string, parse", make, [base](numbers& s) {
+                                 s.b = arbitrary::parse(to_string(s.a, base), base);
+                             }});
+        }
+    };
+    for_every_shape(pair, single);
+    // 200 digits of each base, a long run of its top digit among them.
+    const auto long_text = [](int base) {
+        static const char digit[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+        std::string t = "-";
+        for (int i = 0; i < 200; ++i)
+            t += i >= 120 && i < 180 ? digit[base - 1] : digit[(7 * i + 3) % base];
+        return t;
+    };
+    const maker receiver = [] { return with(operand_shapes()[10], operand_shapes()[8]); };
+    for (const int base : {7, 10, 36}) {
+        const std::string in = " in base " + std::to_string(base);
+        const std::string t = long_text(base);
+        cases.push_back({"from_chars" + in, receiver, [t, base](numbers& s) {
+                             from_chars(t.data(), t.data() + t.size(), s.a, base);
+                         }});
+        cases.push_back(
+            {"parse" + in, receiver, [t, base](numbers& s) { s.a = arbitrary::parse(t, base); }});
+    }
+    cases.push_back({">> with badbit exceptions", receiver, [t = long_text(10)](numbers& s) {
+                         std::istringstream in(t);
+                         in.exceptions(std::ios_base::badbit);
+                         in >> s.a;
+                     }});
+    cases.push_back({"gcd of long numbers",
+                     [] {
+                         numbers s;
+                         const mpz_class g = (mpz_class(1) << 700) - 1;
+                         s.a = limbs_of(g * ((mpz_class(1) << 900) + 7));
+                         s.b = limbs_of(-g * ((mpz_class(1) << 800) + 3));
+                         s.r = exact(limbs_of(mpz_class(-77), 1));
+                         return s;
+                     },
+                     [](numbers& s) { s.a = gcd(s.a, s.b); }});
+    return cases;
+}
+
 // Runs every case under the fault; returns how many runs failed. A trace
 // `sink` is emptied after each case.
 long run_all(const std::vector<fault_case>& cases, const fault_kind& kind,
@@ -454,6 +511,14 @@ TEST(FailingAllocation, TracedDivisionKeepsEveryValue) {
     std::ostringstream sink;
     const scoped_trace traced(&sink, counted_key_wait);
     EXPECT_GT(run_all(division_cases(), failing_allocation_kind, &sink), 0);
+}
+
+TEST(FailingAllocation, TextAndGcdKeepEveryValue) {
+    const shapes::scoped_threshold read(words::from_digits_leaf_chunks(), 1);
+    const shapes::scoped_threshold write(words::to_digits_leaf_words(), 1);
+    const shapes::scoped_threshold half(words::half_gcd_threshold(), 4);
+    EXPECT_GT(run_all(text_and_gcd_cases(), failing_allocation_kind), 0)
+        << "no allocation was ever failed";
 }
 
 // Assignment and construction from an integer of every width, on receivers of
