@@ -57,6 +57,15 @@
 // The traced long division's settings and the one-key read behind its wait.
 #include "number/division/trace.h"
 
+// C++20: `<=>` and `==` serve every comparison, the others being rewritten
+// from them; the C++17 overloads of `!=`, `<`, `>`, `<=` and `>=` would call
+// each other through the reversed candidates, so they are left out there.
+#if defined(__cpp_impl_three_way_comparison) && __cpp_impl_three_way_comparison >= 201907L && \
+    __has_include(<compare>)
+#include <compare>
+#define ARBITRARY_THREE_WAY 1
+#endif
+
 // Which built-in types the value operations take (see "Value type" below).
 namespace arbitrary_detail {
 // Integer types of up to 64 bits, signed or unsigned; bool goes through int32_t.
@@ -223,24 +232,48 @@ public:
     // Compare values, whatever the forms; equal values give false for `>`
     // and `<`.
     bool operator>(const arbitrary& y) const;
-    bool operator<(const arbitrary& y) const { return y > *this; }
-    bool operator>=(const arbitrary& y) const { return !(y > *this); }
-    bool operator<=(const arbitrary& y) const { return !(*this > y); }
     bool operator==(const arbitrary& y) const { return !(*this > y) && !(y > *this); }
-    bool operator!=(const arbitrary& y) const { return !(*this == y); }
     bool operator>(int32_t a) const;
     bool operator<(int32_t a) const;
     bool operator==(int32_t v) const;
-    bool operator!=(int32_t v) const { return !(*this == v); }
     // Exact, for an integer of any type of up to 64 bits; an int32_t takes
-    // the overloads above. Integers on the left are after the class.
-    // Exact, for an integer of any type of up to 64 bits; an int32_t takes
-    // the overloads above. Integers on the left are under "Value type" after
-    // the class.
+    // the overloads above. Under C++17 integers on the left are after the
+    // class; under C++20 they are rewritten from these.
     template <class T, arbitrary_detail::if_integer<T> = 0>
     bool operator==(T v) const {
         return compare_integer(arbitrary_detail::is_negative(v), arbitrary_detail::magnitude(v)) ==
                0;
+    }
+    template <class F, arbitrary_detail::if_floating<F> = 0>
+    bool operator==(F) const = delete;
+#ifdef ARBITRARY_THREE_WAY
+    // Every other comparison, with the operands in either order, is
+    // rewritten from these and `operator==`: `5 < x` is `0 < (x <=> 5)`.
+    std::strong_ordering operator<=>(const arbitrary& y) const noexcept {
+        return compare(y) <=> 0;
+    }
+    template <class T, arbitrary_detail::if_integer<T> = 0>
+    std::strong_ordering operator<=>(T v) const noexcept {
+        return compare_integer(arbitrary_detail::is_negative(v), arbitrary_detail::magnitude(v)) <=>
+               0;
+    }
+    template <class F, arbitrary_detail::if_floating<F> = 0>
+    std::strong_ordering operator<=>(F) const = delete;
+#else
+    bool operator<(const arbitrary& y) const {
+        return y > *this;
+    }
+    bool operator>=(const arbitrary& y) const {
+        return !(y > *this);
+    }
+    bool operator<=(const arbitrary& y) const {
+        return !(*this > y);
+    }
+    bool operator!=(const arbitrary& y) const {
+        return !(*this == y);
+    }
+    bool operator!=(int32_t v) const {
+        return !(*this == v);
     }
     template <class T, arbitrary_detail::if_integer<T> = 0>
     bool operator!=(T v) const {
@@ -265,8 +298,6 @@ public:
         return !(*this < v);
     }
     template <class F, arbitrary_detail::if_floating<F> = 0>
-    bool operator==(F) const = delete;
-    template <class F, arbitrary_detail::if_floating<F> = 0>
     bool operator!=(F) const = delete;
     template <class F, arbitrary_detail::if_floating<F> = 0>
     bool operator<(F) const = delete;
@@ -276,6 +307,9 @@ public:
     bool operator<=(F) const = delete;
     template <class F, arbitrary_detail::if_floating<F> = 0>
     bool operator>=(F) const = delete;
+#endif
+    // -1, 0 or 1 as the value is below, equal to or above y's; either forms.
+    int compare(const arbitrary& y) const noexcept;
 
     // ---- conversion to built-in types ----
 
@@ -287,7 +321,9 @@ public:
     template <class T, arbitrary_detail::if_integer<T> = 0>
     explicit operator T() const;
     // value != 0.
-    explicit operator bool() const noexcept { return sign() != 0; }
+    explicit operator bool() const noexcept {
+        return sign() != 0;
+    }
     // The value rounded to the nearest double, ties to even (as Python's
     // float of an int); throws std::range_error when that rounding gives
     // 2^1024 or more in magnitude (|value| >= 2^1024 - 2^970), which no
@@ -542,7 +578,9 @@ inline void swap(arbitrary& a, arbitrary& b) noexcept {
 
 // ---- comparisons with an integer on the left ----
 
-// Comparisons with an integer on the left: `5 < x` as `x > 5`.
+#ifndef ARBITRARY_THREE_WAY
+// Comparisons with an integer on the left: `5 < x` as `x > 5`. (C++20
+// rewrites them from the members.)
 template <class T, arbitrary_detail::if_integer<T> = 0>
 bool operator==(T a, const arbitrary& b) {
     return b == a;
@@ -567,6 +605,7 @@ template <class T, arbitrary_detail::if_integer<T> = 0>
 bool operator>=(T a, const arbitrary& b) {
     return !(b > a);
 }
+#endif
 
 // ---- text ----
 

@@ -79,3 +79,14 @@ bool arbitrary::operator==(int32_t v) const {
     if ((v >= 0) != non_negative) return false;
     return magnitude_equals_word(int_magnitude(v));
 }
+
+// ---- three-way ----
+
+int arbitrary::compare(const arbitrary& y) const noexcept {
+    if (limbs.empty() && y.limbs.empty())
+        return small_value < y.small_value ? -1 : (small_value > y.small_value ? 1 : 0);
+    const int sx = sign(), sy = y.sign();
+    if (sx != sy) return sx < sy ? -1 : 1;
+    const int order = compare_magnitudes(*this, y);
+    return sx < 0 ? -order : order;
+}
