@@ -379,11 +379,16 @@ TEST(ConsoleKeySignals, EverySignalNumberLeavesTheTerminalAsItWas) {
         for (int sig = 1; sig <= last_signal_number(); ++sig) {
             if (sig == SIGKILL || sig == SIGSTOP) continue;
             // valgrind takes every signal itself: it has no stop to give a
-            // signal raised at its default action, and keeps the last
-            // real-time signal for its own use.
-            if (RUNNING_ON_VALGRIND &&
-                (default_of(sig) == by_default::stops || sig == last_signal_number()))
+            // signal raised at its default action, keeps the last real-time
+            // signal for its own use and lets SIGSTKFLT end no process, not
+            // even one that never touches it.
+            if (RUNNING_ON_VALGRIND && (default_of(sig) == by_default::stops ||
+                                        sig == last_signal_number() || sig == SIGSTKFLT))
                 continue;
+            // A signal that this process handles already (a sanitizer's
+            // handlers for the faults) is the caller's, left alone.
+            struct sigaction now {};
+            if (sigaction(sig, nullptr, &now) == 0 && now.sa_handler != SIG_DFL) continue;
             deliver_while_waiting(how, sig);
             if (HasFatalFailure()) return;
         }
