@@ -32,9 +32,11 @@ namespace {
 #ifdef ROOT_DIGITS_PATH
 constexpr const char* program_path = ROOT_DIGITS_PATH;
 constexpr const char* tests_source_dir = TESTS_SOURCE_DIR;
+constexpr const char* project_version = PROJECT_VERSION_TEXT;  // the project's, in CMake
 #else
 constexpr const char* program_path = "";
 constexpr const char* tests_source_dir = "";
+constexpr const char* project_version = "";
 #endif
 
 // ---- the expected output ----
@@ -141,7 +143,8 @@ using terminal::read_for;
 // A run of root_digits, in the current environment or with a locale.
 class child_environment : public child_process::environment {
 public:
-    explicit child_environment(const char* locale) : environment(program_path, locale) {}
+    explicit child_environment(const char* locale, const std::vector<std::string>& arguments = {})
+        : environment(program_path, locale, arguments) {}
 };
 
 run_result run_with(const run_setup& setup) {
@@ -287,9 +290,20 @@ TEST(ProgramTranscript, PipedOutputKeepsBig5InEveryLocale) {
 
 // ---- bad input ----
 
-// Each input: the count the integer extraction reads from it, or none where
-// it fails. A usable count is run as it is, without a word on standard error;
-// an unusable one gives a one-line notice there and no digit pass.
+// The notices for a count that cannot be read, each one line on standard
+// error; the run goes on without a digit pass and ends with status 2.
+const std::string no_number_notice =
+    "root_digits: no number of places was read; no digits are computed\n";
+const std::string above_range_notice =
+    "root_digits: the number of places is out of range: above 2147483647; no digits are computed\n";
+const std::string below_range_notice =
+    "root_digits: the number of places is out of range: below -2147483648; no digits are "
+    "computed\n";
+
+// Each input: the count the integer extraction reads from it, or the notice
+// where it reads none. A usable count is run as it is, without a word on
+// standard error, status 0 (a negative one too); an unusable one gives its
+// notice, no digit pass and status 2.
 TEST(ProgramBadInput, EveryInputEndsWithTheOutputOfWhatWasRead) {
     REQUIRE_PROGRAM();
     const labels big5 = big5_labels();
@@ -297,47 +311,57 @@ TEST(ProgramBadInput, EveryInputEndsWithTheOutputOfWhatWasRead) {
         const char* name;
         std::string input;
         std::optional<int> count;
+        const std::string* notice;  // where count is empty
     };
     const std::string mebibyte(1 << 20, '9');
+    const std::string* const none = &no_number_notice;
+    const std::string* const above = &above_range_notice;
+    const std::string* const below = &below_range_notice;
     const row rows[] = {
-        {"end of input at once", "", std::nullopt},
-        {"empty line", "\n", std::nullopt},
-        {"blank lines", " \t\n\n  \n", std::nullopt},
-        {"letters", "abc\n", std::nullopt},
-        {"letters before digits", "x12\n", std::nullopt},
-        {"minus alone", "-\n", std::nullopt},
-        {"plus alone", "+\n", std::nullopt},
-        {"sign then blank", "- 5\n", std::nullopt},
-        {"just above the int range", "2147483648\n", std::nullopt},
-        {"just below the int range", "-2147483649\n", std::nullopt},
-        {"twenty digits", "99999999999999999999\n", std::nullopt},
-        {"1 MiB line of digits", mebibyte + "\n", std::nullopt},
-        {"1 MiB negative line", "-" + mebibyte + "\n", std::nullopt},
-        {"binary bytes", std::string("\0\x01\x02\xff\xfe\x80\n", 7), std::nullopt},
-        {"Big5 text", "\xa4\xa4\xa4\xe5\n", std::nullopt},
-        {"count then letters", "12abc\n", 12},
-        {"count then blank and words", "3 xyz\n", 3},
-        {"count then binary", std::string("2\0\xff\xfe", 4), 2},
-        {"count then point", "5.7\n", 5},
-        {"count then hex marker", "0x10\n", 0},
-        {"count without line end", "1", 1},
-        {"second line ignored", "4\n9\n", 4},
-        {"blanks and plus", " \t +2\n", 2},
-        {"negative zero", "-0\n", 0},
-        {"negative count then garbage", "-1garbage\n", -1},
-        {"1 MiB of leading zeros", std::string(1 << 20, '0') + "3\n", 3},
-        {"count then 1 MiB of garbage", "2 " + std::string(1 << 20, 'z') + "\n", 2},
+        {"end of input at once", "", std::nullopt, none},
+        {"empty line", "\n", std::nullopt, none},
+        {"blank lines", " \t\n\n  \n", std::nullopt, none},
+        {"letters", "abc\n", std::nullopt, none},
+        {"letters before digits", "x12\n", std::nullopt, none},
+        {"minus alone", "-\n", std::nullopt, none},
+        {"plus alone", "+\n", std::nullopt, none},
+        {"sign then blank", "- 5\n", std::nullopt, none},
+        {"just above the int range", "2147483648\n", std::nullopt, above},
+        {"just below the int range", "-2147483649\n", std::nullopt, below},
+        {"eleven digits", "99999999999\n", std::nullopt, above},
+        {"twenty digits", "99999999999999999999\n", std::nullopt, above},
+        {"plus and twenty digits", "+99999999999999999999\n", std::nullopt, above},
+        {"twenty digits then letters", "99999999999999999999abc\n", std::nullopt, above},
+        {"1 MiB line of digits", mebibyte + "\n", std::nullopt, above},
+        {"1 MiB negative line", "-" + mebibyte + "\n", std::nullopt, below},
+        {"binary bytes", std::string("\0\x01\x02\xff\xfe\x80\n", 7), std::nullopt, none},
+        {"Big5 text", "\xa4\xa4\xa4\xe5\n", std::nullopt, none},
+        {"count then letters", "12abc\n", 12, nullptr},
+        {"count then blank and words", "3 xyz\n", 3, nullptr},
+        {"count then binary", std::string("2\0\xff\xfe", 4), 2, nullptr},
+        {"count then point", "5.7\n", 5, nullptr},
+        {"count then hex marker", "0x10\n", 0, nullptr},
+        {"count without line end", "1", 1, nullptr},
+        {"second line ignored", "4\n9\n", 4, nullptr},
+        {"blanks and plus", " \t +2\n", 2, nullptr},
+        {"negative zero", "-0\n", 0, nullptr},
+        {"negative count then garbage", "-1garbage\n", -1, nullptr},
+        {"the lowest int", "-2147483648\n", -2147483647 - 1, nullptr},
+        {"1 MiB of leading zeros", std::string(1 << 20, '0') + "3\n", 3, nullptr},
+        {"count then 1 MiB of garbage", "2 " + std::string(1 << 20, 'z') + "\n", 2, nullptr},
     };
     for (const row& c : rows) {
         SCOPED_TRACE(c.name);
         const run_result r = run_piped(c.input);
         EXPECT_TRUE(r.exited);
-        EXPECT_EQ(r.exit_status, 0);
         if (c.count) {
+            EXPECT_EQ(r.exit_status, 0);
             EXPECT_EQ(r.err, "");
             EXPECT_EQ(r.out, transcript(*c.count, big5));
         } else {
+            EXPECT_EQ(r.exit_status, 2);
             EXPECT_TRUE(is_one_line(r.err)) << "standard error: " << r.err;
+            EXPECT_EQ(r.err, *c.notice);
             EXPECT_EQ(r.out, transcript(-1, big5));
         }
     }
@@ -347,9 +371,195 @@ TEST(ProgramBadInput, ClosedStandardInputCountsAsNoInput) {
     REQUIRE_PROGRAM();
     const run_result r = run_piped("", nullptr, /*close_stdin=*/true);
     EXPECT_TRUE(r.exited);
-    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.exit_status, 2);
     EXPECT_TRUE(is_one_line(r.err)) << "standard error: " << r.err;
+    EXPECT_EQ(r.err, no_number_notice);
     EXPECT_EQ(r.out, transcript(-1, big5_labels()));
+}
+
+// ---- the command line ----
+
+// A run with `arguments` and `input` on standard input.
+run_result run_arguments(const std::vector<std::string>& arguments, const std::string& input = "") {
+    run_setup setup;
+    setup.arguments = arguments;
+    setup.input = input;
+    return run_with(setup);
+}
+
+// What a run that reads `length` from standard input writes after the prompt.
+std::string after_the_prompt(int length) {
+    const labels big5 = big5_labels();
+    return transcript(length, big5).substr(big5.prompt.size());
+}
+
+const std::string usage =
+    "usage: root_digits [PLACES]\n"
+    "       root_digits --help | --version\n";
+
+// A count given as the argument: no prompt and nothing read (standard input
+// holds another count); the output is what the run reading the same text
+// from standard input writes after its prompt, byte for byte, and the status
+// and standard error are that run's too.
+TEST(ProgramCommand, CountArgumentWritesWhatTheStdinRunWritesAfterThePrompt) {
+    REQUIRE_PROGRAM();
+    const labels big5 = big5_labels();
+    ASSERT_FALSE(big5.prompt.empty()) << "iconv has no Big5";
+    struct row {
+        const char* argument;
+        int length;
+    };
+    const row rows[] = {
+        {"0", 0},
+        {"1", 1},
+        {"12", 12},
+        {"14", 14},
+        {"40", 40},
+        {"-1", -1},
+        {"-7", -7},
+        {"+2", 2},
+        {"-0", 0},
+        {"007", 7},
+        {" 3 ", 3},
+        {"\t5", 5},
+        {"-2147483648", -2147483647 - 1},
+    };
+    for (const row& c : rows) {
+        SCOPED_TRACE(std::string("argument '") + c.argument + "'");
+        const run_result from_stdin = run_piped(std::string(c.argument) + "\n");
+        const run_result r = run_arguments({c.argument}, "3\n");
+        EXPECT_TRUE(r.exited);
+        EXPECT_EQ(r.exit_status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, after_the_prompt(c.length));
+        ASSERT_EQ(from_stdin.out.compare(0, big5.prompt.size(), big5.prompt), 0);
+        EXPECT_EQ(r.out, from_stdin.out.substr(big5.prompt.size()));
+        EXPECT_EQ(r.exit_status, from_stdin.exit_status);
+        EXPECT_EQ(r.err, from_stdin.err);
+    }
+    // After "--" an argument that looks like an option is the count.
+    const run_result r = run_arguments({"--", "-5"});
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, after_the_prompt(-1));
+}
+
+// A count argument that cannot be read as an int: its notice, naming the
+// argument, then the run without a digit pass (what the stdin run writes
+// after the prompt for no count), status 2. Unlike standard input, an
+// argument holds the count and nothing else.
+TEST(ProgramCommand, UnreadableCountArgumentSaysWhyAndExitsTwo) {
+    REQUIRE_PROGRAM();
+    struct row {
+        const char* argument;
+        const char* notice;  // without "root_digits: " and the end
+    };
+    const row rows[] = {
+        {"abc", "'abc' is not a number of places"},
+        {"", "'' is not a number of places"},
+        {" ", "' ' is not a number of places"},
+        {"-", "'-' is not a number of places"},
+        {"12abc", "'12abc' is not a number of places"},
+        {"5.7", "'5.7' is not a number of places"},
+        {"0x10", "'0x10' is not a number of places"},
+        {"1 2", "'1 2' is not a number of places"},
+        {"99999999999", "the number of places '99999999999' is out of range: above 2147483647"},
+        {"2147483648", "the number of places '2147483648' is out of range: above 2147483647"},
+        {"-2147483649", "the number of places '-2147483649' is out of range: below -2147483648"},
+        {"99999999999999999999x",
+         "the number of places '99999999999999999999x' is out of range: above 2147483647"},
+    };
+    for (const row& c : rows) {
+        SCOPED_TRACE(std::string("argument '") + c.argument + "'");
+        const run_result r = run_arguments({"--", c.argument});
+        EXPECT_TRUE(r.exited);
+        EXPECT_EQ(r.exit_status, 2);
+        EXPECT_EQ(r.err, std::string("root_digits: ") + c.notice + "; no digits are computed\n");
+        EXPECT_EQ(r.out, after_the_prompt(-1));
+    }
+}
+
+// --help and --version write to standard output, read nothing and exit 0;
+// an error anywhere on the command line wins over both, --help over
+// --version.
+TEST(ProgramCommand, HelpAndVersion) {
+    REQUIRE_PROGRAM();
+    const std::string version = std::string("root_digits (arbitrary) ") + project_version + "\n";
+    const run_result help = run_arguments({"--help"}, "3\n");
+    EXPECT_TRUE(help.exited);
+    EXPECT_EQ(help.exit_status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.compare(0, usage.size(), usage), 0) << help.out;
+    // It says what the trace lines mean and what each status says.
+    for (const char* part : {"\n  NO = 2 ", "\n  i= I, n= J ", "\n  NO = N ", "2*100^I",
+                             "(testM + J)^2 > N", "its digit is J - 1", "\n  testM = T ",
+                             "\nExit status:\n", "\n  0  ", "\n  1  ", "\n  2  ", "--version"}) {
+        EXPECT_NE(help.out.find(part), std::string::npos) << "no '" << part << "' in the help";
+    }
+    struct row {
+        std::vector<std::string> arguments;
+        const std::string* out;
+    };
+    const row rows[] = {
+        {{"-h"}, &help.out},
+        {{"--version", "--help"}, &help.out},
+        {{"--help", "5"}, &help.out},
+        {{"--version"}, &version},
+        {{"12", "--version"}, &version},
+    };
+    for (const row& c : rows) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        const run_result r = run_arguments(c.arguments, "3\n");
+        EXPECT_TRUE(r.exited);
+        EXPECT_EQ(r.exit_status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, *c.out);
+    }
+}
+
+// A command line that is not understood: one line saying what is wrong and
+// the usage on standard error, nothing on standard output, status 2.
+TEST(ProgramCommand, UnknownOptionOrSecondCountGivesUsageAndExitsTwo) {
+    REQUIRE_PROGRAM();
+    struct row {
+        std::vector<std::string> arguments;
+        const char* error;
+    };
+    const row rows[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"-x"}, "unknown option '-x'"},
+        {{"--help=1"}, "unknown option '--help=1'"},
+        {{"---"}, "unknown option '---'"},
+        {{"--bogus", "--help"}, "unknown option '--bogus'"},
+        {{"--version", "-q"}, "unknown option '-q'"},
+        {{"1", "2"}, "one number of places only; '2' is one more"},
+        {{"--", "1", "--help"}, "one number of places only; '--help' is one more"},
+    };
+    for (const row& c : rows) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        const run_result r = run_arguments(c.arguments, "3\n");
+        EXPECT_TRUE(r.exited);
+        EXPECT_EQ(r.exit_status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, std::string("root_digits: ") + c.error + "\n" + usage);
+    }
+}
+
+// The help and the version go through the same checked output as a run: a
+// write that fails gives the write error and status 1.
+TEST(ProgramCommand, HelpToAFullDeviceIsAWriteError) {
+    REQUIRE_PROGRAM();
+    for (const char* option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        run_setup setup;
+        setup.arguments = {option};
+        setup.locale = "C";  // error texts in the C library's English
+        setup.output = output_to::full_device;
+        const run_result r = run_with(setup);
+        EXPECT_TRUE(r.exited);
+        EXPECT_EQ(r.exit_status, 1);
+        EXPECT_EQ(r.err, std::string("root_digits: write error: ") + std::strerror(ENOSPC) + "\n");
+    }
 }
 
 // ---- output that fails, memory that runs out ----

@@ -28,12 +28,18 @@ namespace child_process {
 // Every run ends well within this; a run that does not is killed.
 constexpr auto run_limit = std::chrono::seconds(60);
 
-// The program of a run and its environment: the current one with LC_ALL,
-// LANG and LANGUAGE replaced when a locale is given. Built before the fork,
-// so that the child only calls execve.
+// The program of a run, its arguments and its environment: the current one
+// with LC_ALL, LANG and LANGUAGE replaced when a locale is given. Built
+// before the fork, so that the child only calls execve.
 class environment {
 public:
-    environment(const char* program, const char* locale) : program_(program) {
+    environment(const char* program, const char* locale,
+                const std::vector<std::string>& arguments = {})
+        : program_(program), arguments_(arguments) {
+        argv_.push_back(const_cast<char*>(program_));
+        for (std::string& a : arguments_)
+            argv_.push_back(a.data());
+        argv_.push_back(nullptr);
         for (char** e = environ; *e != nullptr; ++e) {
             const std::string entry = *e;
             if (locale != nullptr && (entry.rfind("LC_", 0) == 0 || entry.rfind("LANG=", 0) == 0 ||
@@ -51,18 +57,19 @@ public:
         pointers_.push_back(nullptr);
     }
 
-    // The pointers point into `entries_`.
+    // The pointers point into `arguments_` and `entries_`.
     environment(const environment&) = delete;
     environment& operator=(const environment&) = delete;
 
     [[noreturn]] void exec_program() const {
-        char* argv[] = {const_cast<char*>(program_), nullptr};
-        execve(program_, argv, pointers_.data());
+        execve(program_, argv_.data(), pointers_.data());
         _exit(127);
     }
 
 private:
     const char* program_;
+    std::vector<std::string> arguments_;
+    std::vector<char*> argv_;
     std::vector<std::string> entries_;
     std::vector<char*> pointers_;
 };
@@ -115,6 +122,7 @@ enum class output_to {
 };
 
 struct run_setup {
+    std::vector<std::string> arguments;  // after the program's name
     std::string input;
     const char* locale = nullptr;  // null: the current environment's
     bool close_stdin = false;      // no standard input at all, instead of `input`
@@ -123,13 +131,12 @@ struct run_setup {
     std::size_t address_space_kib = 0;  // 0: no limit
 };
 
-// Runs the program with `setup.input` on a pipe as standard input (or with
 // Runs `program` with `setup.input` on a pipe as standard input (or with
 // standard input closed), standard error on a pipe, standard output as asked;
 // no core file. A run past the time limit is killed.
 inline run_result run_with(const char* program, const run_setup& setup) {
     run_result result;
-    const environment env(program, setup.locale);
+    const environment env(program, setup.locale, setup.arguments);
     int in[2];
     int out[2];
     int err[2];
