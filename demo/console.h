@@ -55,7 +55,9 @@ private:
 
 // The closing pause. With a terminal on standard input: writes a prompt line
 // to `out` and waits for one key, no echo, no Enter needed (read_console_key:
-// the terminal is given back whatever signal ends or stops the run meanwhile).
+// a key of several bytes, such as an arrow key's escape sequence, is read
+// whole; the terminal is given back whatever caught signal ends or stops the
+// run meanwhile).
 // Without one: returns at once and writes nothing.
 void pause_console(std::ostream& out);
 

@@ -638,6 +638,75 @@ TEST(ConsoleKeySignals, NoWaitWhenTheTerminalRefusesTheSettings) {
     EXPECT_EQ(read(tty.slave(), line, sizeof line), 2) << "the waiting line was taken";
 }
 
+// A read started in the background of its controlling terminal does not
+// touch the settings: the read stops the process by SIGTTIN, with the
+// terminal as it was; continued in the background it stops again, and once
+// its group is brought to the foreground and continued, the one-key mode is
+// set and a key ends the read. The session leader holding the terminal plays
+// the shell: it moves the reader between background and foreground and
+// reports what it saw on a pipe.
+TEST(ConsoleKeySignals, BackgroundReadWaitsForTheForegroundBeforeLeavingLineMode) {
+    if (RUNNING_ON_VALGRIND) GTEST_SKIP() << "valgrind does not carry out a raised stop";
+    const pseudo_terminal tty;
+    if (!tty.ok()) GTEST_SKIP() << "no pseudo-terminal here";
+    int report[2];
+    ASSERT_EQ(pipe2(report, O_CLOEXEC), 0);
+    const pid_t shell = fork();
+    if (shell == 0) {
+        setsid();
+        const int controlling = open(tty.name().c_str(), O_RDWR);
+        if (controlling < 0) _exit(3);
+        signal(SIGTTOU, SIG_IGN);  // the shell sets the foreground from anywhere
+        const pid_t reader = fork();
+        if (reader == 0) {
+            signal(SIGTTOU, SIG_DFL);
+            setpgid(0, 0);
+            dup2(controlling, STDIN_FILENO);
+            _exit(read_console_key(false) ? 0 : 2);
+        }
+        setpgid(reader, reader);
+        int status = 0;
+        const auto stopped_by = [&]() {
+            if (waitpid(reader, &status, WUNTRACED) != reader || !WIFSTOPPED(status)) return 0;
+            return WSTOPSIG(status);
+        };
+        char text[200];
+        const int first_stop = stopped_by();
+        const bool kept_first = same_settings(tty.current(), tty.settings());
+        kill(reader, SIGCONT);  // still in the background
+        const int second_stop = stopped_by();
+        const bool kept_second = same_settings(tty.current(), tty.settings());
+        tcsetpgrp(controlling, reader);
+        kill(reader, SIGCONT);
+        std::snprintf(text, sizeof text,
+                      "stopped by %d, settings kept %d; again by %d, kept %d; to the front\n",
+                      first_stop, kept_first, second_stop, kept_second);
+        if (write(report[1], text, std::strlen(text)) <= 0) _exit(4);
+        waitpid(reader, &status, 0);
+        tcsetpgrp(controlling, getpgrp());
+        std::snprintf(text, sizeof text, "exit %d", WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        if (write(report[1], text, std::strlen(text)) <= 0) _exit(4);
+        _exit(0);
+    }
+    close(report[1]);
+    ASSERT_GT(shell, 0);
+    std::string text;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (text.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline)
+        terminal::read_for(report[0], text, std::chrono::milliseconds(10));
+    EXPECT_EQ(text, "stopped by " + std::to_string(SIGTTIN) + ", settings kept 1; again by " +
+                        std::to_string(SIGTTIN) + ", kept 1; to the front\n");
+    EXPECT_TRUE(await_one_key_mode(tty, false)) << describe(tty.current());
+    EXPECT_EQ(write(tty.master(), "k", 1), 1);
+    const child_state end = await_child(shell);
+    terminal::read_for(report[0], text, std::chrono::milliseconds(100));
+    close(report[0]);
+    EXPECT_TRUE(end.exited);
+    EXPECT_EQ(end.exit_status, 0);
+    EXPECT_EQ(text.substr(text.find('\n') + 1), "exit 0");
+    EXPECT_TRUE(same_settings(tty.current(), tty.settings()));
+}
+
 // ---- keys that send several bytes ----
 
 // A key is read whole, as far as its bytes have come: what the terminal holds
