@@ -1,0 +1,270 @@
+// Products by a number-theoretic transform modulo three primes; see ntt.h.
+//
+// Arithmetic modulo p < 2^62 in Montgomery form, R = 2^64: mont(a, b) is
+// a*b/R mod p for a*b < p*R, computed as hi(a*b) - hi(m*p) + p with
+// m = lo(a*b) * p^-1 mod R (the low words of a*b and m*p agree, so their
+// difference is exactly divisible by R), a value in (0, 2p). Twiddle factors
+// are held as w*R mod p, fully reduced, so mont(a, wR) = a*w mod p for any
+// a < 4p. The forward transform is decimation in frequency (natural order in,
+// bit-reversed out, values kept in [0, 2p)), the inverse decimation in time
+// (bit-reversed in, natural order out, values kept in [0, 4p)), so no
+// permutation pass is needed between them.
+#include "number/word/ntt.h"
+
+#include <cassert>
+
+namespace words {
+namespace {
+
+struct prime {
+    word64 p;
+    word64 generator;  // of the multiplicative group mod p
+};
+
+// c * 2^40 + 1, just below 2^62, with the least generator of their groups.
+constexpr prime primes[3] = {
+    {0x3fffc00000000001ull, 11},
+    {0x3fffbe0000000001ull, 3},
+    {0x3fff840000000001ull, 19},
+};
+constexpr unsigned max_log_length = 40;
+
+// ---- set-up arithmetic, done once per product or at compile time ----
+
+constexpr word64 mul_mod(word64 a, word64 b, word64 p) {
+    return static_cast<word64>(static_cast<word128>(a) * b % p);
+}
+
+constexpr word64 pow_mod(word64 a, word64 e, word64 p) {
+    word64 r = 1;
+    for (; e != 0; e >>= 1) {
+        if (e & 1) r = mul_mod(r, a, p);
+        a = mul_mod(a, a, p);
+    }
+    return r;
+}
+
+// p^-1 mod 2^64 by Newton's iteration (each step doubles the correct bits).
+constexpr word64 inverse_mod_word(word64 p) {
+    word64 x = p;  // right to 3 bits for odd p
+    for (int i = 0; i < 5; ++i)
+        x *= 2 - p * x;
+    return x;
+}
+
+// a^-1 mod p, p prime.
+constexpr word64 inverse_mod(word64 a, word64 p) {
+    return pow_mod(a % p, p - 2, p);
+}
+
+// a*R mod p: a in Montgomery form.
+constexpr word64 to_montgomery(word64 a, word64 p) {
+    return static_cast<word64>((static_cast<word128>(a % p) << 64) % p);
+}
+
+// ---- the arithmetic of the transforms ----
+
+struct field {
+    word64 p, p2, p_inv;  // p, 2p, p^-1 mod 2^64
+
+    explicit constexpr field(word64 modulus)
+        : p(modulus), p2(2 * modulus), p_inv(inverse_mod_word(modulus)) {}
+
+    // a*b/R mod p in (0, 2p); a*b < p*R (a < 4p and b < p, or a, b < 2p).
+    word64 mont(word64 a, word64 b) const {
+        const word128 t = static_cast<word128>(a) * b;
+        const word64 m = static_cast<word64>(t) * p_inv;
+        const word64 mp = static_cast<word64>((static_cast<word128>(m) * p) >> 64);
+        return static_cast<word64>(t >> 64) - mp + p;
+    }
+    // a mod 2p for a < 4p.
+    word64 fold2(word64 a) const { return a >= p2 ? a - p2 : a; }
+    // a mod p for a < 2p.
+    word64 fold(word64 a) const { return a >= p ? a - p : a; }
+};
+
+// Blocks of this many words (32 KiB) take their last (forward) or first
+// (inverse) stages in one go while they are in the first-level cache.
+constexpr std::size_t block = 4096;
+
+// Forward stages with half-lengths h from `top` down to `bottom`, over
+// a[0..n); tw[h + j] = w_{2h}^j R mod p.
+void forward_stages(const field& f, word64* a, std::size_t n, const word64* tw, std::size_t top,
+                    std::size_t bottom) {
+    for (std::size_t h = top; h >= bottom; h /= 2) {
+        const word64* w = tw + h;
+        for (std::size_t b = 0; b < n; b += 2 * h) {
+            word64* x = a + b;
+            word64* y = x + h;
+            for (std::size_t j = 0; j < h; ++j) {
+                const word64 u = x[j], v = y[j];
+                x[j] = f.fold2(u + v);
+                y[j] = f.mont(u - v + f.p2, w[j]);
+            }
+        }
+        if (h == 1) break;
+    }
+}
+
+// Inverse stages with half-lengths h from `bottom` up to `top`; tw[h + j] =
+// w_{2h}^-j R mod p.
+void inverse_stages(const field& f, word64* a, std::size_t n, const word64* tw, std::size_t bottom,
+                    std::size_t top) {
+    for (std::size_t h = bottom; h <= top; h *= 2) {
+        const word64* w = tw + h;
+        for (std::size_t b = 0; b < n; b += 2 * h) {
+            word64* x = a + b;
+            word64* y = x + h;
+            for (std::size_t j = 0; j < h; ++j) {
+                const word64 u = f.fold2(x[j]);
+                const word64 t = f.mont(y[j], w[j]);
+                x[j] = u + t;
+                y[j] = u - t + f.p2;
+            }
+        }
+    }
+}
+
+// a[0..n) from natural order to its transform in bit-reversed order; entries
+// in [0, 2p) before and after.
+void forward(const field& f, word64* a, std::size_t n, const word64* tw) {
+    if (n < 2) return;
+    if (n > block) {
+        forward_stages(f, a, n, tw, n / 2, block);
+        for (std::size_t b = 0; b < n; b += block)
+            forward_stages(f, a + b, block, tw, block / 2, 1);
+    } else {
+        forward_stages(f, a, n, tw, n / 2, 1);
+    }
+}
+
+// The inverse of `forward` times n; entries in [0, 4p) after.
+void inverse(const field& f, word64* a, std::size_t n, const word64* tw) {
+    if (n < 2) return;
+    if (n > block) {
+        for (std::size_t b = 0; b < n; b += block)
+            inverse_stages(f, a + b, block, tw, 1, block / 2);
+        inverse_stages(f, a, n, tw, block, n / 2);
+    } else {
+        inverse_stages(f, a, n, tw, 1, n / 2);
+    }
+}
+
+// tw[h + j] = w_{2h}^j R mod p (fully reduced) for every half-length h < n,
+// w a primitive n-th root; tw_inv the same for w^-1 (w_{2h}^-j = -w_{2h}^(h-j)).
+void twiddles(const field& f, word64 w, std::size_t n, word64* tw, word64* tw_inv) {
+    const std::size_t h = n / 2;
+    const word64 one = to_montgomery(1, f.p);
+    const word64 wm = to_montgomery(w, f.p);
+    // The top level, eight independent chains of products by w^8.
+    word64* top = tw + h;
+    top[0] = one;
+    for (std::size_t j = 1; j < h && j < 8; ++j)
+        top[j] = f.fold(f.mont(top[j - 1], wm));
+    if (h > 8) {
+        const word64 w8 = f.fold(f.mont(top[7], wm));
+        for (std::size_t j = 8; j < h; ++j)
+            top[j] = f.fold(f.mont(top[j - 8], w8));
+    }
+    for (std::size_t g = h / 2; g >= 1; g /= 2)
+        for (std::size_t j = 0; j < g; ++j)
+            tw[g + j] = tw[2 * g + 2 * j];
+    for (std::size_t g = 1; g <= h; g *= 2) {
+        tw_inv[g] = one;
+        for (std::size_t j = 1; j < g; ++j)
+            tw_inv[g + j] = tw[g + g - j] == 0 ? 0 : f.p - tw[g + g - j];
+    }
+}
+
+// a[0..n) = x[0..xn) mod p, in [0, 2p), zero above xn.
+void load(const field& f, word64* a, std::size_t n, const word64* x, std::size_t xn) {
+    for (std::size_t i = 0; i < xn; ++i)
+        a[i] = f.fold2(f.fold2(x[i]));  // x < 2^64 < 6p
+    for (std::size_t i = xn; i < n; ++i)
+        a[i] = 0;
+}
+
+std::size_t transform_length(std::size_t zn) {
+    std::size_t n = 1;
+    while (n < zn)
+        n *= 2;
+    return n;
+}
+
+// The constants of Garner's reconstruction from residues r_i mod p_i:
+// v = t1 + t2 p1 + t3 p1 p2 with t1 = r1, t2 = (r2 - t1)/p1 mod p2,
+// t3 = ((r3 - t1)/p1 - t2)/p2 mod p3, all but the products in Montgomery form.
+struct garner {
+    field f2{primes[1].p}, f3{primes[2].p};
+    word64 p1 = primes[0].p;
+    word64 inv_p1_mod_p2 = to_montgomery(inverse_mod(primes[0].p, primes[1].p), primes[1].p);
+    word64 inv_p1_mod_p3 = to_montgomery(inverse_mod(primes[0].p, primes[2].p), primes[2].p);
+    word64 inv_p2_mod_p3 = to_montgomery(inverse_mod(primes[1].p, primes[2].p), primes[2].p);
+    word128 p1p2 = static_cast<word128>(primes[0].p) * primes[1].p;
+};
+
+}  // namespace
+
+std::size_t ntt_scratch(std::size_t zn) {
+    return 6 * transform_length(zn);
+}
+
+void ntt_mul(word64* z, const word64* x, std::size_t xn, const word64* y, std::size_t yn,
+             word64* s) {
+    assert(xn >= 1 && yn >= 1);
+    const std::size_t zn = xn + yn;
+    const std::size_t n = transform_length(zn);
+    assert(n <= (std::size_t{1} << max_log_length));
+    const bool square = x == y && xn == yn;
+    word64* residues[3] = {s, s + n, s + 2 * n};
+    word64* yt = s + 3 * n;
+    word64* tw = s + 4 * n;
+    word64* tw_inv = s + 5 * n;
+    for (int k = 0; k < 3; ++k) {
+        const field f(primes[k].p);
+        const word64 w = pow_mod(primes[k].generator, (f.p - 1) / n, f.p);
+        twiddles(f, w, n, tw, tw_inv);
+        word64* a = residues[k];
+        load(f, a, n, x, xn);
+        forward(f, a, n, tw);
+        if (square) {
+            for (std::size_t i = 0; i < n; ++i)
+                a[i] = f.mont(a[i], a[i]);
+        } else {
+            load(f, yt, n, y, yn);
+            forward(f, yt, n, tw);
+            for (std::size_t i = 0; i < n; ++i)
+                a[i] = f.mont(a[i], yt[i]);
+        }
+        inverse(f, a, n, tw_inv);
+        // The products carry a factor 1/R and the inverse a factor n: scale by
+        // R/n, as mont(a, R^2/n mod p).
+        const word64 scale =
+            to_montgomery(mul_mod(to_montgomery(1, f.p), inverse_mod(n, f.p), f.p), f.p);
+        for (std::size_t i = 0; i < n; ++i)
+            a[i] = f.fold(f.mont(a[i], scale));
+    }
+    static const garner g;
+    // The carry into word i, below 2^107: the coefficients are below 2^169.
+    word128 carry = 0;
+    for (std::size_t i = 0; i < zn; ++i) {
+        const word64 r1 = residues[0][i];
+        const word64 t2 = g.f2.fold(
+            g.f2.mont(g.f2.fold(residues[1][i] + g.f2.p - g.f2.fold(r1)), g.inv_p1_mod_p2));
+        const word64 e = g.f3.fold(
+            g.f3.mont(g.f3.fold(residues[2][i] + g.f3.p - g.f3.fold(r1)), g.inv_p1_mod_p3));
+        const word64 t3 =
+            g.f3.fold(g.f3.mont(g.f3.fold(e + g.f3.p - g.f3.fold(t2)), g.inv_p2_mod_p3));
+        // v = r1 + t2 p1 + t3 p1p2 (below 2^186) plus the carry: its low word
+        // is word i, the rest the next carry.
+        const word128 a = static_cast<word128>(t3) * static_cast<word64>(g.p1p2);
+        const word128 b = static_cast<word128>(t3) * static_cast<word64>(g.p1p2 >> 64);
+        const word128 low = static_cast<word128>(t2) * g.p1 + r1 + static_cast<word64>(a) +
+                            static_cast<word64>(carry);
+        z[i] = static_cast<word64>(low);
+        carry = (a >> 64) + b + (low >> 64) + (carry >> 64);
+    }
+    assert(carry == 0);
+}
+
+}  // namespace words

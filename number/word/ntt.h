@@ -1,0 +1,31 @@
+// Internal to the word tier: products by a number-theoretic transform.
+//
+// Each word of an operand is one coefficient; the product's coefficients
+// (below N * 2^128 for a transform of length N) are found modulo three primes
+// p = c * 2^40 + 1 just below 2^62 by cyclic convolutions of length N = 2^k,
+// N >= xn + yn, and put together by the Chinese remainder theorem (Garner),
+// the three primes' product being above 2^185. The butterflies multiply in
+// Montgomery form with lazy reduction (values kept below 2p or 4p, p < 2^62),
+// so a butterfly is three 64-bit products and no division. Cost O(n log n)
+// word products; the threshold where it overtakes Toom-3 is in mul.cpp.
+#ifndef ARBITRARY_NUMBER_WORD_NTT_H
+#define ARBITRARY_NUMBER_WORD_NTT_H
+
+#include <cstddef>
+
+#include "number/word/words.h"
+
+namespace words {
+
+// Words of scratch ntt_mul needs for a product of xn + yn words.
+std::size_t ntt_scratch(std::size_t zn);
+
+// z[0..xn+yn) = x[0..xn) * y[0..yn); xn, yn >= 1, xn + yn <= 2^40; z
+// disjoint from x and y; s holds ntt_scratch(xn + yn) words, disjoint from all.
+// y == x with yn == xn squares with one forward transform per prime.
+void ntt_mul(word64* z, const word64* x, std::size_t xn, const word64* y, std::size_t yn,
+             word64* s);
+
+}  // namespace words
+
+#endif
