@@ -1,10 +1,14 @@
 // Views of a number's magnitude, and numbers from magnitudes.
 #include "number/magnitude/magnitude.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cstring>
+#include <memory>
 #include <utility>
 
 #include "number/kernel/kernel.h"
+#include "number/word/mul.h"
 
 namespace magnitude {
 
@@ -85,6 +89,61 @@ std::vector<words::word64> to_words(const uint16_t* m, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i)
         w[i / 4] |= static_cast<words::word64>(m[i]) << (16 * (i % 4));
     return w;
+}
+
+namespace {
+
+// w[0..(n+3)/4) = m[0..n), the top word padded with zero limbs.
+void load_words(words::word64* w, const uint16_t* m, std::size_t n) {
+    const std::size_t wn = (n + 3) / 4;
+    w[wn - 1] = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    std::memcpy(w, m, n * sizeof(uint16_t));
+#else
+    std::fill(w, w + wn, 0);
+    for (std::size_t i = 0; i < n; ++i)
+        w[i / 4] |= static_cast<words::word64>(m[i]) << (16 * (i % 4));
+#endif
+}
+
+// m[0..n) = the low n limbs of w.
+void store_limbs(uint16_t* m, const words::word64* w, std::size_t n) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    std::memcpy(m, w, n * sizeof(uint16_t));
+#else
+    for (std::size_t i = 0; i < n; ++i)
+        m[i] = static_cast<uint16_t>(w[i / 4] >> (16 * (i % 4)));
+#endif
+}
+
+}  // namespace
+
+std::vector<uint16_t> product(const uint16_t* x, std::size_t xn, const uint16_t* y,
+                              std::size_t yn) {
+    assert(xn >= 1 && yn >= 1);
+    const bool square = x == y && xn == yn;
+    if (xn < yn) {
+        std::swap(x, y);
+        std::swap(xn, yn);
+    }
+    const std::size_t xw = (xn + 3) / 4, yw = (yn + 3) / 4;
+    const std::size_t scratch = square ? words::sqr_scratch(xw) : words::mul_scratch(xw, yw);
+    std::vector<uint16_t> limbs(xn + yn);
+    const std::unique_ptr<words::word64[]> block(
+        new words::word64[xw + (square ? 0 : yw) + xw + yw + scratch]);
+    words::word64* const wx = block.get();
+    words::word64* const wy = square ? wx : wx + xw;
+    words::word64* const wz = wy + (square ? xw : yw);
+    words::word64* const s = wz + xw + yw;
+    load_words(wx, x, xn);
+    if (square) {
+        words::sqr(wz, wx, xw, s);
+    } else {
+        load_words(wy, y, yn);
+        words::mul(wz, wx, xw, wy, yw, s);
+    }
+    store_limbs(limbs.data(), wz, xn + yn);
+    return limbs;
 }
 
 }  // namespace magnitude

@@ -63,6 +63,19 @@ arbitrary from_words(const words::word64* w, std::size_t n, bool negative);
 // padded with zero limbs; empty for n == 0.
 std::vector<words::word64> to_words(const uint16_t* m, std::size_t n);
 
+// The magnitude x[0..xn) * y[0..yn) as xn + yn limbs (zero top limbs
+// possible), through the word tier: both read as words of four limbs, one
+// allocation for their words, the product's and the scratch of the product.
+// x == y with xn == yn squares. xn, yn >= 1. A failure to get memory throws
+// std::bad_alloc; nothing else changes.
+std::vector<uint16_t> product(const uint16_t* x, std::size_t xn, const uint16_t* y, std::size_t yn);
+
+// From this many limbs in the shorter factor the value type's `*` and the
+// products inside pow, powmod and isqrt take `product`; below it the column
+// product (the word tier's set-up costs more than it saves: arbitrary_bench's
+// `c = a * b` rows).
+constexpr std::size_t word_product_limbs = 16;
+
 }  // namespace magnitude
 
 #endif

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "number/arbitrary.h"
+#include "number/magnitude/magnitude.h"
 
 namespace {
 
@@ -67,6 +68,21 @@ void combine(arbitrary& a, const arbitrary& b, operation op) {
     a.normalize();
 }
 
+// Both in limb form, the shorter at least magnitude::word_product_limbs long
+// (zero top limbs included): the product comes from the word tier, normalized.
+bool word_sized(const arbitrary& a, const arbitrary& b) {
+    return a.limbs.size() >= magnitude::word_product_limbs &&
+           b.limbs.size() >= magnitude::word_product_limbs;
+}
+
+arbitrary word_product(const arbitrary& a, const arbitrary& b) {
+    const magnitude::view x(a), y(b);
+    if (x.size() == 0 || y.size() == 0) return arbitrary(0);
+    // The same number twice (one run) is a square.
+    return magnitude::to_number(magnitude::product(x.data(), x.size(), y.data(), y.size()),
+                                x.negative() != y.negative());
+}
+
 // a op b into a new number whose limb storage is allocated once, with room
 // for the result: the longer operand and a carry limb for a sum or a
 // difference, both operands and the limbs an int factor adds for a product.
@@ -94,6 +110,7 @@ arbitrary operator-(const arbitrary& a, const arbitrary& b) {
 }
 
 arbitrary operator*(const arbitrary& a, const arbitrary& b) {
+    if (word_sized(a, b)) return word_product(a, b);
     return combined(a, b, operation::multiply);
 }
 
@@ -108,6 +125,7 @@ arbitrary operator-(arbitrary&& a, const arbitrary& b) {
 }
 
 arbitrary operator*(arbitrary&& a, const arbitrary& b) {
+    if (word_sized(a, b)) return word_product(a, b);
     combine(a, b, operation::multiply);
     return std::move(a);
 }

@@ -27,7 +27,6 @@ constexpr prime primes[3] = {
     {0x3fffbe0000000001ull, 3},
     {0x3fff840000000001ull, 19},
 };
-constexpr unsigned max_log_length = 40;
 
 // ---- set-up arithmetic, done once per product or at compile time ----
 
@@ -214,7 +213,7 @@ void ntt_mul(word64* z, const word64* x, std::size_t xn, const word64* y, std::s
     assert(xn >= 1 && yn >= 1);
     const std::size_t zn = xn + yn;
     const std::size_t n = transform_length(zn);
-    assert(n <= (std::size_t{1} << max_log_length));
+    assert(n <= (std::size_t{1} << 40));  // the primes' roots of unity
     const bool square = x == y && xn == yn;
     word64* residues[3] = {s, s + n, s + 2 * n};
     word64* yt = s + 3 * n;

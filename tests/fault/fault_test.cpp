@@ -469,6 +469,48 @@ std::vector<fault_case> text_and_gcd_cases() {
     return cases;
 }
 
+// Products on the word tier, through each of its algorithms at their default
+// thresholds (24 limbs is schoolbook on words, 600 Toom-3, 6,000 the
+// transform, 3,000 by 100 cut into pieces), as values and inside pow, isqrt
+// and powmod with an even modulus: the receiver takes the result only once it
+// is whole.
+std::vector<fault_case> product_cases() {
+    const auto big = [](std::size_t limbs, bool negative) {
+        mpz_class v = 1;
+        v <<= 16 * limbs - 1;
+        v -= 12345;
+        v /= 7;  // a mix of limb values, the top limb not 0
+        return exact(limbs_of(negative ? mpz_class(-v) : v));
+    };
+    const std::pair<std::size_t, std::size_t> sizes[] = {
+        {24, 40}, {600, 600}, {6000, 6000}, {3000, 100}};
+    std::vector<fault_case> cases;
+    for (const auto& size : sizes) {
+        const std::size_t an = size.first, bn = size.second;
+        const std::string name = std::to_string(an) + " by " + std::to_string(bn) + " limbs";
+        const maker make = [=] {
+            numbers s;
+            s.a = big(an, false);
+            s.b = big(bn, true);
+            s.r = exact(limbs_of(mpz_class(-77), 1));
+            return s;
+        };
+        cases.push_back({name + ": a = a * b", make, [](numbers& s) { s.a = s.a * s.b; }});
+        cases.push_back({name + ": a = b * a", make, [](numbers& s) { s.a = s.b * s.a; }});
+        cases.push_back({name + ": a = a * a", make, [](numbers& s) { s.a = s.a * s.a; }});
+        cases.push_back(
+            {name + ": r = a * b moved", make, [](numbers& s) { s.r = arbitrary(s.a) * s.b; }});
+        if (an <= 600) {
+            cases.push_back(
+                {name + ": r = pow(b, 5)", make, [](numbers& s) { s.r = pow(s.b, 5); }});
+            cases.push_back({name + ": r = isqrt(a)", make, [](numbers& s) { s.r = isqrt(s.a); }});
+            cases.push_back({name + ": r = powmod(a, 3, 2 |b|)", make,
+                             [](numbers& s) { s.r = powmod(s.a, 3, abs(s.b) * 2); }});
+        }
+    }
+    return cases;
+}
+
 // Runs every case under the fault; returns how many runs failed. A trace
 // `sink` is emptied after each case.
 long run_all(const std::vector<fault_case>& cases, const fault_kind& kind,
@@ -518,6 +560,11 @@ TEST(FailingAllocation, TextAndGcdKeepEveryValue) {
     const shapes::scoped_threshold write(words::to_digits_leaf_words(), 1);
     const shapes::scoped_threshold half(words::half_gcd_threshold(), 4);
     EXPECT_GT(run_all(text_and_gcd_cases(), failing_allocation_kind), 0)
+        << "no allocation was ever failed";
+}
+
+TEST(FailingAllocation, ProductsKeepEveryValue) {
+    EXPECT_GT(run_all(product_cases(), failing_allocation_kind), 0)
         << "no allocation was ever failed";
 }
 
