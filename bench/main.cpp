@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
     bench::register_division();
     bench::register_text_bits();
     bench::register_value();
+    bench::register_vocabulary();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     ratio_reporter reporter;

@@ -17,6 +17,9 @@ void register_text_bits();
 // `/` and `%` beside mpz_tdiv_qr, binary operators beside their compound
 // forms, moves beside copies.
 void register_value();
+// n-th roots, the square test, modular inverses, single bits, bit counts and
+// floor division beside GMP.
+void register_vocabulary();
 
 }  // namespace bench
 

@@ -73,6 +73,13 @@ constexpr operation operations[] = {
     {op_gcd, "gcd", &program::divisors},
     {op_powmod, "powmod", &program::power_mod},
     {op_move, "move", &program::move},
+    {op_bit, "bit", &program::single_bit},
+    {op_bit_count, "bit count", &program::bit_count},
+    {op_root, "root", &program::root},
+    {op_invmod, "invmod", &program::modular_inverse},
+    {op_floor_div, "floor division", &program::floor_division},
+    {op_step, "step", &program::step},
+    {op_literal, "literal", &program::literal},
 };
 
 constexpr bool every_code_in_order() {

@@ -100,6 +100,13 @@ enum op_code : unsigned {
     op_gcd,          // gcd, lcm
     op_powmod,       // powmod
     op_move,         // swap, move construction and move assignment
+    op_bit,          // test_bit, set_bit, clear_bit, flip_bit
+    op_bit_count,    // popcount, countr_zero
+    op_root,         // iroot with a degree of any type, is_square
+    op_invmod,       // invmod
+    op_floor_div,    // floor_div, floor_mod
+    op_step,         // ++ and --, prefix and postfix
+    op_literal,      // the _n literal's text
     op_count
 };
 
@@ -159,6 +166,15 @@ public:
     void square_root();
     void divisors();
     void power_mod();
+    // ops_vocabulary.cpp: single bits and bit counts, roots and the square
+    // test, modular inverses, floor division, ++ and --, the literal.
+    void single_bit();
+    void bit_count();
+    void root();
+    void modular_inverse();
+    void floor_division();
+    void step();
+    void literal();
 
 private:
     // ARBITRARY_FUZZ_VERBOSE set: every step and the numbers after it go to

@@ -11,7 +11,8 @@ OPS = ["int", "text", "limbs", "add", "sub", "mul", "add_int", "sub_int", "mul_i
        "compare", "negate", "assign", "copy", "divmod", "divide", "print", "normalize",
        "widen", "binary", "binary_int", "unary", "quiet_div", "compare_int", "convert",
        "from_double", "hash", "to_text", "from_chars", "parse", "read", "shift", "bitwise", "pow",
-       "isqrt", "gcd", "powmod", "move"]
+       "isqrt", "gcd", "powmod", "move", "bit", "bit_count", "root", "invmod", "floor_div",
+       "step", "literal"]
 OP = {name: i for i, name in enumerate(OPS)}
 # The edge table of reader::any_int, in order.
 EDGES = [0, 1, -1, 2, -2, 9, 10, 0x7FFF, 0x8000, -0x8000, -0x8001, 0xFFFF, 0x10000, -0xFFFF,
@@ -125,6 +126,14 @@ def base(b):
 
 def word(v):
     return struct.pack("<H", v & 0xFFFF) + struct.pack("<H", v >> 16)
+
+
+def literal(a, kind, digits, spoil=0):
+    """A literal's text: kind bits 0-1 the base (10, 16, 2, 8), bit 2 the
+    prefix's capital, bit 3 capital hex digits; a digit byte's top bit puts
+    a ' before it; spoil 4..7 spoils the text."""
+    digits = list(digits)
+    return op("literal", a, extra=bytes([kind, len(digits) - 1]) + bytes(digits) + bytes([spoil]))
 
 
 SEEDS = {
@@ -333,6 +342,32 @@ SEEDS = {
     set_int(2, 1) + op("powmod", 3, 0, 1, extra=b"\x02") + set_int(3, 0) +
     op("powmod", 3, 0, 3, extra=b"\x01") + op("powmod", 3, 0, 1, extra=b"\x03") +
     set_int(3, -5) + op("powmod", 3, 1, 3, extra=b"\x01") + op("powmod", 3, 1, 1, extra=b"\x03") +
+    checks(3, 0),
+    # Single bits, bit counts, roots, inverses, floor division, steps, literals.
+    "value_single_bits": big(0, -(1 << 64)) + set_int(1, -1) + zero(2, 3, True) +
+    b"".join(op("bit", a, a, variant=v, extra=bytes([p])) for a in (0, 1, 2) for v in range(4)
+             for p in (0, 15, 16, 63, 64, 65, 100)) +
+    op("bit", 3, 1, variant=0, extra=b"\xf0" + word(7)) +
+    op("bit", 1, variant=2, extra=b"\xc0" + struct.pack("<H", 3000)) +
+    b"".join(op("bit_count", 3, b, variant=v) for b in (0, 1, 2) for v in (0, 1)) + checks(0, 1),
+    "value_roots": big(0, 3**200) + big(1, -(10**60) - 7) + set_int(2, -0x80000000) +
+    b"".join(op("root", 3, b, variant=0, extra=bytes([n])) for b in (0, 1, 2)
+             for n in (0, 1, 2, 3, 5, 8, 31, 200)) +
+    op("root", 3, 0, variant=1, extra=with_int("int64", wide(-3))) +
+    op("root", 3, 1, variant=1, extra=with_int("uint64", WIDE_MAX)) +
+    big(2, (1 << 400) * 9) + b"".join(op("root", 3, b, variant=2) for b in (0, 1, 2)) + checks(3, 0),
+    "value_invmod_floor": big(0, -(10**30) - 3) + big(1, (1 << 127) - 1) + set_int(2, 0) +
+    op("invmod", 3, 0, 1) + op("invmod", 3, 1, 0) + op("invmod", 3, 0, 2) + set_int(2, 1) +
+    op("invmod", 3, 0, 2) + set_int(2, -7) + op("invmod", 3, 0, 2) + op("invmod", 3, 2, 2) +
+    set_int(2, -5) + op("powmod", 3, 0, 2, extra=b"\x01") + op("powmod", 3, 1, 2, extra=b"\x01") +
+    b"".join(op("floor_div", 3, b, c, variant=v) for b, c in ((0, 1), (1, 0), (0, 2), (2, 0))
+             for v in (0, 1)) + set_int(2, 0) + op("floor_div", 3, 0, 2) + checks(3, 0),
+    "value_steps_literal": set_int(0, 0x7FFFFFFF) + set_int(1, -0x80000000) + zero(2, 2, True) +
+    b"".join(op("step", a, b, variant=v) for a, b in ((0, 0), (1, 1), (2, 2), (3, 0), (3, 1))
+             for v in range(4)) +
+    literal(3, 0, range(1, 31)) + literal(3, 1 | 8, [0x8F, 0x0F] * 12) +
+    literal(3, 2 | 4, [1, 0, 0x81, 1]) + literal(3, 3, [7, 7, 7]) + literal(3, 0, [0]) +
+    b"".join(literal(3, k, [1, 1], s) for k in range(4) for s in (4, 5, 6, 7)) +
     checks(3, 0),
     "value_moves": big(0, -(1 << 40)) + set_int(1, 7, variant=3) + op("move", 0, 1, variant=0) +
     op("move", 1, 0, variant=1) + op("move", 2, 0, variant=2) + op("move", 3, 1, variant=3) +

@@ -155,18 +155,23 @@ void program::divisors() {
 }
 
 // receiver := powmod(operand, remainder slot, the slot of a byte's low
-// bits); a negative exponent or a modulus <= 0 throws. Skipped when the
-// exponent's bits times the modulus's limbs squared pass a bound.
+// bits); a modulus <= 0 throws, and so does a negative exponent of a base
+// with no inverse (with one, it is a power of the inverse, as Python's
+// pow(b, e, m) and mpz_powm). Skipped when the exponent's bits times the
+// modulus's limbs squared pass a bound.
 void program::power_mod() {
     const unsigned mod_slot = in_.byte() & 3;
     note_int("modulus slot", mod_slot);
     const mpz_class& base = m_[b_];
     const mpz_class& exponent = m_[c_];
     const mpz_class& modulus = m_[mod_slot];
-    if (exponent < 0 || modulus <= 0) {
+    mpz_class inverse;
+    if (modulus <= 0 ||
+        (exponent < 0 && modulus != 1 &&
+         mpz_invert(inverse.get_mpz_t(), base.get_mpz_t(), modulus.get_mpz_t()) == 0)) {
         expect_throws<std::domain_error>(
             [&] { powmod(x_[b_], x_[c_], x_[mod_slot]); },
-            "powmod with a negative exponent or a modulus <= 0 throws");
+            "powmod with a modulus <= 0, or a negative exponent and no inverse, throws");
         return;
     }
     const std::size_t e_bits = mpz_sizeinbase(exponent.get_mpz_t(), 2);
@@ -174,7 +179,8 @@ void program::power_mod() {
     const std::size_t b_limbs = 1 + mpz_sizeinbase(base.get_mpz_t(), 2) / 16;
     if (e_bits * m_limbs * m_limbs > 400000 || b_limbs * m_limbs > 40000) return;
     mpz_class want;
-    mpz_powm(want.get_mpz_t(), base.get_mpz_t(), exponent.get_mpz_t(), modulus.get_mpz_t());
+    if (modulus != 1)
+        mpz_powm(want.get_mpz_t(), base.get_mpz_t(), exponent.get_mpz_t(), modulus.get_mpz_t());
     arbitrary result = powmod(x_[b_], x_[c_], x_[mod_slot]);
     expect_unchanged("powmod changed an operand");
     put(a_, std::move(result), want);

@@ -758,7 +758,8 @@ namespace arbitrary_detail {
 // Whether t[0..n) is the spelling of a C++ integer literal without suffix:
 // decimal digits not starting with 0, or a 0 alone; 0x or 0X and hex digits;
 // 0b or 0B and binary digits; 0 and octal digits; with single ' separators
-// between two digits (not after the prefix).
+// between two digits (not after 0x or 0b; the leading 0 of an octal literal
+// is one of its digits, so 0'17 is 15).
 constexpr bool is_integer_literal(const char* t, std::size_t n) {
     int base = 10;
     std::size_t i = 0;
@@ -773,7 +774,7 @@ constexpr bool is_integer_literal(const char* t, std::size_t n) {
         i = 1;
     }
     if (i >= n) return false;
-    bool after_digit = false;  // the byte before is a digit
+    bool after_digit = base == 8;  // the byte before is a digit
     for (; i < n; ++i) {
         const char c = t[i];
         if (c == '\'') {

@@ -116,6 +116,7 @@ TEST(Literal, Table) {
     EXPECT_EQ(text(0B1_n), "1");
     EXPECT_EQ(text(0777_n), "511");
     EXPECT_EQ(text(00_n), "0");
+    EXPECT_EQ(text(0'17_n), "15");  // the leading 0 of an octal literal is a digit
     EXPECT_EQ(text(1'000'000'000'000'000'000_n), "1000000000000000000");
     EXPECT_EQ(text(0xFFFF'FFFF'FFFF'FFFF'FFFF_n), "1208925819614629174706175");
     EXPECT_EQ(text(0b1'0000'0000'0000'0000_n), "65536");
@@ -132,7 +133,9 @@ TEST(Literal, TheSpellingCheck) {
     static_assert(is_integer_literal("1'0", 3), "");
     static_assert(is_integer_literal("0x1F", 4), "");
     static_assert(is_integer_literal("017", 3), "");
+    static_assert(is_integer_literal("0'7", 3), "octal: the 0 is a digit");
     static_assert(!is_integer_literal("018", 3), "an octal 8");
+    static_assert(!is_integer_literal("'1", 2), "a separator first");
     static_assert(!is_integer_literal("0x", 2), "no hex digit");
     static_assert(!is_integer_literal("0b", 2), "no binary digit");
     static_assert(!is_integer_literal("0b12", 4), "a binary 2");
