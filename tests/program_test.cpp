@@ -827,6 +827,38 @@ TEST(ProgramTerminal, PipedAnswerEndsWithoutWaiting) {
     EXPECT_EQ(screen, transcript(12, utf8_labels()));
 }
 
+// The count as an argument, the program on a terminal: no prompt and no
+// answer to wait for, the text shown for the terminal's locale, and the
+// closing pause still waits for one key.
+TEST(ProgramTerminal, CountArgumentSkipsThePromptAndStillPauses) {
+    REQUIRE_PROGRAM();
+    const char* locale = locale_installed("C.UTF-8") ? "C.UTF-8" : "en_US.UTF-8";
+    if (!locale_installed(locale)) GTEST_SKIP() << "no UTF-8 locale installed";
+    const pseudo_terminal tty;
+    if (!tty.ok()) GTEST_SKIP() << "no pseudo-terminal here";
+    const child_environment env(locale, {"12"});
+    const pid_t pid = spawn(tty, env, -1);
+    ASSERT_GT(pid, 0);
+    const labels text = utf8_labels();
+    const std::string expected = transcript(12, text).substr(text.prompt.size()) + pause_prompt;
+
+    const auto deadline = std::chrono::steady_clock::now() + run_limit;
+    std::string screen;
+    const bool waiting = read_until(tty.master(), screen, pause_prompt, deadline);
+    EXPECT_TRUE(waiting) << "no closing prompt; the screen: " << screen;
+    if (waiting) {
+        EXPECT_TRUE(terminal::await_one_key_mode(tty, /*echo=*/false))
+            << terminal::describe(tty.current());
+        read_for(tty.master(), screen, std::chrono::milliseconds(20));
+        EXPECT_EQ(screen, expected);
+        EXPECT_EQ(write(tty.master(), "x", 1), 1);
+    }
+    const run_result result = await_end(pid, tty.master(), screen, deadline);
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(screen, expected + "\n");
+}
+
 // Answers the prompt with -1 (no digit pass) and reads the screen until the
 // closing prompt shows and the terminal is in one-key mode without echo.
 bool reach_the_pause(const pseudo_terminal& tty, std::string& screen,
