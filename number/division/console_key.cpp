@@ -205,10 +205,11 @@ termios key_settings;                    // one key, no line end
 volatile sig_atomic_t key_mode_set = 0;  // key_settings are in place
 
 // Whether this process may set the terminal: it is in the terminal's
-// foreground, or the terminal is not its controlling terminal.
+// foreground, or the terminal is not its controlling terminal (-1), or it has
+// no foreground group (0), where the kernel lets every process read.
 bool may_set_terminal() {
     const pid_t foreground = tcgetpgrp(STDIN_FILENO);
-    return foreground < 0 || foreground == getpgrp();
+    return foreground <= 0 || foreground == getpgrp();
 }
 
 void enter_key_mode() {
