@@ -25,6 +25,11 @@
 // nothing back since nothing was set, and the continuation into the
 // foreground sets the mode.
 //
+// A key is read whole: after its first byte, the bytes of an escape sequence
+// or of a UTF-8 character that have already arrived are read as well, without
+// waiting for more, so that an arrow key's ESC [ A leaves nothing for the
+// next reader of the terminal (a terminal sends a key's bytes in one write).
+//
 // On Linux the signals are set with the system calls themselves: the C
 // library refuses its two reserved real-time signals (32 and 33) to
 // sigaction and sigprocmask, yet they end the process at their default.
