@@ -1,6 +1,6 @@
 // The value type's `/`, `%`, divrem, `/=` and `%=` on the word tier's
 // division, against GMP on signed numbers of every shape, with the schoolbook
-// division and the recursive one each forced (through the threshold) on the
+// division, the recursive one and Newton's each forced (through the threshold) on the
 // same operands: truncation toward zero as for C++'s ints, q*b + r == a,
 // |r| < |b| with r taking a's sign, normalized results.
 #include <gmpxx.h>
@@ -44,11 +44,19 @@ std::string check_division(const arbitrary& x, const arbitrary& y) {
 }
 
 TEST(ValueWordDivision, BothAlgorithmsAgainstGmp) {
-    const std::size_t thresholds[] = {2, 4, words::recursive_division_threshold()};
-    for (const std::size_t threshold : thresholds) {
-        const shapes::scoped_threshold forced(words::recursive_division_threshold(), threshold);
-        SCOPED_TRACE(threshold);
-        shapes::generator gen(70 + threshold);
+    // {recursive, Newton}: the schoolbook alone, the recursion at every
+    // level, Newton's reciprocal from 3 words, and the defaults.
+    const std::size_t thresholds[][2] = {
+        {1000000, 1000000},
+        {2, 1000000},
+        {4, 1000000},
+        {2, 3},
+        {words::recursive_division_threshold(), words::newton_division_threshold()}};
+    for (const auto& threshold : thresholds) {
+        const shapes::scoped_threshold forced(words::recursive_division_threshold(), threshold[0]);
+        const shapes::scoped_threshold newton(words::newton_division_threshold(), threshold[1]);
+        SCOPED_TRACE(std::to_string(threshold[0]) + " " + std::to_string(threshold[1]));
+        shapes::generator gen(70 + threshold[0] + threshold[1]);
         for (int t = 0; t < 1500; ++t) {
             const arbitrary x = gen.any(t % 3 == 0 ? 900 : 200);
             arbitrary y = gen.any(t % 3 == 1 ? 40 : 400);

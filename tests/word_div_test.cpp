@@ -68,6 +68,16 @@ std::string check_divrem(const run& a, const run& b) {
            ")\nr = " + hex(r) + " (GMP " + hex(gr) + ")";
 }
 
+// check_divrem on a random divisor of bn words and a dividend that gives a
+// quotient of qn words (or one less), of random styles.
+std::string check_random_division(std::mt19937_64& rng, std::size_t bn, std::size_t qn) {
+    const run b =
+        random_divisor(rng, bn, static_cast<unsigned>(rng() % 3), static_cast<unsigned>(rng()));
+    run a = random_run(rng, bn + qn - 1, static_cast<unsigned>(rng() % 3));
+    if (a.back() == 0) a.back() = 1;
+    return check_divrem(a, b);
+}
+
 // Sets the recursive division's threshold for one scope.
 struct scoped_threshold : shapes::scoped_threshold {
     explicit scoped_threshold(std::size_t t)
@@ -208,12 +218,29 @@ TEST(WordRunDivision, RecursiveAgainstGmp) {
                                    : shape == 1 ? bn                     // 2n by n
                                    : shape == 2 ? 1 + rng() % (2 * bn)   // near balanced
                                                 : bn * (2 + rng() % 4);  // short divisor
-            const run b = random_divisor(rng, bn, static_cast<unsigned>(rng() % 3),
-                                         static_cast<unsigned>(rng()));
-            const run a = random_run(rng, bn + qn - 1, static_cast<unsigned>(rng() % 3));
-            if (a.back() == 0) continue;
-            const std::string failure = check_divrem(a, b);
+            const std::string failure = check_random_division(rng, bn, qn);
             ASSERT_TRUE(failure.empty()) << failure;
+        }
+    }
+}
+
+// Newton's reciprocal forced at small thresholds (below the recursive
+// division's threshold and above it): the reciprocal's recursion, its base
+// case, the blocks of quotient words and a first shorter block.
+TEST(WordRunDivision, NewtonAgainstGmp) {
+    std::mt19937_64 rng(7);
+    const std::size_t newton[] = {2, 3, 7, 20, 64};
+    for (const std::size_t recursive : {std::size_t{4}, words::recursive_division_threshold()}) {
+        const scoped_threshold forced(recursive);
+        for (const std::size_t threshold : newton) {
+            const shapes::scoped_threshold by_newton(words::newton_division_threshold(), threshold);
+            SCOPED_TRACE(std::to_string(recursive) + " " + std::to_string(threshold));
+            for (int t = 0; t < 150; ++t) {
+                const std::size_t bn = threshold + rng() % (threshold * 4);
+                const std::size_t qn = t % 3 == 0 ? bn : 1 + rng() % (3 * bn);
+                const std::string failure = check_random_division(rng, bn, qn);
+                ASSERT_TRUE(failure.empty()) << failure;
+            }
         }
     }
 }
@@ -221,7 +248,8 @@ TEST(WordRunDivision, RecursiveAgainstGmp) {
 // Far past the threshold: a few large divisions at the default threshold.
 TEST(WordRunDivision, LargeAgainstGmp) {
     std::mt19937_64 rng(6);
-    const std::size_t sizes[][2] = {{4000, 2000}, {3001, 1500}, {5000, 333}, {2100, 2048}};
+    const std::size_t sizes[][2] = {{4000, 2000}, {3001, 1500}, {5000, 333},
+                                    {2100, 2048}, {9000, 4100}, {20000, 2500}};
     for (const auto& size : sizes) {
         const run b = random_divisor(rng, size[1], 0, 0);
         const run a = random_run(rng, size[0], 0);

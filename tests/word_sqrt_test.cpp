@@ -1,7 +1,7 @@
 // The word tier's square root against GMP's mpn_sqrtrem: the two-word base
 // case at its edges, then words::sqrt on every length and shape (all ones, a
 // top word of 1, just below and at a square), with the division inside it
-// forced through the schoolbook and the recursive algorithms and far past the
+// forced through the schoolbook, the recursive and Newton's algorithms and far past the
 // threshold; s^2 <= a < (s + 1)^2 each time.
 #include <gmp.h>
 #include <gtest/gtest.h>
@@ -79,6 +79,9 @@ TEST(WordSquareRoot, EveryLengthAndShapeAgainstGmp) {
     std::mt19937_64 rng(22);
     for (const std::size_t threshold : thresholds) {
         const shapes::scoped_threshold forced(words::recursive_division_threshold(), threshold);
+        // With the recursion forced, Newton's division from 4 words too.
+        const shapes::scoped_threshold newton(words::newton_division_threshold(),
+                                              threshold == 3 ? 4 : 1000000);
         SCOPED_TRACE(threshold);
         for (int t = 0; t < 600; ++t) {
             const std::size_t n = 1 + rng() % (t % 10 == 0 ? 300 : 40);

@@ -4,6 +4,7 @@
 #include "number/word/div.h"
 
 #include <memory>
+#include <vector>
 
 #include "number/word/mul.h"
 
@@ -79,8 +80,17 @@ word64 schoolbook(word64* q, word64* u, std::size_t un, const word64* d, std::si
 
 // The recursive division's threshold in divisor words. Below it the schoolbook
 // division's (un-dn)*dn products cost less than the recursion's products and
-// corrections.
-std::size_t threshold = 40;
+// corrections. bench/tune_div.cpp (arbitrary_tune_div) chose it on the machine
+// the README names: from 48 words the recursion is ahead (3.6 us against 3.9
+// at 48, 65 us against 96 at 256), and 16 to 32 are within 2% of each other.
+std::size_t threshold = 24;
+
+// The Newton division's threshold in divisor words: from it a block of n
+// quotient words costs two products and the reciprocal a few more, where the
+// recursive division costs about log2(n/threshold) products. The same
+// benchmark: at 16,384 words the recursion is still ahead (24 ms against 29),
+// from 20,000 Newton (34 ms against 41; 91 against 124 at 52,000).
+std::size_t newton_threshold = 20000;
 
 // The window w[0..n+k) divided by the normalized d[0..n): q[0..k) and the
 // returned top bit qh hold the quotient qh<<(64k) + q, w[0..n) the remainder,
@@ -119,10 +129,131 @@ word64 divide_block(word64* q, word64* w, std::size_t k, const word64* d, std::s
     return qh;
 }
 
+// u[0..un) divided by the normalized d[0..dn), u's top dn words below d:
+// q[0..un-dn) the quotient, u[0..dn) the remainder, u[dn..un) zeros; dn >= 2,
+// v = reciprocal(d[dn-1]), t has dn words of scratch. Schoolbook below the
+// threshold; above it, from the top, a first block of (un-dn) mod dn quotient
+// words and then blocks of dn, each window's top dn words the remainder left
+// by the block before.
+void divide_normalized(word64* q, word64* u, std::size_t un, const word64* d, std::size_t dn,
+                       word64 v, word64* t) {
+    const std::size_t qn = un - dn;
+    word64 qh = 0;
+    if (dn < threshold) {
+        qh = schoolbook(q, u, un, d, dn, v);
+    } else {
+        std::size_t j = qn - qn % dn;
+        if (j < qn) qh |= divide_block(q + j, u + j, qn - j, d, dn, v, t);
+        while (j > 0) {
+            j -= dn;
+            qh |= divide_block(q + j, u + j, dn, d, dn, v, t);
+        }
+    }
+    assert(qh == 0);
+    (void)qh;
+}
+
+using run = std::vector<word64>;
+
+// x[0..n+1) = an approximate reciprocal of the normalized a[0..n):
+// a*x < 2^(128n) <= a*(x + 2), so 2^(64n) <= x < 2^(64n+1) (Brent and
+// Zimmermann, "Modern Computer Arithmetic", algorithm 3.5). Newton's step from
+// the reciprocal x' of a's top h words: t = 2^(64(n+h)) - a*x' (after lowering
+// x' while the product is too large), x = x'*2^(64l) + (t/2^(64l) * x') /
+// 2^(64(2h-l)), h + l = n. Cost: a product of n by h words and one of h by h
+// per level, the levels halving, so a few products of n words in all; below
+// the Newton threshold, one division.
+void approximate_reciprocal(word64* x, const word64* a, std::size_t n) {
+    if (n <= 2 || n < newton_threshold) {
+        // floor((2^(128n) - 1) / a) with a zero word above the dividend.
+        run u(2 * n + 1, ~word64{0}), t(n);
+        u[2 * n] = 0;
+        divide_normalized(x, u.data(), u.size(), a, n, reciprocal(a[n - 1]), t.data());
+        return;
+    }
+    const std::size_t l = (n - 1) / 2, h = n - l;
+    run xh(h + 1);
+    approximate_reciprocal(xh.data(), a + l, h);
+    run t(n + h + 1);
+    mul(t.data(), a, n, xh.data(), h + 1);
+    while (t[n + h] != 0) {
+        sub_1(xh.data(), xh.data(), h + 1, 1);
+        sub(t.data(), t.data(), n + h + 1, a, n);
+    }
+    // t := 2^(64(n+h)) - t, which is above 0.
+    for (std::size_t i = 0; i < n + h; ++i)
+        t[i] = ~t[i];
+    add_1(t.data(), t.data(), n + h, 1);
+    for (std::size_t i = 0; i <= n; ++i)
+        x[i] = 0;
+    for (std::size_t i = 0; i <= h; ++i)
+        x[l + i] = xh[i];
+    const std::size_t tn = significant(t.data() + l, n + h - l);
+    if (tn == 0) return;
+    run product(tn + h + 1);
+    if (tn >= h + 1)
+        mul(product.data(), t.data() + l, tn, xh.data(), h + 1);
+    else
+        mul(product.data(), xh.data(), h + 1, t.data() + l, tn);
+    const std::size_t drop = 2 * h - l;
+    if (product.size() > drop) {
+        const word64 carry = add(x, x, n + 1, product.data() + drop, product.size() - drop);
+        assert(carry == 0);
+        (void)carry;
+    }
+}
+
+// w[0..2n) divided by the normalized d[0..n), w's top n words below d, with
+// x the approximate reciprocal of d: q[0..n) the quotient, w[0..n) the
+// remainder, w[n..2n) zeros. q0 = floor(w_hi * x / 2^(64n)), w_hi = w's top n
+// words, is at most the quotient and at most 4 below it (the truncations of w
+// and x cost below 2 each, the floor 1), so w - q0*d, at least 0 and below
+// 5d, takes at most four subtractions of d. Cost: two products of n words.
+void divide_by_reciprocal(word64* q, word64* w, const word64* d, std::size_t n, const word64* x,
+                          word64* p) {
+    mul(p, x, n + 1, w + n, n);
+    assert(p[2 * n] == 0);
+    for (std::size_t i = 0; i < n; ++i)
+        q[i] = p[n + i];
+    mul(p, q, n, d, n);
+    const word64 borrow = sub_n(w, w, p, 2 * n);
+    assert(borrow == 0 && significant(w + n, n) <= 1);
+    (void)borrow;
+    while (w[n] != 0 || compare(w, d, n) >= 0) {
+        add_1(q, q, n, 1);
+        w[n] -= sub(w, w, n, d, n);
+    }
+}
+
+// As divide_normalized, by Newton's reciprocal of d: the blocks of n quotient
+// words each from divide_by_reciprocal, a first shorter block by the
+// recursive division.
+void divide_by_newton(word64* q, word64* u, std::size_t un, const word64* d, std::size_t dn,
+                      word64 v, word64* t) {
+    const std::size_t qn = un - dn;
+    std::size_t j = qn - qn % dn;
+    if (j < qn) {
+        const word64 qh = divide_block(q + j, u + j, qn - j, d, dn, v, t);
+        assert(qh == 0);
+        (void)qh;
+    }
+    if (j == 0) return;
+    run x(dn + 1), p(2 * dn + 1);
+    approximate_reciprocal(x.data(), d, dn);
+    while (j > 0) {
+        j -= dn;
+        divide_by_reciprocal(q + j, u + j, d, dn, x.data(), p.data());
+    }
+}
+
 }  // namespace
 
 std::size_t& recursive_division_threshold() {
     return threshold;
+}
+
+std::size_t& newton_division_threshold() {
+    return newton_threshold;
 }
 
 word64 reciprocal(word64 d) {
@@ -211,22 +342,10 @@ void divrem(word64* q, word64* r, const word64* a, std::size_t an, const word64*
     // u's top word is below 2^s <= d's top word: the quotient has un - bn
     // words and no top bit.
     const word64 v = reciprocal(dv[bn - 1]);
-    const std::size_t qn = un - bn;
-    word64 qh = 0;
-    if (bn < threshold) {
-        qh = schoolbook(q, u, un, dv, bn, v);
-    } else {
-        // From the top: a first block of qn mod bn quotient words, then
-        // blocks of bn, each window's top bn words the remainder before it.
-        std::size_t j = qn - qn % bn;
-        if (j < qn) qh |= divide_block(q + j, u + j, qn - j, dv, bn, v, t);
-        while (j > 0) {
-            j -= bn;
-            qh |= divide_block(q + j, u + j, bn, dv, bn, v, t);
-        }
-    }
-    assert(qh == 0);
-    (void)qh;
+    if (bn >= newton_threshold)
+        divide_by_newton(q, u, un, dv, bn, v, t);
+    else
+        divide_normalized(q, u, un, dv, bn, v, t);
     if (s == 0) {
         for (std::size_t i = 0; i < bn; ++i)
             r[i] = u[i];

@@ -6,7 +6,9 @@
 // divisor's reciprocal (Moller and Granlund, "Improved division by invariant
 // integers", 2011), corrected with the next word, then one multiply-subtract
 // of the divisor. Above it, a recursive division (Burnikel and Ziegler, "Fast
-// recursive division", 1998) that leaves the work to the word product.
+// recursive division", 1998) that leaves the work to the word product; for the
+// longest divisors, Newton's reciprocal of the divisor and two products for
+// each block of quotient words.
 #ifndef ARBITRARY_NUMBER_WORD_DIV_H
 #define ARBITRARY_NUMBER_WORD_DIV_H
 
@@ -63,6 +65,11 @@ void divrem(word64* q, word64* r, const word64* a, std::size_t an, const word64*
 // than by schoolbook. Settable so that tests can force either algorithm; the
 // default comes from the benchmark that chose it (see div.cpp).
 std::size_t& recursive_division_threshold();
+
+// The size, in divisor words, from which divrem divides by Newton's reciprocal
+// (two products a block of quotient words) rather than recursively; settable
+// as the other.
+std::size_t& newton_division_threshold();
 
 }  // namespace words
 

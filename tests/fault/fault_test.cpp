@@ -380,9 +380,10 @@ std::vector<fault_case> bit_cases() {
 }
 
 // The value type's quiet divisions and the number theory on the word tier:
-// every two shapes and two long operands (past the recursive division's
-// threshold, and with it forced down so that every level recurses), each
-// result assigned to one of the three numbers.
+// every two shapes and two long operands past the recursive division's
+// threshold, each result assigned to one of the three numbers. The test runs
+// them at the default thresholds, with the recursion forced at every level,
+// and with Newton's division forced too.
 std::vector<fault_case> value_word_cases() {
     std::vector<shape> all = operand_shapes();
     all.push_back(
@@ -545,6 +546,8 @@ TEST(FailingAllocation, ValueDivisionsRootsAndPowersKeepEveryValue) {
     const std::vector<fault_case> cases = value_word_cases();
     EXPECT_GT(run_all(cases, failing_allocation_kind), 0) << "no allocation was ever failed";
     const shapes::scoped_threshold recursive(words::recursive_division_threshold(), 2);
+    EXPECT_GT(run_all(cases, failing_allocation_kind), 0);
+    const shapes::scoped_threshold newton(words::newton_division_threshold(), 3);
     EXPECT_GT(run_all(cases, failing_allocation_kind), 0);
 }
 
