@@ -8,10 +8,13 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "number/arbitrary.h"
+#include "number/word/gcd.h"
 #include "tests/support/normal_form.h"
 #include "tests/support/number_shapes.h"
+#include "tests/support/scoped_threshold.h"
 
 namespace {
 
@@ -69,6 +72,35 @@ TEST(Invmod, PrimeModuli) {
                 ASSERT_EQ(floor_mod(a * invmod(a, p), p), 1) << describe(a);
             }
         }
+    }
+}
+
+TEST(Invmod, EveryGcdAlgorithm) {
+    // The word inverse gathers the matrix of Euclid's steps as gcd takes
+    // them: Lehmer's steps alone, half gcds from a few words (the recursion
+    // at every level) and the default. Long moduli, odd and even; numbers
+    // built to be invertible (a prime to m: a = k*m + 1 over a unit) and
+    // random ones (often not).
+    shapes::generator gen(0x1A7004u);
+    for (const std::size_t threshold :
+         {std::size_t{SIZE_MAX}, std::size_t{4}, std::size_t{9}, words::half_gcd_threshold()}) {
+        const shapes::scoped_threshold set(words::half_gcd_threshold(), threshold);
+        SCOPED_TRACE("half gcd from " + std::to_string(threshold) + " words");
+        for (int i = 0; i < 150 && !HasFailure(); ++i) {
+            const std::size_t longest = gen.pick(4) == 0 ? 300 : 60;
+            arbitrary m = abs(gen.any(longest)) + (arbitrary(1) << 64);
+            if (gen.pick(2) == 0) m.set_bit(0);
+            check_invmod(gen.any(longest), m);
+            check_invmod(gen.any(longest) * m + 1, m);
+            check_invmod(gen.any(longest) * m - 1, -m);
+        }
+    }
+    // Consecutive Fibonacci numbers: every quotient 1, the longest run of
+    // steps; the inverse of F(k) modulo F(k+1) is +-F(k-1).
+    arbitrary f0(1), f1(1), f2(2);
+    for (int k = 3; k < 2000; ++k) {
+        f0 = std::exchange(f1, std::exchange(f2, f1 + f2));
+        if (k % 199 == 0) check_invmod(f1, f2);
     }
 }
 

@@ -2,8 +2,11 @@
 #include <cstdint>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "number/arbitrary.h"
+#include "number/magnitude/magnitude.h"
+#include "number/word/gcd.h"
 
 namespace {
 
@@ -11,11 +14,11 @@ namespace {
 // (which the caller tells from n == 1, where 0 is the inverse). The
 // cofactors stay within (-n, n], so int64_t holds them.
 uint64_t word_inverse(uint64_t a, uint64_t n, bool& invertible) {
-    int64_t r0 = static_cast<int64_t>(n), r1 = static_cast<int64_t>(a);
+    int64_t r0 = static_cast<int64_t>(n), residue = static_cast<int64_t>(a);
     int64_t u0 = 0, u1 = 1;  // r_i == u_i * a (mod n)
-    while (r1 != 0) {
-        const int64_t q = r0 / r1;
-        r0 = std::exchange(r1, r0 - q * r1);
+    while (residue != 0) {
+        const int64_t q = r0 / residue;
+        r0 = std::exchange(residue, r0 - q * residue);
         u0 = std::exchange(u1, u0 - q * u1);
     }
     invertible = r0 == 1;
@@ -27,25 +30,24 @@ uint64_t word_inverse(uint64_t a, uint64_t n, bool& invertible) {
 arbitrary invmod(const arbitrary& a, const arbitrary& m) {
     if (m.sign() == 0) throw std::domain_error("arbitrary: invmod with a modulus of 0");
     const arbitrary n = abs(m);
-    arbitrary r1 = floor_mod(a, n);
+    arbitrary residue = floor_mod(a, n);
     bool invertible = false;
     arbitrary y;
     uint64_t w = 0;
     if (n.magnitude_u64(w) && w < (uint64_t{1} << 63)) {
         uint64_t v = 0;
-        r1.magnitude_u64(v);
+        residue.magnitude_u64(v);
         y = word_inverse(v, w, invertible);
     } else {
-        // r_i == u_i * a (mod n), one quiet division per step; |u_i| <= n.
-        arbitrary r0 = n, u0 = 0, u1 = 1;
-        while (r1.sign() != 0) {
-            std::pair<arbitrary, arbitrary> qr = divrem(r0, r1);
-            r0 = std::exchange(r1, std::move(qr.second));
-            arbitrary u = u0 - qr.first * u1;
-            u0 = std::exchange(u1, std::move(u));
-        }
-        invertible = r0 == 1;
-        y = floor_mod(u0, n);
+        // On words (number/word/gcd.h): Euclid's steps with their matrix,
+        // by half gcds and Lehmer's double-word steps.
+        const magnitude::view mn(n);
+        const magnitude::view mr(residue);
+        const std::vector<words::word64> nw = magnitude::to_words(mn.data(), mn.size());
+        const std::vector<words::word64> rw = magnitude::to_words(mr.data(), mr.size());
+        std::vector<words::word64> z(nw.size());
+        invertible = words::invert(z.data(), rw.data(), rw.size(), nw.data(), nw.size());
+        if (invertible) y = magnitude::from_words(z.data(), z.size(), false);
     }
     if (!invertible) throw std::domain_error("arbitrary: invmod: no inverse (gcd(a, m) != 1)");
     if (m.sign() < 0 && y.sign() != 0) y = y - n;  // in (m, 0], as Python's

@@ -238,6 +238,17 @@ bool holds(const matrix& M, const nat& x, const nat& y) {
     return order(y, M.m[0][0]) >= 0 && order(difference(x, y), sum(M.m[0][0], M.m[0][1])) >= 0;
 }
 
+// The matrix of one division step more: (x, y) -> (y, x mod y) with
+// quotient q, M -> M [[q, 1], [1, 0]].
+matrix after_division(const matrix& M, const nat& q) {
+    matrix next;
+    for (int i = 0; i < 2; ++i) {
+        next.m[i][0] = sum(product(M.m[i][0], q), M.m[i][1]);
+        next.m[i][1] = M.m[i][0];
+    }
+    return next;
+}
+
 // The state of a reduction: (a; b) = M (x; y), x > y >= 0.
 struct reduction {
     matrix M;
@@ -282,13 +293,8 @@ void finish(reduction& r, bool bounded) {
                 single = true;
             }
         }
-        // One division step: (x, y) -> (y, x mod y), M -> M [[q, 1], [1, 0]].
         std::pair<nat, nat> rq = remainder_and_quotient(r.x, r.y);
-        matrix M;
-        for (int i = 0; i < 2; ++i) {
-            M.m[i][0] = sum(product(r.M.m[i][0], rq.second), r.M.m[i][1]);
-            M.m[i][1] = r.M.m[i][0];
-        }
+        matrix M = after_division(r.M, rq.second);
         if (bounded && !holds(M, r.y, rq.first)) return;
         r.M = std::move(M);
         r.x = std::move(r.y);
@@ -417,6 +423,40 @@ std::size_t gcd(word64* g, const word64* x0, std::size_t xn, const word64* y0, s
     for (; r != 0; r = r >> 32 >> 32)
         g[k++] = static_cast<word64>(r);
     return k;
+}
+
+bool invert(word64* z, const word64* x0, std::size_t xn, const word64* m0, std::size_t mn) {
+    nat m(m0, m0 + significant(m0, mn)), x(x0, x0 + significant(x0, xn));
+    assert(order(m, x) > 0 && order(m, nat{1}) > 0);
+    // Euclid's remainders of (m, x) with the matrix of their steps: half gcds
+    // while the pair is long (as gcd takes them), then Lehmer's and single
+    // steps to the end, (m; x) = M (g; 0).
+    reduction s{identity(), m, x};
+    while (!s.y.empty() && s.x.size() >= half_gcd_threshold()) {
+        const std::size_t p = s.x.size() / 3;
+        nat b = high_words(s.y, p);
+        if (!b.empty()) {
+            const reduction r = half_gcd(high_words(s.x, p), b);
+            if (!is_identity(r.M)) {
+                std::pair<nat, nat> xy = apply_inverse(r.M, s.x, s.y);
+                s = reduction{times(s.M, r.M), std::move(xy.first), std::move(xy.second)};
+                continue;
+            }
+        }
+        std::pair<nat, nat> rq = remainder_and_quotient(s.x, s.y);
+        s = reduction{after_division(s.M, rq.second), std::move(s.y), std::move(rq.first)};
+    }
+    finish(s, false);
+    if (s.x != nat{1}) return false;
+    // 1 = g = (m11 m - m01 x) / det with det = m00 m11 - m01 m10 = +-1, so
+    // x * (-det m01) == 1 (mod m); 0 < m01 <= m00 = m.
+    const bool det_positive =
+        order(product(s.M.m[0][0], s.M.m[1][1]), product(s.M.m[0][1], s.M.m[1][0])) > 0;
+    nat y = std::move(s.M.m[0][1]);
+    if (order(y, m) >= 0) y = difference(y, m);
+    if (det_positive && !y.empty()) y = difference(m, y);
+    std::fill(std::copy(y.begin(), y.end(), z), z + mn, 0);
+    return true;
 }
 
 }  // namespace words

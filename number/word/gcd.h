@@ -24,6 +24,13 @@ namespace words {
 // y are not written. Throws std::bad_alloc before it writes g.
 std::size_t gcd(word64* g, const word64* x, std::size_t xn, const word64* y, std::size_t yn);
 
+// z[0..mn) = the inverse of x modulo m (x*z == 1 mod m, z < m) and true,
+// or false with z unwritten when gcd(x, m) != 1. Precondition: x < m and
+// m > 1; z holds mn words and is neither x nor m. Euclid's steps with their
+// matrix, gathered as gcd takes them (half gcds from the threshold, Lehmer's
+// steps below it). Throws std::bad_alloc before it writes z.
+bool invert(word64* z, const word64* x, std::size_t xn, const word64* m, std::size_t mn);
+
 // The size, in words of the larger operand, from which gcd reduces by half
 // gcds rather than Lehmer steps alone. Settable so that tests can force
 // either algorithm (SIZE_MAX: Lehmer alone; a few words: the recursion down
