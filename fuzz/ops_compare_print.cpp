@@ -1,5 +1,5 @@
 // Fuzz operations: the comparisons with numbers, ints and integers of every
-// width on either side, and decimal output with the stream's format flags.
+// width on either side, and stream output with the stream's format flags.
 #include <cstddef>
 #include <cstdint>
 #include <ios>
@@ -67,9 +67,9 @@ void program::print() {
     note_int("width", static_cast<int64_t>(width));
     note_int("format", format);
 
-    // Bit 6 asks for hexadecimal: a small-form number goes through the
-    // int insertion, so it is written in hex; a limb-form number is
-    // written in decimal whatever the base.
+    // Bit 6 asks for hexadecimal: every value, in either form, is written as
+    // a sign and the magnitude's hex digits, with no '+' under showpos (as
+    // for an int in hex).
     const bool hex = format & 0x40;
     const auto configure = [&](std::ostream& o) {
         if (showpos) o << std::showpos;
@@ -82,30 +82,23 @@ void program::print() {
     configure(s);
     s << x_[a_] << '|';
 
+    // As the stream's int insertion would write the same value.
+    const std::string digits = mpz_class(abs(m_[a_])).get_str(hex ? 16 : 10);
+    const std::string sign = sgn(m_[a_]) < 0 ? "-" : showpos && !hex ? "+" : "";
+    const std::size_t length = sign.size() + digits.size();
+    const std::string pad(width > length ? width - length : 0, fill);
     std::string want;
-    if (hex && x_[a_].limbs.empty()) {
-        std::ostringstream o;
-        configure(o);
-        o << static_cast<int32_t>(m_[a_].get_si()) << '|';
-        want = o.str();
+    if (adjust == std::ios_base::left) {
+        want = sign + digits + pad;
+    } else if (adjust == std::ios_base::internal) {
+        want = sign + pad + digits;
     } else {
-        // As the stream's int insertion would write the same value.
-        const std::string digits = mpz_class(abs(m_[a_])).get_str();
-        const std::string sign = sgn(m_[a_]) < 0 ? "-" : showpos ? "+" : "";
-        const std::size_t length = sign.size() + digits.size();
-        const std::string pad(width > length ? width - length : 0, fill);
-        if (adjust == std::ios_base::left) {
-            want = sign + digits + pad;
-        } else if (adjust == std::ios_base::internal) {
-            want = sign + pad + digits;
-        } else {
-            want = pad + sign + digits;
-        }
-        want += '|';  // the width applies to the number alone
+        want = pad + sign + digits;
     }
+    want += '|';  // the width applies to the number alone
     if (s.str() != want) {
         detail_ += "wrote \"" + s.str() + "\" want \"" + want + "\"";
-        fail("decimal output", a_);
+        fail("stream output", a_);
     }
     expect(same_fields(x_[a_], before_[a_]), "printing changed the number", a_);
 }

@@ -609,12 +609,15 @@ bool operator>=(T a, const arbitrary& b) {
 
 // ---- text ----
 
-// Writes the value in decimal. A small-form number goes through the stream's
-// int insertion. A limb-form number is written in decimal whatever the base
-// flags; width, fill, adjustment and showpos apply to its whole text as they
-// do for an int; a limb-form zero is written as 0. So a stream set to hex or
-// oct writes small-form numbers in that base and limb-form ones in decimal:
-// leave the base flags at decimal.
+// Writes the value in the stream's base. In decimal a small-form number goes
+// through the stream's int insertion and a limb-form one is written digit by
+// digit, width, fill, adjustment and showpos applying to its whole text as
+// they do for an int (a limb-form zero is written as 0). Under std::hex and
+// std::oct every value, in either form, is a sign and the magnitude: -255 is
+// "-ff"; showbase puts "0x" (or "0") after the sign ("-0xff", "-0377"), not
+// on a zero; uppercase gives "0XFF"; width, fill and adjustment apply to the
+// whole text, internal filling after the sign and "0x". As for an int,
+// showpos adds no '+' in these two bases.
 std::ostream& operator<<(std::ostream& s, arbitrary x);
 // The value in decimal: the digits `<<` writes with no flags set, found the
 // same way (one digit per division by 10); "-" before a negative value, "0"
@@ -634,11 +637,14 @@ std::string to_string(const arbitrary& x, int base);
 // power-of-two base.
 std::from_chars_result from_chars(const char* first, const char* last, arbitrary& value,
                                   int base = 10);
-// Reads a decimal number as for an int: leading white space skipped when
-// skipws is set, an optional '+' or '-', then the decimal digits up to the
-// first byte that is not one, which stays in the stream; the end of input
-// sets eofbit. No digit sets failbit and leaves x unchanged. Any length; the
-// stream's base flags are not read.
+// Reads a number in the stream's base as for an int: leading white space
+// skipped when skipws is set, an optional '+' or '-', then the digits of the
+// base up to the first byte that is not one, which stays in the stream; the
+// end of input sets eofbit. Under std::hex a "0x" or "0X" prefix may come
+// first; with the base field cleared (`s.setf({}, std::ios_base::basefield)`)
+// the prefix picks the base as std::num_get does: "0x" hex, "0" octal, else
+// decimal. No digit ("0x" alone included) sets failbit and leaves x
+// unchanged. Any length.
 std::istream& operator>>(std::istream& s, arbitrary& x);
 
 // ---- shifts and bitwise operations ----

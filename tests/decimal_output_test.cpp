@@ -229,19 +229,22 @@ TEST(DecimalOutput, FormattingOfLongNumbers) {
     }
 }
 
-TEST(DecimalOutput, BaseFlagsReachOnlyTheSmallForm) {
+// The base flags reach every form alike: hex and octal are a sign and the
+// magnitude (the full table is in stream_base_test.cpp).
+TEST(DecimalOutput, BaseFlagsReachEveryForm) {
     const arbitrary two_limbs = limb_form({0x00FF, 0x0000});
     const arbitrary big = limb_form({0x0000, 0x0000, 0x0001}, false);
-    for (std::ios_base::fmtflags base : {std::ios_base::hex, std::ios_base::oct}) {
+    struct row {
+        std::ios_base::fmtflags base;
+        const char* want;
+    };
+    for (const row& r : {row{std::ios_base::hex, "0xff -0x100000000 0xff -0xff"},
+                         row{std::ios_base::oct, "0377 -040000000000 0377 -0377"}}) {
         std::ostringstream s;
-        s.setf(base, std::ios_base::basefield);
+        s.setf(r.base, std::ios_base::basefield);
         s.setf(std::ios_base::showbase);
-        s << two_limbs << ' ' << big << ' ' << arbitrary(255);
-        std::ostringstream want;
-        want.setf(base, std::ios_base::basefield);
-        want.setf(std::ios_base::showbase);
-        want << "255 -4294967296 " << 255;
-        EXPECT_EQ(s.str(), want.str());
+        s << two_limbs << ' ' << big << ' ' << arbitrary(255) << ' ' << arbitrary(-255);
+        EXPECT_EQ(s.str(), r.want);
     }
 }
 

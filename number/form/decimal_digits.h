@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 
 class arbitrary;
 
@@ -48,6 +49,17 @@ char* write_backwards(uint16_t* limb, std::size_t n, char* end, DivideByTen divi
 // with the library's pass by 10. x is only read. Precondition: x in limb
 // form; `end` has capacity(x.limbs.size()) bytes before it.
 char* write_magnitude_backwards(const arbitrary& x, char* end);
+
+// Writes text[0..length) with the stream's width, fill and adjustment, as the
+// stream's int insertion would (internal adjustment puts the fill after the
+// first `prefix_length` bytes: the sign, and a base prefix "0x"), and resets
+// the width; a failed write sets badbit.
+void write_padded(std::ostream& s, const char* text, std::size_t length, std::size_t prefix_length);
+
+// `<<` in decimal: a small-form x through the stream's int insertion, a
+// limb-form one as a sign (showpos giving '+') and its digits, padded as by
+// `write_padded`; a limb-form zero is written as 0. x is only read.
+std::ostream& write(std::ostream& s, const arbitrary& x);
 
 }  // namespace decimal_digits
 

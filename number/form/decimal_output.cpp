@@ -9,11 +9,8 @@
 #include "number/form/decimal_digits.h"
 #include "number/kernel/vector_kernels.h"
 
-namespace {
-
-// Writes text (an optional sign, then digits) with the stream's width, fill
-// and adjustment, as the stream's int insertion would, and resets the width.
-void write_padded(std::ostream& s, const char* text, std::size_t length, std::size_t sign_length) {
+void decimal_digits::write_padded(std::ostream& s, const char* text, std::size_t length,
+                                  std::size_t sign_length) {
     std::ostream::sentry guard(s);
     if (!guard) return;
     const std::streamsize width = s.width();
@@ -49,8 +46,6 @@ void write_padded(std::ostream& s, const char* text, std::size_t length, std::si
     if (!ok) s.setstate(std::ios_base::badbit);
 }
 
-}  // namespace
-
 char* decimal_digits::write_magnitude_backwards(const arbitrary& x, char* end) {
     assert(!x.limbs.empty());
     // One digit per division by 10, least significant first. The digits are
@@ -72,7 +67,7 @@ char* decimal_digits::write_magnitude_backwards(const arbitrary& x, char* end) {
     });
 }
 
-std::ostream& operator<<(std::ostream& s, arbitrary x) {
+std::ostream& decimal_digits::write(std::ostream& s, const arbitrary& x) {
     if (x.limbs.empty()) return s << x.small_value;
 
     std::string buffer(decimal_digits::capacity(x.limbs.size()), '0');

@@ -1,4 +1,4 @@
-// Stream extraction of a decimal number, as for an int.
+// Stream extraction in the stream's base, as for an int.
 #include <istream>
 #include <string>
 
@@ -17,20 +17,45 @@ std::istream& operator>>(std::istream& s, arbitrary& x) {
         // The digits are gathered first, then converted several per pass.
         std::string digits;
         traits::int_type c = in->sgetc();
+        const auto at_eof = [&] { return traits::eq_int_type(c, traits::eof()); };
         bool negative = false;
         if (c == traits::to_int_type('+') || c == traits::to_int_type('-')) {
             negative = c == traits::to_int_type('-');
             c = in->snextc();
         }
-        while (!traits::eq_int_type(c, traits::eof()) && c >= '0' && c <= '9') {
+        // The base as std::num_get takes it for an int: the base field, or
+        // with the field cleared, "0x" or "0X" for hex, a leading 0 for
+        // octal, else decimal. In hex a "0x" prefix is also taken; a "0"
+        // read on the way counts as a digit unless an 'x' follows it.
+        const std::ios_base::fmtflags basefield = s.flags() & std::ios_base::basefield;
+        int base = basefield == std::ios_base::oct ? 8 : basefield == std::ios_base::hex ? 16 : 10;
+        bool leading_zero = false;
+        if (base != 10 || basefield == 0) {
+            if (!at_eof() && c == traits::to_int_type('0')) {
+                leading_zero = true;
+                if (basefield == 0) base = 8;
+                c = in->snextc();
+                if (!at_eof() && base != 10 &&
+                    (c == traits::to_int_type('x') || c == traits::to_int_type('X'))) {
+                    if (basefield == 0) base = 16;
+                    if (base == 16) {
+                        leading_zero = false;  // "0x" alone is no number
+                        c = in->snextc();
+                    }
+                }
+            }
+        }
+        while (!at_eof() &&
+               radix_digits::digit_value(traits::to_char_type(c)) < static_cast<unsigned>(base)) {
             digits.push_back(traits::to_char_type(c));
             c = in->snextc();
         }
-        if (traits::eq_int_type(c, traits::eof())) state |= std::ios_base::eofbit;
+        if (at_eof()) state |= std::ios_base::eofbit;
+        if (digits.empty() && leading_zero) digits.push_back('0');
         if (digits.empty()) {
             state |= std::ios_base::failbit;
         } else {
-            x = radix_digits::from_digits(digits.data(), digits.data() + digits.size(), 10,
+            x = radix_digits::from_digits(digits.data(), digits.data() + digits.size(), base,
                                           negative);
         }
     } catch (...) {
