@@ -17,10 +17,11 @@
 namespace words {
 namespace {
 
-// From `arbitrary_tune` (bench/tune_mul.cpp), this machine (the README's
-// Performance section): the sizes where each algorithm overtakes the one
-// below it.
-constexpr mul_thresholds tuned = {24, 100, 1200, 32, 120, 1200};
+// From `arbitrary_tune_mul` (bench/tune_mul.cpp) on this machine, pinned to one
+// core (README, Performance): the least sizes from which each algorithm beats
+// the one below it at 80% of the sizes scanned. The transform's cost steps at
+// 2^k and 3 * 2^k words, so Toom-3 still wins just past some steps above it.
+constexpr mul_thresholds tuned = {14, 201, 1398, 38, 273, 1398};
 mul_thresholds current = tuned;
 
 // The smallest sizes the kernels accept: Karatsuba adds its middle term of

@@ -21,11 +21,12 @@ struct prime {
     word64 generator;  // of the multiplicative group mod p
 };
 
-// c * 2^40 + 1, just below 2^62, with the least generator of their groups.
+// c * 2^40 + 1 with 3 | c, just below 2^62, with the least generator of
+// their groups: roots of unity of every order 2^k and 3 * 2^k up to 2^40.
 constexpr prime primes[3] = {
     {0x3fffc00000000001ull, 11},
-    {0x3fffbe0000000001ull, 3},
     {0x3fff840000000001ull, 19},
+    {0x3fff810000000001ull, 5},
 };
 
 // ---- set-up arithmetic, done once per product or at compile time ----
@@ -88,7 +89,7 @@ constexpr std::size_t block = 4096;
 
 // Forward stages with half-lengths h from `top` down to `bottom`, over
 // a[0..n); tw[h + j] = w_{2h}^j R mod p.
-void forward_stages(const field& f, word64* a, std::size_t n, const word64* tw, std::size_t top,
+void forward_stages(const field f, word64* a, std::size_t n, const word64* tw, std::size_t top,
                     std::size_t bottom) {
     for (std::size_t h = top; h >= bottom; h /= 2) {
         const word64* w = tw + h;
@@ -107,7 +108,7 @@ void forward_stages(const field& f, word64* a, std::size_t n, const word64* tw, 
 
 // Inverse stages with half-lengths h from `bottom` up to `top`; tw[h + j] =
 // w_{2h}^-j R mod p.
-void inverse_stages(const field& f, word64* a, std::size_t n, const word64* tw, std::size_t bottom,
+void inverse_stages(const field f, word64* a, std::size_t n, const word64* tw, std::size_t bottom,
                     std::size_t top) {
     for (std::size_t h = bottom; h <= top; h *= 2) {
         const word64* w = tw + h;
@@ -149,29 +150,67 @@ void inverse(const field& f, word64* a, std::size_t n, const word64* tw) {
     }
 }
 
+// out[j] = w^j R mod p, fully reduced, for j < count: eight independent
+// chains of products by w^8.
+void powers(const field& f, word64 w, std::size_t count, word64* out) {
+    const word64 wm = to_montgomery(w, f.p);
+    if (count == 0) return;
+    out[0] = to_montgomery(1, f.p);
+    for (std::size_t j = 1; j < count && j < 8; ++j)
+        out[j] = f.fold(f.mont(out[j - 1], wm));
+    if (count <= 8) return;
+    const word64 w8 = f.fold(f.mont(out[7], wm));
+    for (std::size_t j = 8; j < count; ++j)
+        out[j] = f.fold(f.mont(out[j - 8], w8));
+}
+
 // tw[h + j] = w_{2h}^j R mod p (fully reduced) for every half-length h < n,
 // w a primitive n-th root; tw_inv the same for w^-1 (w_{2h}^-j = -w_{2h}^(h-j)).
 void twiddles(const field& f, word64 w, std::size_t n, word64* tw, word64* tw_inv) {
     const std::size_t h = n / 2;
-    const word64 one = to_montgomery(1, f.p);
-    const word64 wm = to_montgomery(w, f.p);
-    // The top level, eight independent chains of products by w^8.
-    word64* top = tw + h;
-    top[0] = one;
-    for (std::size_t j = 1; j < h && j < 8; ++j)
-        top[j] = f.fold(f.mont(top[j - 1], wm));
-    if (h > 8) {
-        const word64 w8 = f.fold(f.mont(top[7], wm));
-        for (std::size_t j = 8; j < h; ++j)
-            top[j] = f.fold(f.mont(top[j - 8], w8));
-    }
+    powers(f, w, h, tw + h);
     for (std::size_t g = h / 2; g >= 1; g /= 2)
         for (std::size_t j = 0; j < g; ++j)
             tw[g + j] = tw[2 * g + 2 * j];
+    const word64 one = to_montgomery(1, f.p);
     for (std::size_t g = 1; g <= h; g *= 2) {
         tw_inv[g] = one;
         for (std::size_t j = 1; j < g; ++j)
             tw_inv[g + j] = tw[g + g - j] == 0 ? 0 : f.p - tw[g + g - j];
+    }
+}
+
+// The first forward step of a length n = 3m: for j < m the three-point
+// transform of a[j], a[j+m], a[j+2m] (c = w3 R, w3 a primitive cube root),
+// the second and third outputs times w^j and w^2j (tw[j] = w^j R for j < 2m,
+// w a primitive n-th root); each third is then a transform of length m, so
+// that entry r*m + k ends as the transform's value at 3k + r (k in m's
+// bit-reversed order). Entries in [0, 2p) before and after. With
+// w3^2 = -1 - w3: a0 + w3 a1 + w3^2 a2 = (a0 - a2) + w3 (a1 - a2), and
+// a0 + w3^2 a1 + w3 a2 = (a0 - a1) + w3 (a2 - a1).
+void forward_three(const field f, word64* a, std::size_t m, const word64* tw, word64 c) {
+    word64* b = a + m;
+    word64* d = a + 2 * m;
+    for (std::size_t j = 0; j < m; ++j) {
+        const word64 a0 = a[j], a1 = b[j], a2 = d[j];
+        a[j] = f.fold2(f.fold2(a0 + a1) + a2);
+        const word64 y1 = f.fold2(a0 - a2 + f.p2) + f.mont(a1 - a2 + f.p2, c);
+        const word64 y2 = f.fold2(a0 - a1 + f.p2) + f.mont(a2 - a1 + f.p2, c);
+        b[j] = f.mont(y1, tw[j]);
+        d[j] = f.mont(y2, tw[2 * j]);
+    }
+}
+
+// The inverse of forward_three times 3, after the thirds' inverses:
+// tw[j] = w^-j R, c = w3^-1 R. Entries in [0, 4p) before and after.
+void inverse_three(const field f, word64* a, std::size_t m, const word64* tw, word64 c) {
+    word64* b = a + m;
+    word64* d = a + 2 * m;
+    for (std::size_t j = 0; j < m; ++j) {
+        const word64 z0 = f.fold2(a[j]), z1 = f.mont(b[j], tw[j]), z2 = f.mont(d[j], tw[2 * j]);
+        a[j] = f.fold2(z0 + z1) + z2;
+        b[j] = f.fold2(z0 - z2 + f.p2) + f.mont(z1 - z2 + f.p2, c);
+        d[j] = f.fold2(z0 - z1 + f.p2) + f.mont(z2 - z1 + f.p2, c);
     }
 }
 
@@ -183,11 +222,12 @@ void load(const field& f, word64* a, std::size_t n, const word64* x, std::size_t
         a[i] = 0;
 }
 
+// The least 2^k or 3 * 2^k at or above zn: at most 1.5 times zn (from 3).
 std::size_t transform_length(std::size_t zn) {
     std::size_t n = 1;
     while (n < zn)
         n *= 2;
-    return n;
+    return n >= 4 && n / 4 * 3 >= zn ? n / 4 * 3 : n;
 }
 
 // The constants of Garner's reconstruction from residues r_i mod p_i:
@@ -215,27 +255,42 @@ void ntt_mul(word64* z, const word64* x, std::size_t xn, const word64* y, std::s
     const std::size_t n = transform_length(zn);
     assert(n <= (std::size_t{1} << 40));  // the primes' roots of unity
     const bool square = x == y && xn == yn;
+    const bool three = n % 3 == 0;
+    const std::size_t m = three ? n / 3 : n;  // the power of two
     word64* residues[3] = {s, s + n, s + 2 * n};
     word64* yt = s + 3 * n;
-    word64* tw = s + 4 * n;
+    word64* tw = s + 4 * n;  // m for the powers of two, 2m for the first step of a 3m
     word64* tw_inv = s + 5 * n;
     for (int k = 0; k < 3; ++k) {
         const field f(primes[k].p);
         const word64 w = pow_mod(primes[k].generator, (f.p - 1) / n, f.p);
-        twiddles(f, w, n, tw, tw_inv);
+        twiddles(f, three ? mul_mod(w, mul_mod(w, w, f.p), f.p) : w, m, tw, tw_inv);
+        const word64 w3 = three ? to_montgomery(pow_mod(w, m, f.p), f.p) : 0;
+        const word64 w3_inv = three ? to_montgomery(pow_mod(w, 2 * m, f.p), f.p) : 0;
+        if (three) {
+            powers(f, w, 2 * m, tw + m);
+            powers(f, pow_mod(w, n - 1, f.p), 2 * m, tw_inv + m);
+        }
+        const auto transform = [&](word64* a) {
+            if (three) forward_three(f, a, m, tw + m, w3);
+            for (std::size_t r = 0; r < n; r += m)
+                forward(f, a + r, m, tw);
+        };
         word64* a = residues[k];
         load(f, a, n, x, xn);
-        forward(f, a, n, tw);
+        transform(a);
         if (square) {
             for (std::size_t i = 0; i < n; ++i)
                 a[i] = f.mont(a[i], a[i]);
         } else {
             load(f, yt, n, y, yn);
-            forward(f, yt, n, tw);
+            transform(yt);
             for (std::size_t i = 0; i < n; ++i)
                 a[i] = f.mont(a[i], yt[i]);
         }
-        inverse(f, a, n, tw_inv);
+        for (std::size_t r = 0; r < n; r += m)
+            inverse(f, a + r, m, tw_inv);
+        if (three) inverse_three(f, a, m, tw_inv + m, w3_inv);
         // The products carry a factor 1/R and the inverse a factor n: scale by
         // R/n, as mont(a, R^2/n mod p).
         const word64 scale =

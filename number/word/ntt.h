@@ -2,12 +2,13 @@
 //
 // Each word of an operand is one coefficient; the product's coefficients
 // (below N * 2^128 for a transform of length N) are found modulo three primes
-// p = c * 2^40 + 1 just below 2^62 by cyclic convolutions of length N = 2^k,
-// N >= xn + yn, and put together by the Chinese remainder theorem (Garner),
-// the three primes' product being above 2^185. The butterflies multiply in
-// Montgomery form with lazy reduction (values kept below 2p or 4p, p < 2^62),
-// so a butterfly is three 64-bit products and no division. Cost O(n log n)
-// word products; the threshold where it overtakes Toom-3 is in mul.cpp.
+// p = c * 2^40 + 1 just below 2^62 by cyclic convolutions of length N = 2^k
+// or 3 * 2^k, the least at or above xn + yn (one three-point step ahead of
+// the powers of two keeps N below 1.5 (xn + yn)), and put together by the Chinese remainder theorem
+// (Garner), the three primes' product being above 2^185. The butterflies multiply in Montgomery
+// form with lazy reduction (values kept below 2p or 4p, p < 2^62), so a butterfly is three 64-bit
+// products and no division. Cost O(n log n) word products; the threshold where it overtakes Toom-3
+// is in mul.cpp.
 #ifndef ARBITRARY_NUMBER_WORD_NTT_H
 #define ARBITRARY_NUMBER_WORD_NTT_H
 
