@@ -26,15 +26,23 @@ using shapes::value_of;
 
 struct setting {
     const char* name;
-    std::size_t threshold;
+    std::size_t top, base;  // half_gcd_threshold, half_gcd_base_threshold
 };
 
 std::vector<setting> every_setting() {
-    return {{"lehmer", SIZE_MAX},
-            {"half gcd from 4 words", 4},
-            {"from 9 words", 9},
-            {"default", words::half_gcd_threshold()}};
+    return {{"lehmer", SIZE_MAX, SIZE_MAX},
+            {"half gcds from 4 words, recursive from 4", 4, 4},
+            {"from 9 words, recursive from 6", 9, 6},
+            {"from 5 words, never recursive", 5, SIZE_MAX},
+            {"defaults", words::half_gcd_threshold(), words::half_gcd_base_threshold()}};
 }
+
+// Sets both thresholds for a scope.
+struct scoped_setting {
+    explicit scoped_setting(const setting& s)
+        : top(words::half_gcd_threshold(), s.top), base(words::half_gcd_base_threshold(), s.base) {}
+    shapes::scoped_threshold top, base;
+};
 
 std::string shown(const mpz_class& v) {
     const std::string t = v.get_str(16);
@@ -75,7 +83,7 @@ TEST(GcdAlgorithms, RandomAroundAndPastTheThresholds) {
     random_numbers gen(0x6CD0001u);
     for (const setting& s : every_setting()) {
         SCOPED_TRACE(s.name);
-        const shapes::scoped_threshold set(words::half_gcd_threshold(), s.threshold);
+        const scoped_setting set(s);
         for (int i = 0; i < 120 && !HasFailure(); ++i) {
             const std::size_t bits = 1 + gen.below(i % 10 == 0 ? 40000 : 2000);
             const bool runs = gen.below(3) == 0;
@@ -89,7 +97,7 @@ TEST(GcdAlgorithms, RandomAroundAndPastTheThresholds) {
 TEST(GcdAlgorithms, ConsecutiveFibonacciNumbers) {
     for (const setting& s : every_setting()) {
         SCOPED_TRACE(s.name);
-        const shapes::scoped_threshold set(words::half_gcd_threshold(), s.threshold);
+        const scoped_setting set(s);
         for (unsigned long n : {90ul, 180ul, 1000ul, 5000ul, 30000ul}) {
             mpz_class f, g;
             mpz_fib2_ui(f.get_mpz_t(), g.get_mpz_t(), n);  // F(n), F(n-1)
@@ -103,7 +111,7 @@ TEST(GcdAlgorithms, LargeCommonFactor) {
     random_numbers gen(0x6CD0002u);
     for (const setting& s : every_setting()) {
         SCOPED_TRACE(s.name);
-        const shapes::scoped_threshold set(words::half_gcd_threshold(), s.threshold);
+        const scoped_setting set(s);
         for (int i = 0; i < 30 && !HasFailure(); ++i) {
             const mpz_class g = gen(64 + gen.below(20000), gen.below(2) == 0);
             const mpz_class x = gen(1 + gen.below(3000), false);
@@ -120,7 +128,7 @@ TEST(GcdAlgorithms, ZeroAndMuchShorter) {
     random_numbers gen(0x6CD0003u);
     for (const setting& s : every_setting()) {
         SCOPED_TRACE(s.name);
-        const shapes::scoped_threshold set(words::half_gcd_threshold(), s.threshold);
+        const scoped_setting set(s);
         for (int i = 0; i < 20 && !HasFailure(); ++i) {
             const mpz_class a = gen(1000 + gen.below(20000), gen.below(2) == 0);
             check(a, 0);
@@ -140,7 +148,7 @@ TEST(GcdAlgorithms, WordRunsWithZeroTopsAndAllOnes) {
     // The kernel itself: zero top words, all-ones words, equal operands.
     for (const setting& s : every_setting()) {
         SCOPED_TRACE(s.name);
-        const shapes::scoped_threshold set(words::half_gcd_threshold(), s.threshold);
+        const scoped_setting set(s);
         for (std::size_t n : {1u, 2u, 3u, 5u, 17u, 64u}) {
             std::vector<words::word64> x(n + 2, ~words::word64{0}), y(n + 2, ~words::word64{0});
             x[n] = x[n + 1] = y[n + 1] = 0;

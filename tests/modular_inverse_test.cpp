@@ -2,6 +2,7 @@
 // (mpz_invert, mpz_powm) and Python's pow(a, -1, m) and pow(b, e, m): the
 // inverse in [0, m) for m > 0 and in (m, 0] for m < 0, std::domain_error
 // when there is none.
+#include <algorithm>
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
@@ -85,6 +86,8 @@ TEST(Invmod, EveryGcdAlgorithm) {
     for (const std::size_t threshold :
          {std::size_t{SIZE_MAX}, std::size_t{4}, std::size_t{9}, words::half_gcd_threshold()}) {
         const shapes::scoped_threshold set(words::half_gcd_threshold(), threshold);
+        const shapes::scoped_threshold base(words::half_gcd_base_threshold(),
+                                            std::min(threshold, words::half_gcd_base_threshold()));
         SCOPED_TRACE("half gcd from " + std::to_string(threshold) + " words");
         for (int i = 0; i < 150 && !HasFailure(); ++i) {
             const std::size_t longest = gen.pick(4) == 0 ? 300 : 60;

@@ -63,7 +63,8 @@ struct lehmer_steps {
     word64 s_cur, t_cur;    // |s_i|, |t_i|
 };
 
-lehmer_steps simulate(top_bits a1, top_bits a2) {
+// With `trail`, every state that passes from index 1 on is appended to it.
+lehmer_steps simulate(top_bits a1, top_bits a2, std::vector<lehmer_steps>* trail = nullptr) {
     assert(a1 >= a2);
     lehmer_steps valid{0, 1, 0, 0, 1};
     std::size_t i = 0;
@@ -75,6 +76,7 @@ lehmer_steps simulate(top_bits a1, top_bits a2) {
         if (r_cur < tc || r_prev - r_cur < tp + tc) break;
         valid = lehmer_steps{i, static_cast<word64>(sp), static_cast<word64>(tp),
                              static_cast<word64>(sc), static_cast<word64>(tc)};
+        if (trail != nullptr && i > 0) trail->push_back(valid);
         // r_cur >= tc >= 1: the division is defined. Most quotients are 1.
         top_bits q = 1;
         if (r_prev - r_cur >= r_cur) {
@@ -160,28 +162,46 @@ nat product(const nat& a, const nat& b) {
     return z;
 }
 
-nat sum(const nat& a, const nat& b) {
+void sum_into(nat& z, const nat& a, const nat& b) {
     const nat& l = a.size() >= b.size() ? a : b;
     const nat& s = a.size() >= b.size() ? b : a;
-    nat z(l.size() + 1);
+    z.resize(l.size() + 1);
     z[l.size()] = add(z.data(), l.data(), l.size(), s.data(), s.size());
     trim(z);
+}
+
+nat sum(const nat& a, const nat& b) {
+    nat z;
+    sum_into(z, a, b);
     return z;
 }
 
-// a - b for a >= b.
-nat difference(const nat& a, const nat& b) {
+// z = a - b for a >= b.
+void difference_into(nat& z, const nat& a, const nat& b) {
     assert(order(a, b) >= 0);
-    nat z(a.size());
+    z.resize(a.size());
     const word64 borrow = sub(z.data(), a.data(), a.size(), b.data(), b.size());
     assert(borrow == 0);
     (void)borrow;
     trim(z);
+}
+
+nat difference(const nat& a, const nat& b) {
+    nat z;
+    difference_into(z, a, b);
     return z;
 }
 
-nat distance(const nat& a, const nat& b) {
-    return order(a, b) >= 0 ? difference(a, b) : difference(b, a);
+// z = a*p + b*q for words p, q; z neither a nor b.
+void combine_into(nat& z, const nat& a, word64 p, const nat& b, word64 q) {
+    const std::size_t n = std::max(a.size(), b.size());
+    z.assign(n + 2, 0);  // a*p + b*q < 2^(64(n+1)+1)
+    z[a.size()] = mul_1(z.data(), a.data(), a.size(), p);
+    const word64 carry = addmul_1(z.data(), b.data(), b.size(), q);
+    const word64 out = add_1(z.data() + b.size(), z.data() + b.size(), n + 2 - b.size(), carry);
+    assert(out == 0);
+    (void)out;
+    trim(z);
 }
 
 // floor(a / 2^(64k)).
@@ -203,6 +223,7 @@ std::pair<nat, nat> remainder_and_quotient(const nat& a, const nat& b) {
 // leads to; m00 and m01 are the magnitudes of y's and x's cofactors of B.
 struct matrix {
     nat m[2][2];
+    int det = 1;  // m00 m11 - m01 m10: (-1)^steps
 };
 
 matrix identity() {
@@ -221,21 +242,52 @@ matrix times(const matrix& a, const matrix& b) {
     for (int i = 0; i < 2; ++i)
         for (int j = 0; j < 2; ++j)
             c.m[i][j] = sum(product(a.m[i][0], b.m[0][j]), product(a.m[i][1], b.m[1][j]));
+    c.det = a.det * b.det;
     return c;
 }
 
-// M^-1 (a; b) = (|m11 a - m01 b|, |m00 b - m10 a|): the pair M leads to.
-std::pair<nat, nat> apply_inverse(const matrix& M, const nat& a, const nat& b) {
-    return {distance(product(M.m[1][1], a), product(M.m[0][1], b)),
-            distance(product(M.m[0][0], b), product(M.m[1][0], a))};
+// a mod 2^(64k), trimmed.
+nat low_words(const nat& a, std::size_t k) {
+    nat z(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(std::min(k, a.size())));
+    trim(z);
+    return z;
+}
+
+// h*2^(64k) + p - q, known to be >= 0.
+nat joined(const nat& h, std::size_t k, const nat& p, const nat& q) {
+    nat z(k, 0);
+    z.insert(z.end(), h.begin(), h.end());
+    trim(z);
+    return difference(sum(z, p), q);
+}
+
+// The pair M leads to from (a; b), M^-1 (a; b) = det (m11 a - m01 b,
+// m00 b - m10 a), given (hx, hy) = M^-1 (floor(a/2^(64k)), floor(b/2^(64k))):
+// with a = a_h 2^(64k) + a_l, only the low words a_l, b_l (k of them) meet
+// the matrix, x = hx 2^(64k) + det (m11 a_l - m01 b_l) and likewise y.
+std::pair<nat, nat> lift(const matrix& M, const nat& hx, const nat& hy, const nat& a, const nat& b,
+                         std::size_t k) {
+    const nat al = low_words(a, k), bl = low_words(b, k);
+    const nat xa = product(M.m[1][1], al), xb = product(M.m[0][1], bl);
+    const nat ya = product(M.m[1][0], al), yb = product(M.m[0][0], bl);
+    if (M.det > 0) return {joined(hx, k, xa, xb), joined(hy, k, yb, ya)};
+    return {joined(hx, k, xb, xa), joined(hy, k, ya, yb)};
 }
 
 // Jebelean's condition at the pair (x, y) that M leads to from (a, b):
 // y >= |t_y| = m00 and x - y >= |t_y| + |t_x| = m00 + m01. Where it holds,
 // the same steps lead any (A, B) with floor(A/2^p) = a, floor(B/2^p) = b to
 // true remainders.
+bool holds(const matrix& M, const nat& x, const nat& y, nat& d, nat& s) {
+    if (order(y, M.m[0][0]) < 0) return false;
+    difference_into(d, x, y);
+    sum_into(s, M.m[0][0], M.m[0][1]);
+    return order(d, s) >= 0;
+}
+
 bool holds(const matrix& M, const nat& x, const nat& y) {
-    return order(y, M.m[0][0]) >= 0 && order(difference(x, y), sum(M.m[0][0], M.m[0][1])) >= 0;
+    nat d, s;
+    return holds(M, x, y, d, s);
 }
 
 // The matrix of one division step more: (x, y) -> (y, x mod y) with
@@ -246,6 +298,7 @@ matrix after_division(const matrix& M, const nat& q) {
         next.m[i][0] = sum(product(M.m[i][0], q), M.m[i][1]);
         next.m[i][1] = M.m[i][0];
     }
+    next.det = -M.det;
     return next;
 }
 
@@ -257,45 +310,72 @@ struct reduction {
 
 // Steps on r while they keep Jebelean's condition with respect to the pair
 // r started from (when `bounded`) or all of them (to y = 0): Lehmer's double
-// word steps, then, once one of them would break the condition, one
-// division step at a time until the next would.
+// word steps, a division step where the top words decide none. Where a
+// Lehmer step would break the condition, the last of its states that keeps
+// it ends the steps: the states that keep it are a prefix of Euclid's
+// sequence (at state k, r_j >= r_(k-1) >= |t_k| >= |t_j| + |t_(j-1)| for
+// j < k), so a bisection over the simulated states finds it.
 void finish(reduction& r, bool bounded) {
-    bool single = false;
+    nat y, nx, ny, d, e;  // scratch kept from step to step
+    matrix next;
+    std::vector<lehmer_steps> trail;
+    // (nx, ny) and next := the pair and the matrix M L that state st leads
+    // to, L = [[|t_i|, |t_(i-1)|], [|s_i|, |s_(i-1)|]].
+    const auto step_to = [&](const lehmer_steps& st) {
+        const std::size_t n = r.x.size();
+        y.assign(r.y.begin(), r.y.end());
+        y.resize(n, 0);
+        nx.resize(n);
+        ny.resize(n);
+        remainder_from(nx.data(), r.x.data(), y.data(), n, st.index - 1, st.s_prev, st.t_prev);
+        remainder_from(ny.data(), r.x.data(), y.data(), n, st.index, st.s_cur, st.t_cur);
+        trim(nx);
+        trim(ny);
+        for (int i = 0; i < 2; ++i) {
+            combine_into(next.m[i][0], r.M.m[i][0], st.t_cur, r.M.m[i][1], st.s_cur);
+            combine_into(next.m[i][1], r.M.m[i][0], st.t_prev, r.M.m[i][1], st.s_prev);
+        }
+        next.det = st.index % 2 == 0 ? r.M.det : -r.M.det;
+    };
+    const auto take = [&] {
+        std::swap(r.M, next);
+        std::swap(r.x, nx);
+        std::swap(r.y, ny);
+    };
     while (!r.y.empty()) {
-        if (!single) {
-            const std::size_t n = r.x.size();
-            const std::size_t bits = bit_length(r.x.data(), n);
-            const std::size_t p = bits > top_width ? bits - top_width : 0;
-            const lehmer_steps st =
-                simulate(bits_at(r.x.data(), n, p), bits_at(r.y.data(), r.y.size(), p));
-            if (st.index > 0) {
-                nat y(r.y);
-                y.resize(n, 0);
-                nat nx(n), ny(n);
-                remainder_from(nx.data(), r.x.data(), y.data(), n, st.index - 1, st.s_prev,
-                               st.t_prev);
-                remainder_from(ny.data(), r.x.data(), y.data(), n, st.index, st.s_cur, st.t_cur);
-                trim(nx);
-                trim(ny);
-                matrix step;
-                step.m[0][0] = {st.t_cur};
-                step.m[0][1] = {st.t_prev};
-                step.m[1][0] = {st.s_cur};
-                step.m[1][1] = {st.s_prev};
-                for (auto& row : step.m)
-                    for (nat& e : row)
-                        trim(e);
-                matrix M = times(r.M, step);
-                if (!bounded || holds(M, nx, ny)) {
-                    r = reduction{std::move(M), std::move(nx), std::move(ny)};
-                    continue;
-                }
-                single = true;
+        const std::size_t n = r.x.size();
+        const std::size_t bits = bit_length(r.x.data(), n);
+        const std::size_t p = bits > top_width ? bits - top_width : 0;
+        trail.clear();
+        const lehmer_steps st =
+            simulate(bits_at(r.x.data(), n, p), bits_at(r.y.data(), r.y.size(), p),
+                     bounded ? &trail : nullptr);
+        if (st.index > 0) {
+            step_to(st);
+            if (!bounded || holds(next, nx, ny, d, e)) {
+                take();
+                continue;
             }
+            // trail[k] is state k + 1; the last one fails.
+            std::size_t lo = 0, hi = trail.size() - 1;
+            while (lo < hi) {
+                const std::size_t mid = lo + (hi - lo) / 2;
+                step_to(trail[mid]);
+                if (holds(next, nx, ny, d, e)) {
+                    lo = mid + 1;
+                } else {
+                    hi = mid;
+                }
+            }
+            if (lo > 0) {
+                step_to(trail[lo - 1]);
+                take();
+            }
+            return;
         }
         std::pair<nat, nat> rq = remainder_and_quotient(r.x, r.y);
         matrix M = after_division(r.M, rq.second);
-        if (bounded && !holds(M, r.y, rq.first)) return;
+        if (bounded && !holds(M, r.y, rq.first, d, e)) return;
         r.M = std::move(M);
         r.x = std::move(r.y);
         r.y = std::move(rq.first);
@@ -309,29 +389,35 @@ void finish(reduction& r, bool bounded) {
 // from the top of what they leave, sized to bring x to about n/2 + 1 words;
 // the rest are Lehmer steps. Each recursive result is taken only where the
 // condition holds for the whole, so a failure costs time, never the result.
+// Calls: T(n) <= T(n/2) + T(3n/4) + O(M(n)) at worst, 2T(n/2) + O(M(n)) on
+// operands whose steps the halves decide.
 reduction half_gcd(const nat& a, const nat& b) {
     reduction s{identity(), a, b};
     const std::size_t n = a.size();
-    if (n >= half_gcd_threshold() && n >= 4) {
+    if (n >= half_gcd_base_threshold() && n >= 4) {
         const std::size_t p1 = n / 2;
         nat b1 = high_words(b, p1);
         if (!b1.empty()) {
             const reduction r = half_gcd(high_words(a, p1), b1);
             if (!is_identity(r.M)) {
-                std::pair<nat, nat> xy = apply_inverse(r.M, a, b);
+                std::pair<nat, nat> xy = lift(r.M, r.x, r.y, a, b, p1);
                 if (holds(r.M, xy.first, xy.second))
                     s = reduction{r.M, std::move(xy.first), std::move(xy.second)};
             }
         }
+        // The second half only after progress in the first, and on at most
+        // 3/4 of the words: without that bound a pair the top words barely
+        // reduce (a large common factor leaves few steps) would recurse on
+        // nearly its own size, without end in sight.
         const std::size_t goal = n / 2 + 1;
         const std::size_t l = s.x.size();
-        if (l > goal + 1) {
+        if (!is_identity(s.M) && l > goal + 1 && 2 * (l - goal) <= 3 * n / 4) {
             const std::size_t p2 = l - 2 * (l - goal);
             nat b2 = high_words(s.y, p2);
             if (!b2.empty()) {
                 const reduction r = half_gcd(high_words(s.x, p2), b2);
                 if (!is_identity(r.M)) {
-                    std::pair<nat, nat> xy = apply_inverse(r.M, s.x, s.y);
+                    std::pair<nat, nat> xy = lift(r.M, r.x, r.y, s.x, s.y, p2);
                     matrix M = times(s.M, r.M);
                     if (holds(M, xy.first, xy.second))
                         s = reduction{std::move(M), std::move(xy.first), std::move(xy.second)};
@@ -345,10 +431,17 @@ reduction half_gcd(const nat& a, const nat& b) {
 
 }  // namespace
 
-// Default from the scaling benchmark (bench/scaling.py, `gcd`): below this
-// many words the half gcd's matrices cost more than the Lehmer steps they
-// save.
+// Defaults from a sweep of both on random operands of 2*10^4 to 10^5 digits
+// (best of 5, one core, the word product with Karatsuba and Toom-3): half
+// gcds of the top two thirds pay at the top from about 1,500 words (29,000
+// digits; at 10^5 digits 32 ms against Lehmer's 50), while inside a half gcd
+// the recursion pays from about 200 words (100 and 400 within 3%).
 std::size_t& half_gcd_threshold() {
+    static std::size_t threshold = 1500;
+    return threshold;
+}
+
+std::size_t& half_gcd_base_threshold() {
     static std::size_t threshold = 200;
     return threshold;
 }
@@ -366,7 +459,7 @@ std::size_t gcd(word64* g, const word64* x0, std::size_t xn, const word64* y0, s
         if (!b.empty()) {
             const reduction r = half_gcd(high_words(x, p), b);
             if (!is_identity(r.M)) {
-                std::pair<nat, nat> xy = apply_inverse(r.M, x, y);
+                std::pair<nat, nat> xy = lift(r.M, r.x, r.y, x, y, p);
                 x = std::move(xy.first);
                 y = std::move(xy.second);
                 continue;
@@ -438,7 +531,7 @@ bool invert(word64* z, const word64* x0, std::size_t xn, const word64* m0, std::
         if (!b.empty()) {
             const reduction r = half_gcd(high_words(s.x, p), b);
             if (!is_identity(r.M)) {
-                std::pair<nat, nat> xy = apply_inverse(r.M, s.x, s.y);
+                std::pair<nat, nat> xy = lift(r.M, r.x, r.y, s.x, s.y, p);
                 s = reduction{times(s.M, r.M), std::move(xy.first), std::move(xy.second)};
                 continue;
             }
@@ -450,11 +543,9 @@ bool invert(word64* z, const word64* x0, std::size_t xn, const word64* m0, std::
     if (s.x != nat{1}) return false;
     // 1 = g = (m11 m - m01 x) / det with det = m00 m11 - m01 m10 = +-1, so
     // x * (-det m01) == 1 (mod m); 0 < m01 <= m00 = m.
-    const bool det_positive =
-        order(product(s.M.m[0][0], s.M.m[1][1]), product(s.M.m[0][1], s.M.m[1][0])) > 0;
     nat y = std::move(s.M.m[0][1]);
     if (order(y, m) >= 0) y = difference(y, m);
-    if (det_positive && !y.empty()) y = difference(m, y);
+    if (s.M.det > 0 && !y.empty()) y = difference(m, y);
     std::fill(std::copy(y.begin(), y.end(), z), z + mn, 0);
     return true;
 }

@@ -5,8 +5,8 @@
 // bits of both numbers decide (Jebelean's condition on the remainders and
 // cofactors) run on those bits alone, then apply to the whole numbers as two
 // linear combinations with cofactors below 2^64; about 62 bits a pass of
-// four products by a word, O(n^2) in all. From `half_gcd_threshold` words a
-// half gcd first: the steps that the top half decides, found recursively on
+// four products by a word, O(n^2) in all. From a threshold, half gcds
+// first: the steps that the top half decides, found recursively on
 // the top half of that (and again on the top of what it leaves) and gathered
 // in a matrix of products, so a reduction by half costs O(M(n) log n) with M
 // the word product, and the gcd O(M(n) log^2 n).
@@ -31,12 +31,14 @@ std::size_t gcd(word64* g, const word64* x, std::size_t xn, const word64* y, std
 // steps below it). Throws std::bad_alloc before it writes z.
 bool invert(word64* z, const word64* x, std::size_t xn, const word64* m, std::size_t mn);
 
-// The size, in words of the larger operand, from which gcd reduces by half
-// gcds rather than Lehmer steps alone. Settable so that tests can force
-// either algorithm (SIZE_MAX: Lehmer alone; a few words: the recursion down
-// to its base); the default comes from the benchmark that chose it (see
-// gcd.cpp).
+// The thresholds, in words of the larger operand: gcd reduces by half gcds
+// from `half_gcd_threshold` words, and a half gcd recurses on its top half
+// from `half_gcd_base_threshold` words (below, it takes Lehmer steps alone).
+// Settable so that tests can force each algorithm (SIZE_MAX: Lehmer alone;
+// a few words: the recursion down to its base); the defaults come from the
+// benchmark that chose them (see gcd.cpp).
 std::size_t& half_gcd_threshold();
+std::size_t& half_gcd_base_threshold();
 
 }  // namespace words
 

@@ -562,6 +562,7 @@ TEST(FailingAllocation, TextAndGcdKeepEveryValue) {
     const shapes::scoped_threshold read(words::from_digits_leaf_chunks(), 1);
     const shapes::scoped_threshold write(words::to_digits_leaf_words(), 1);
     const shapes::scoped_threshold half(words::half_gcd_threshold(), 4);
+    const shapes::scoped_threshold base(words::half_gcd_base_threshold(), 4);
     EXPECT_GT(run_all(text_and_gcd_cases(), failing_allocation_kind), 0)
         << "no allocation was ever failed";
 }
