@@ -2,10 +2,10 @@
 // (mpz_invert, mpz_powm) and Python's pow(a, -1, m) and pow(b, e, m): the
 // inverse in [0, m) for m > 0 and in (m, 0] for m < 0, std::domain_error
 // when there is none.
-#include <algorithm>
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
