@@ -17,11 +17,13 @@
 namespace words {
 namespace {
 
-// From `arbitrary_tune_mul` (bench/tune_mul.cpp) on this machine, pinned to one
-// core (README, Performance): the least sizes from which each algorithm beats
-// the one below it at 80% of the sizes scanned. The transform's cost steps at
-// 2^k and 3 * 2^k words, so Toom-3 still wins just past some steps above it.
-constexpr mul_thresholds tuned = {14, 201, 1398, 38, 273, 1398};
+// From `arbitrary_tune_mul` (bench/tune_mul.cpp) on this machine, pinned to
+// one core (README, Performance): the least sizes from which each algorithm
+// beats the one below it at 80% of the sizes scanned; where two runs
+// differed (Toom-3's products: 186 and 273 words, the two nearly level
+// between) the middle. The transform's cost steps at 2^k and 3 * 2^k words,
+// so Toom-3 still wins just past some steps above it.
+constexpr mul_thresholds tuned = {28, 230, 1398, 64, 373, 1398};
 mul_thresholds current = tuned;
 
 // The smallest sizes the kernels accept: Karatsuba adds its middle term of

@@ -118,6 +118,45 @@ inline word64 sub(word64* z, const word64* x, std::size_t n, const word64* y, st
 
 // ---- products by one word ----
 
+#if defined(__SIZEOF_INT128__)
+// hi<<64 + lo = x*m + a + c, returned as lo with c := hi; never overflows:
+// (2^64-1)^2 + 2(2^64-1) = 2^128 - 1.
+inline word64 mul_add_add(word64 x, word64 m, word64 a, word64& c) {
+    const word128 t = static_cast<word128>(x) * m + a + c;
+    c = static_cast<word64>(t >> 64);
+    return static_cast<word64>(t);
+}
+
+// z[0..n) + c<<(64n) = x[0..n) * m + a; z may be x. Four words a step, so
+// that the compiler keeps the carry in a register and overlaps the products.
+inline word64 mul_1(word64* z, const word64* x, std::size_t n, word64 m, word64 a = 0) {
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        z[i] = mul_add_add(x[i], m, 0, a);
+        z[i + 1] = mul_add_add(x[i + 1], m, 0, a);
+        z[i + 2] = mul_add_add(x[i + 2], m, 0, a);
+        z[i + 3] = mul_add_add(x[i + 3], m, 0, a);
+    }
+    for (; i < n; ++i)
+        z[i] = mul_add_add(x[i], m, 0, a);
+    return a;
+}
+
+// z[0..n) + c<<(64n) = z[0..n) + x[0..n) * m; z and x disjoint or equal.
+inline word64 addmul_1(word64* z, const word64* x, std::size_t n, word64 m) {
+    word64 carry = 0;
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        z[i] = mul_add_add(x[i], m, z[i], carry);
+        z[i + 1] = mul_add_add(x[i + 1], m, z[i + 1], carry);
+        z[i + 2] = mul_add_add(x[i + 2], m, z[i + 2], carry);
+        z[i + 3] = mul_add_add(x[i + 3], m, z[i + 3], carry);
+    }
+    for (; i < n; ++i)
+        z[i] = mul_add_add(x[i], m, z[i], carry);
+    return carry;
+}
+#else
 // z[0..n) + c<<(64n) = x[0..n) * m + a; z may be x.
 inline word64 mul_1(word64* z, const word64* x, std::size_t n, word64 m, word64 a = 0) {
     for (std::size_t i = 0; i < n; ++i) {
@@ -145,6 +184,7 @@ inline word64 addmul_1(word64* z, const word64* x, std::size_t n, word64 m) {
     }
     return carry;
 }
+#endif
 
 // z[0..n) - b<<(64n) = z[0..n) - x[0..n) * m; z and x disjoint or equal.
 inline word64 submul_1(word64* z, const word64* x, std::size_t n, word64 m) {

@@ -471,10 +471,10 @@ std::vector<fault_case> text_and_gcd_cases() {
 }
 
 // Products on the word tier, through each of its algorithms at their default
-// thresholds (24 limbs is schoolbook on words, 600 Toom-3, 6,000 the
-// transform, 3,000 by 100 cut into pieces), as values and inside pow, isqrt
-// and powmod with an even modulus: the receiver takes the result only once it
-// is whole.
+// thresholds (24 by 40 limbs is schoolbook on words, 600 Karatsuba, 1,200
+// Toom-3, 6,000 the transform, 3,000 by 100 cut into pieces), as values and
+// inside pow, isqrt and powmod with an even modulus: the receiver takes the
+// result only once it is whole.
 std::vector<fault_case> product_cases() {
     const auto big = [](std::size_t limbs, bool negative) {
         mpz_class v = 1;
@@ -484,7 +484,7 @@ std::vector<fault_case> product_cases() {
         return exact(limbs_of(negative ? mpz_class(-v) : v));
     };
     const std::pair<std::size_t, std::size_t> sizes[] = {
-        {24, 40}, {600, 600}, {6000, 6000}, {3000, 100}};
+        {24, 40}, {600, 600}, {1200, 1200}, {6000, 6000}, {3000, 100}};
     std::vector<fault_case> cases;
     for (const auto& size : sizes) {
         const std::size_t an = size.first, bn = size.second;
@@ -501,7 +501,7 @@ std::vector<fault_case> product_cases() {
         cases.push_back({name + ": a = a * a", make, [](numbers& s) { s.a = s.a * s.a; }});
         cases.push_back(
             {name + ": r = a * b moved", make, [](numbers& s) { s.r = arbitrary(s.a) * s.b; }});
-        if (an <= 600) {
+        if (an <= 1200) {
             cases.push_back(
                 {name + ": r = pow(b, 5)", make, [](numbers& s) { s.r = pow(s.b, 5); }});
             cases.push_back({name + ": r = isqrt(a)", make, [](numbers& s) { s.r = isqrt(s.a); }});
