@@ -3,6 +3,7 @@
 // of the word product.
 #include "number/word/div.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -94,13 +95,21 @@ std::size_t newton_threshold = 20000;
 
 // The window w[0..n+k) divided by the normalized d[0..n): q[0..k) and the
 // returned top bit qh hold the quotient qh<<(64k) + q, w[0..n) the remainder,
-// w[n..n+k) zeros. 1 <= k <= n, n >= 2; t has n words of scratch; q, w, d
-// and t disjoint. Burnikel and Ziegler's scheme: the quotient of the window's
-// top 2k words by d's top k words (recursively) is the quotient or a little
-// above it; subtracting the quotient times d's low n-k words corrects the
+// w[n..n+k) zeros. 1 <= k <= n, n >= 2; t has block_scratch(k, n) words of
+// scratch (the product's n, then the product's own); q, w, d and t disjoint. Burnikel and Ziegler's
+// scheme: the quotient of the window's top 2k words by d's top k words (recursively) is the
+// quotient or a little above it; subtracting the quotient times d's low n-k words corrects the
 // remainder, and each borrow left lowers the quotient by one and adds d back.
 // A 2n by n division is two such halves, so its cost is 2D(n/2) + 2M(n/2):
 // O(M(n) log n).
+std::size_t block_scratch(std::size_t k, std::size_t n) {
+    if (k < threshold || k < 2) return 0;
+    if (k == n) return std::max(block_scratch(n - n / 2, n), block_scratch(n / 2, n));
+    const std::size_t low = n - k;
+    return std::max(block_scratch(k, k),
+                    n + (k >= low ? mul_scratch(k, low) : mul_scratch(low, k)));
+}
+
 word64 divide_block(word64* q, word64* w, std::size_t k, const word64* d, std::size_t n, word64 v,
                     word64* t) {
     assert(k >= 1 && k <= n && n >= 2);
@@ -117,9 +126,9 @@ word64 divide_block(word64* q, word64* w, std::size_t k, const word64* d, std::s
     const std::size_t low = n - k;
     word64 qh = divide_block(q, w + low, k, d + low, k, v, t);
     if (k >= low)
-        mul(t, q, k, d, low);
+        mul(t, q, k, d, low, t + n);
     else
-        mul(t, d, low, q, k);
+        mul(t, d, low, q, k, t + n);
     word64 borrow = sub_n(w, w, t, n);
     if (qh != 0) borrow += sub_n(w + k, w + k, d, low);
     while (borrow != 0) {
@@ -131,10 +140,16 @@ word64 divide_block(word64* q, word64* w, std::size_t k, const word64* d, std::s
 
 // u[0..un) divided by the normalized d[0..dn), u's top dn words below d:
 // q[0..un-dn) the quotient, u[0..dn) the remainder, u[dn..un) zeros; dn >= 2,
-// v = reciprocal(d[dn-1]), t has dn words of scratch. Schoolbook below the
+// v = reciprocal(d[dn-1]), t has normalized_scratch(un, dn) words of scratch. Schoolbook below the
 // threshold; above it, from the top, a first block of (un-dn) mod dn quotient
 // words and then blocks of dn, each window's top dn words the remainder left
 // by the block before.
+std::size_t normalized_scratch(std::size_t un, std::size_t dn) {
+    const std::size_t qn = un - dn;
+    return std::max(qn >= dn ? block_scratch(dn, dn) : 0,
+                    qn % dn != 0 ? block_scratch(qn % dn, dn) : 0);
+}
+
 void divide_normalized(word64* q, word64* u, std::size_t un, const word64* d, std::size_t dn,
                        word64 v, word64* t) {
     const std::size_t qn = un - dn;
@@ -166,7 +181,7 @@ using run = std::vector<word64>;
 void approximate_reciprocal(word64* x, const word64* a, std::size_t n) {
     if (n <= 2 || n < newton_threshold) {
         // floor((2^(128n) - 1) / a) with a zero word above the dividend.
-        run u(2 * n + 1, ~word64{0}), t(n);
+        run u(2 * n + 1, ~word64{0}), t(normalized_scratch(2 * n + 1, n));
         u[2 * n] = 0;
         divide_normalized(x, u.data(), u.size(), a, n, reciprocal(a[n - 1]), t.data());
         return;
@@ -248,6 +263,10 @@ void divide_by_newton(word64* q, word64* u, std::size_t un, const word64* d, std
 
 }  // namespace
 
+std::size_t divrem_scratch(std::size_t an, std::size_t bn) {
+    return an + 1 + bn + (bn >= 2 ? normalized_scratch(an + 1, bn) : 0);
+}
+
 std::size_t& recursive_division_threshold() {
     return threshold;
 }
@@ -323,7 +342,7 @@ void divrem(word64* q, word64* r, const word64* a, std::size_t an, const word64*
         return;
     }
     // The scratch: a << s with a word above it (un), b << s (bn), and the
-    // recursion's bn words.
+    // recursion's (normalized_scratch).
     const std::size_t un = an + 1;
     word64* const u = scratch;
     word64* const dv = u + un;

@@ -1,6 +1,7 @@
 // Modular powers of word runs.
 #include "number/word/powmod.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "number/word/div.h"
@@ -29,7 +30,8 @@ unsigned window_width(std::size_t bits) {
 
 // Products modulo m in the representation the reduction keeps: x*R mod m for
 // an odd m (R = 2^(64n), Montgomery), x mod m itself for an even m. Scratch:
-// the product's 2n words, and for the division its quotient and its own.
+// the product's 2n words, the division's quotient, then the division's own
+// scratch or the product's, one at a time.
 class residues {
 public:
     residues(const word64* m, std::size_t n, word64* scratch)
@@ -43,15 +45,16 @@ public:
 
     // The scratch words for a modulus of n words.
     static std::size_t scratch_words(std::size_t n) {
-        return 2 * n + (n + 1) + divrem_scratch(2 * n, n);
+        return 2 * n + (n + 1) +
+               std::max(divrem_scratch(2 * n, n), std::max(mul_scratch(n, n), sqr_scratch(n)));
     }
 
     // r = x*y (represented); r may be x or y.
     void multiply(word64* r, const word64* x, const word64* y) {
         if (x == y)
-            sqr(t_, x, n_);
+            sqr(t_, x, n_, division_);
         else
-            mul(t_, x, n_, y, n_);
+            mul(t_, x, n_, y, n_, division_);
         reduce(r);
     }
 

@@ -1,6 +1,7 @@
 // Integer square roots of word runs.
 #include "number/word/sqrt.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -19,12 +20,12 @@ void copy(word64* z, const word64* x, std::size_t n) {
 // The words of scratch that root_rest(n) needs: its rest of the top half,
 // then the larger of the top half's own scratch and this level's work (the
 // division's dividend, divisor, quotient and rest, the square of the quotient,
-// the signed rest, the division's own scratch).
+// the signed rest, the division's or the square's own scratch).
 std::size_t scratch_words(std::size_t n) {
     if (n == 1) return 0;
     const std::size_t l = n / 2, h = n - l;
     const std::size_t level = (n + 1) + (h + 1) + (l + 2) + (h + 1) + (2 * l + 2) + (n + 2) +
-                              divrem_scratch(n + 1, h + 1);
+                              std::max(divrem_scratch(n + 1, h + 1), sqr_scratch(l + 1));
     const std::size_t below = scratch_words(h);
     return (h + 1) + (below > level ? below : level);
 }
@@ -54,16 +55,10 @@ void root_rest(word64* s, word64* r, const word64* a, std::size_t n, word64* t) 
     copy(num + l, top_rest, h + 1);
     div[h] = lshift(div, s + l, h, 1);
     assert(div[h] == 1);
-    for (std::size_t i = 0; i < l + 2; ++i)
-        q[i] = 0;
-    const std::size_t num_n = significant(num, n + 1);
-    if (num_n >= h + 1) {
-        divrem(q, u, num, num_n, div, h + 1, rest_scratch);
-    } else {
-        copy(u, num, num_n);
-        for (std::size_t i = num_n; i < h + 1; ++i)
-            u[i] = 0;
-    }
+    // The whole n + 1 words (zero top words allowed), the length the
+    // division's scratch was sized for.
+    q[l + 1] = 0;
+    divrem(q, u, num, n + 1, div, h + 1, rest_scratch);
     // q <= b: its word l is 0 or 1, and 1 only with the words below zero.
     assert(q[l + 1] == 0 && q[l] <= 1);
     copy(s, q, l);
@@ -71,12 +66,9 @@ void root_rest(word64* s, word64* r, const word64* a, std::size_t n, word64* t) 
     copy(w, a, l);
     copy(w + l, u, h + 1);
     w[n + 1] = 0;
-    const std::size_t qn = significant(q, l + 1);
-    word64 negative = 0;
-    if (qn > 0) {
-        sqr(sq, q, qn);
-        negative = sub(w, w, n + 2, sq, 2 * qn);
-    }
+    // q^2 at the full l + 1 words, whose scratch was sized up front.
+    sqr(sq, q, l + 1, rest_scratch);
+    const word64 negative = sub(w, w, n + 2, sq, 2 * l + 2);
     if (negative != 0) {
         // s was one above the root: s -= 1, r += 2s + 1 (mod 2^(64(n+2))).
         s_top -= sub_1(s, s, n, 1);
