@@ -42,30 +42,36 @@ arbitrary small_root(const arbitrary& x, uint64_t n, std::size_t bits) {
     return power(arbitrary(c), n) <= x ? arbitrary(c) : arbitrary(c - 1);
 }
 
-// floor(x^(1/n)) for x > 0 and n >= 3. With r < 2^k, k = ceil(bits/n): a root
-// of up to 32 bits from the estimate; a longer one by Newton's iteration
+// floor(x^(1/n)) for x > 0 and n >= 3 when `exact`; otherwise a number at
+// least that root and within a few units of it. With r < 2^k, k =
+// ceil(bits/n): a root of up to 32 bits from the estimate; a longer one by
+// Newton's iteration
 //     y := floor(((n - 1)y + floor(x / y^(n-1))) / n)
 // from above: every iterate stays >= r (the mean of n - 1 copies of y and
 // x/y^(n-1) is at least x^(1/n)), each one below its predecessor until
-// y <= r, which floor(x / y^(n-1)) >= y tells (it means y^n <= x). The start
-// is (s + 1)*2^h > r for s, the root of floor(x / 2^(nh)), which has k - h
-// bits: a relative error below 2^-(k-h), which one step squares (times
-// (n - 1)/2). h = (k - bit_width(n) - 2)/2 leaves that within one of r, so a
-// level costs about two powers y^(n-1) and two quiet divisions, and the
-// levels halve in length.
-arbitrary root_of(const arbitrary& x, uint64_t n) {
+// y <= r, which y^n <= x tells (one product more than the power the next
+// step needs, where a step would cost a quiet division). The start
+// is (s + 1)*2^h > r for s, at least the root of floor(x / 2^(nh)), which has
+// k - h bits: a relative error near 2^-(k-h), which one step squares (times
+// (n - 1)/2). h = (k - bit_width(n) - 4)/2 leaves that within a unit or two
+// of r. So a level below the top takes one step (an iterate from above is
+// all the next level needs: a power y^(n-1) and a quiet division), the top
+// one that step and a test or two, the levels halving in length.
+arbitrary root_of(const arbitrary& x, uint64_t n, bool exact) {
     const std::size_t bits = x.bit_length();
     if (n >= bits) return arbitrary(1);  // 2^(bits-1) <= x < 2^bits <= 2^n
     const std::size_t k = (bits - 1) / n + 1;
     if (k <= 32) return small_root(x, n, bits);
-    const std::size_t guard = static_cast<std::size_t>(64 - __builtin_clzll(n)) + 2;
+    const std::size_t guard = static_cast<std::size_t>(64 - __builtin_clzll(n)) + 4;
     const std::size_t h = k > guard + 2 ? (k - guard) / 2 : 1;
-    arbitrary y = (root_of(x >> static_cast<int>(n * h), n) + 1) << static_cast<int>(h);
-    for (;;) {
-        arbitrary q = x / power(y, n - 1);
-        if (q >= y) return y;
+    arbitrary y = (root_of(x >> static_cast<int>(n * h), n, false) + 1) << static_cast<int>(h);
+    for (bool start = true;; start = false) {
+        const arbitrary t = power(y, n - 1);
+        if (!start && t * y <= x) return y;  // the start is above r
+        arbitrary q = x / t;
         q += y * (n - 1);
         y = q / n;
+        if (!exact) return y;
     }
 }
 
@@ -120,7 +126,7 @@ arbitrary arbitrary_detail::root(const arbitrary& x, uint64_t n) {
     }
     arbitrary negated;
     const arbitrary& m = sign > 0 ? x : (negated = -x);
-    arbitrary r = n == 2 ? isqrt(m) : root_of(m, n);
+    arbitrary r = n == 2 ? isqrt(m) : root_of(m, n, true);
     if (sign < 0) r.negate();
     return r;
 }
