@@ -68,36 +68,95 @@
 
 // Which built-in types the value operations take (see "Value type" below).
 namespace arbitrary_detail {
-// Integer types of up to 64 bits, signed or unsigned; bool goes through int32_t.
+// The 128-bit integers of GCC and Clang, named through typedefs that
+// -Wpedantic accepts. The standard traits do not count them as integers in
+// strict ISO modes (-std=c++17), so the traits below name them themselves.
+#ifdef __SIZEOF_INT128__
+#define ARBITRARY_HAS_INT128 1
+__extension__ typedef __int128 int128;
+__extension__ typedef unsigned __int128 uint128;
 template <class T>
-using if_integer =
-    std::enable_if_t<std::is_integral<T>::value && !std::is_same<T, bool>::value && sizeof(T) <= 8,
-                     int>;
+constexpr bool is_int128 = std::is_same<std::remove_cv_t<T>, int128>::value ||
+                           std::is_same<std::remove_cv_t<T>, uint128>::value;
+#else
 template <class T>
-using if_floating = std::enable_if_t<std::is_floating_point<T>::value, int>;
+constexpr bool is_int128 = false;
+#endif
+// Integer types of up to 64 bits, signed or unsigned, and the 128-bit ones
+// where the compiler has them; bool goes through int32_t.
+template <class T>
+constexpr bool is_integer =
+    (std::is_integral<T>::value && !std::is_same<T, bool>::value && sizeof(T) <= 8) || is_int128<T>;
+template <class T>
+using if_integer = std::enable_if_t<is_integer<T>, int>;
+// What converts to int32_t but must not: a floating value (explicit
+// construction only), and any other integer type wider than 64 bits, which
+// would be cut to 32 bits.
+template <class T>
+constexpr bool is_refused = std::is_floating_point<T>::value ||
+                            (!is_integer<T> && !std::is_class<T>::value && sizeof(T) > 8 &&
+                             std::is_convertible<T, int32_t>::value);
+template <class T>
+using if_refused = std::enable_if_t<is_refused<T>, int>;
+
+template <class T>
+constexpr bool is_signed_integer = T(-1) < T(0);
+// |v| for a T: a 64-bit word, or a 128-bit one for the 128-bit types.
+#ifdef ARBITRARY_HAS_INT128
+template <class T>
+using magnitude_type = std::conditional_t<is_int128<T>, uint128, uint64_t>;
+template <class T>
+using signed_type = std::conditional_t<is_int128<T>, int128, int64_t>;
+#else
+template <class T>
+using magnitude_type = uint64_t;
+template <class T>
+using signed_type = int64_t;
+#endif
 
 // v < 0, without a comparison that is always false for an unsigned T.
 template <class T>
 constexpr bool is_negative(T v) {
-    if constexpr (std::is_signed<T>::value) {
+    if constexpr (is_signed_integer<T>) {
         return v < 0;
     } else {
         return false;
     }
 }
-// |v| as an unsigned 64-bit word (INT64_MIN gives 2^63).
+// |v| as an unsigned word of magnitude_type<T> (INT64_MIN gives 2^63).
 template <class T>
-constexpr uint64_t magnitude(T v) {
-    if constexpr (std::is_signed<T>::value) {
-        const int64_t w = v;
-        return w < 0 ? 0u - static_cast<uint64_t>(w) : static_cast<uint64_t>(w);
+constexpr magnitude_type<T> magnitude(T v) {
+    using M = magnitude_type<T>;
+    if constexpr (is_signed_integer<T>) {
+        const signed_type<T> w = v;
+        return w < 0 ? M{0} - static_cast<M>(w) : static_cast<M>(w);
     } else {
         return v;
     }
 }
+// The greatest value of T, as its magnitude type (std::numeric_limits is not
+// specialized for the 128-bit types in strict modes).
+template <class T>
+constexpr magnitude_type<T> max_magnitude() {
+    using M = magnitude_type<T>;
+    if constexpr (is_signed_integer<T>) {
+        return (M{1} << (8 * sizeof(T) - 1)) - 1;
+    } else {
+        return static_cast<M>(static_cast<T>(~T(0)));
+    }
+}
+// m, or UINT64_MAX when m is larger: a count or an exponent beyond 64 bits
+// acts as UINT64_MAX does wherever the library takes one.
+template <class M>
+constexpr uint64_t saturated_u64(M m) {
+    if constexpr (sizeof(M) > 8) {
+        if (m > M{UINT64_MAX}) return UINT64_MAX;
+    }
+    return static_cast<uint64_t>(m);
+}
 // Every value of T is an int32_t.
 template <class T>
-constexpr bool within_int32 = sizeof(T) < 4 || (sizeof(T) == 4 && std::is_signed<T>::value);
+constexpr bool within_int32 = sizeof(T) < 4 || (sizeof(T) == 4 && is_signed_integer<T>);
 // v is an int32_t value.
 template <class T>
 constexpr bool fits_int32(T v) {
@@ -131,7 +190,7 @@ public:
     // compile; long double is not taken.
     explicit arbitrary(double v);
     explicit arbitrary(float v) : arbitrary(static_cast<double>(v)) {}
-    template <class F, arbitrary_detail::if_floating<F> = 0>
+    template <class F, arbitrary_detail::if_refused<F> = 0>
     arbitrary(F) = delete;
     // The value of decimal text, NUL-terminated; never fails. Texts of up to
     // eight bytes are read like atol (leading blanks, one optional sign, digits
@@ -164,7 +223,7 @@ public:
     // every other value of the type (never narrowed to 32 bits).
     template <class T, arbitrary_detail::if_integer<T> = 0>
     arbitrary& operator=(T v);
-    template <class F, arbitrary_detail::if_floating<F> = 0>
+    template <class F, arbitrary_detail::if_refused<F> = 0>
     arbitrary& operator=(F) = delete;
     // Exchanges every field with `other`; no limb is copied.
     void swap(arbitrary& other) noexcept;
@@ -195,11 +254,11 @@ public:
     arbitrary& operator-=(T v);
     template <class T, arbitrary_detail::if_integer<T> = 0>
     arbitrary& operator*=(T v);
-    template <class F, arbitrary_detail::if_floating<F> = 0>
+    template <class F, arbitrary_detail::if_refused<F> = 0>
     arbitrary& operator+=(F) = delete;
-    template <class F, arbitrary_detail::if_floating<F> = 0>
+    template <class F, arbitrary_detail::if_refused<F> = 0>
     arbitrary& operator-=(F) = delete;
-    template <class F, arbitrary_detail::if_floating<F> = 0>
+    template <class F, arbitrary_detail::if_refused<F> = 0>
     arbitrary& operator*=(F) = delete;
     // receiver := receiver / d (or receiver % d), as `/` and `%` after the
     // class; normalized. Throws std::domain_error for d == 0, receiver
@@ -241,10 +300,9 @@ public:
     // class; under C++20 they are rewritten from these.
     template <class T, arbitrary_detail::if_integer<T> = 0>
     bool operator==(T v) const {
-        return compare_integer(arbitrary_detail::is_negative(v), arbitrary_detail::magnitude(v)) ==
-               0;
+        return compare_integer_of(v) == 0;
     }
-    template <class F, arbitrary_detail::if_floating<F> = 0>
+    template <class F, arbitrary_detail::if_refused<F> = 0>
     bool operator==(F) const = delete;
 #ifdef ARBITRARY_THREE_WAY
     // Every other comparison, with the operands in either order, is
@@ -254,10 +312,9 @@ public:
     }
     template <class T, arbitrary_detail::if_integer<T> = 0>
     std::strong_ordering operator<=>(T v) const noexcept {
-        return compare_integer(arbitrary_detail::is_negative(v), arbitrary_detail::magnitude(v)) <=>
-               0;
+        return compare_integer_of(v) <=> 0;
     }
-    template <class F, arbitrary_detail::if_floating<F> = 0>
+    template <class F, arbitrary_detail::if_refused<F> = 0>
     std::strong_ordering operator<=>(F) const = delete;
 #else
     bool operator<(const arbitrary& y) const {
@@ -281,13 +338,11 @@ public:
     }
     template <class T, arbitrary_detail::if_integer<T> = 0>
     bool operator<(T v) const {
-        return compare_integer(arbitrary_detail::is_negative(v), arbitrary_detail::magnitude(v)) <
-               0;
+        return compare_integer_of(v) < 0;
     }
     template <class T, arbitrary_detail::if_integer<T> = 0>
     bool operator>(T v) const {
-        return compare_integer(arbitrary_detail::is_negative(v), arbitrary_detail::magnitude(v)) >
-               0;
+        return compare_integer_of(v) > 0;
     }
     template <class T, arbitrary_detail::if_integer<T> = 0>
     bool operator<=(T v) const {
@@ -297,15 +352,15 @@ public:
     bool operator>=(T v) const {
         return !(*this < v);
     }
-    template <class F, arbitrary_detail::if_floating<F> = 0>
+    template <class F, arbitrary_detail::if_refused<F> = 0>
     bool operator!=(F) const = delete;
-    template <class F, arbitrary_detail::if_floating<F> = 0>
+    template <class F, arbitrary_detail::if_refused<F> = 0>
     bool operator<(F) const = delete;
-    template <class F, arbitrary_detail::if_floating<F> = 0>
+    template <class F, arbitrary_detail::if_refused<F> = 0>
     bool operator>(F) const = delete;
-    template <class F, arbitrary_detail::if_floating<F> = 0>
+    template <class F, arbitrary_detail::if_refused<F> = 0>
     bool operator<=(F) const = delete;
-    template <class F, arbitrary_detail::if_floating<F> = 0>
+    template <class F, arbitrary_detail::if_refused<F> = 0>
     bool operator>=(F) const = delete;
 #endif
     // -1, 0 or 1 as the value is below, equal to or above y's; either forms.
@@ -470,6 +525,41 @@ public:
     // -1, 0 or 1 as the value is below, equal to or above ±magnitude
     // (negative only when `negative` and magnitude != 0). Either form.
     int compare_integer(bool negative, uint64_t magnitude) const noexcept;
+#ifdef ARBITRARY_HAS_INT128
+    // The same three for a 128-bit magnitude: load_integer128 gives up to eight
+    // limbs (their storage reserved before anything changes), magnitude_u128
+    // is true when |value| < 2^128.
+    void load_integer128(bool negative, arbitrary_detail::uint128 magnitude);
+    bool magnitude_u128(arbitrary_detail::uint128& m) const noexcept;
+    int compare_integer128(bool negative, arbitrary_detail::uint128 magnitude) const noexcept;
+#endif
+    // The ones above for an integer v of any type T that the value type takes.
+    template <class T>
+    void load_integer_of(T v) {
+        const auto m = arbitrary_detail::magnitude(v);
+        if constexpr (sizeof m > 8) {
+            load_integer128(arbitrary_detail::is_negative(v), m);
+        } else {
+            load_integer(arbitrary_detail::is_negative(v), m);
+        }
+    }
+    template <class T>
+    int compare_integer_of(T v) const noexcept {
+        const auto m = arbitrary_detail::magnitude(v);
+        if constexpr (sizeof m > 8) {
+            return compare_integer128(arbitrary_detail::is_negative(v), m);
+        } else {
+            return compare_integer(arbitrary_detail::is_negative(v), m);
+        }
+    }
+    bool magnitude_within(uint64_t& m) const noexcept {
+        return magnitude_u64(m);
+    }
+#ifdef ARBITRARY_HAS_INT128
+    bool magnitude_within(arbitrary_detail::uint128& m) const noexcept {
+        return magnitude_u128(m);
+    }
+#endif
 
     // ---- sums and differences of magnitudes ----
 
@@ -701,7 +791,6 @@ arbitrary iroot(const arbitrary& x, T n);
 // read in one pass over the limbs; the rest take isqrt.
 bool is_square(const arbitrary& x);
 
-
 // ---- hashing ----
 
 // Equal values hash equal whatever their form or shape (small form, limb
@@ -826,14 +915,14 @@ arbitrary::arbitrary(T v) : small_value(0), non_negative(true) {
     if constexpr (arbitrary_detail::within_int32<T>) {
         small_value = static_cast<int32_t>(v);
     } else {
-        load_integer(arbitrary_detail::is_negative(v), arbitrary_detail::magnitude(v));
+        load_integer_of(v);
     }
 }
 
 template <class T, arbitrary_detail::if_integer<T>>
 arbitrary& arbitrary::operator=(T v) {
     if (arbitrary_detail::fits_int32(v)) return *this = static_cast<int32_t>(v);
-    load_integer(arbitrary_detail::is_negative(v), arbitrary_detail::magnitude(v));
+    load_integer_of(v);
     return *this;
 }
 
@@ -862,23 +951,25 @@ arbitrary& arbitrary::operator*=(T v) {
 
 template <class T>
 bool arbitrary::fits() const noexcept {
-    static_assert(std::is_integral<T>::value && !std::is_same<T, bool>::value && sizeof(T) <= 8,
-                  "fits<T>: T is an integer type of up to 64 bits");
-    uint64_t m = 0;
-    if (!magnitude_u64(m)) return false;
-    const uint64_t high = static_cast<uint64_t>(std::numeric_limits<T>::max());
-    if (sign() < 0) return std::is_signed<T>::value && m - 1 <= high;  // |min| = max + 1
+    static_assert(arbitrary_detail::is_integer<T>,
+                  "fits<T>: T is an integer type of up to 64 bits, or a 128-bit one");
+    arbitrary_detail::magnitude_type<T> m = 0;
+    if (!magnitude_within(m)) return false;
+    const auto high = arbitrary_detail::max_magnitude<T>();
+    if (sign() < 0)
+        return arbitrary_detail::is_signed_integer<T> && m - 1 <= high;  // |min| = max + 1
     return m <= high;
 }
 
 template <class T, arbitrary_detail::if_integer<T>>
 arbitrary::operator T() const {
     if (!fits<T>()) throw std::range_error("arbitrary: the value does not fit the integer type");
-    uint64_t m = 0;
-    magnitude_u64(m);
-    if constexpr (std::is_signed<T>::value) {
-        // -(m - 1) - 1 for m up to 2^63, where -m itself would overflow.
-        if (sign() < 0) return static_cast<T>(-static_cast<int64_t>(m - 1) - 1);
+    arbitrary_detail::magnitude_type<T> m = 0;
+    magnitude_within(m);
+    if constexpr (arbitrary_detail::is_signed_integer<T>) {
+        // -(m - 1) - 1 for m up to 2^63 (2^127), where -m itself would overflow.
+        using S = arbitrary_detail::signed_type<T>;
+        if (sign() < 0) return static_cast<T>(-static_cast<S>(m - 1) - 1);
     }
     return static_cast<T>(m);
 }
@@ -889,7 +980,8 @@ template <class T, arbitrary_detail::if_integer<T>>
 arbitrary iroot(const arbitrary& x, T n) {
     if (arbitrary_detail::is_negative(n) || n == 0)
         throw std::domain_error("arbitrary: iroot with a degree <= 0");
-    return arbitrary_detail::root(x, arbitrary_detail::magnitude(n));
+    return arbitrary_detail::root(x,
+                                  arbitrary_detail::saturated_u64(arbitrary_detail::magnitude(n)));
 }
 
 #endif

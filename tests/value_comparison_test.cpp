@@ -11,11 +11,8 @@
 #include <type_traits>
 #include <typeinfo>
 
-#if defined(__cpp_impl_three_way_comparison) && __has_include(<compare>)
-#include <compare>
-#endif
-
 #include "number/arbitrary.h"
+#include "support/comparisons.h"
 #include "support/number_shapes.h"
 #include "support/value_shapes.h"
 
@@ -23,28 +20,8 @@ namespace {
 
 using shapes::describe;
 using shapes::every_shape;
+using shapes::six_comparisons;
 using shapes::z;
-
-// a op b for all six, against the order that a has to b (-1, 0, 1).
-template <class A, class B>
-std::string six_comparisons(const A& a, const B& b, int order) {
-    std::string wrong;
-    if ((a == b) != (order == 0)) wrong += " ==";
-    if ((a != b) != (order != 0)) wrong += " !=";
-    if ((a < b) != (order < 0)) wrong += " <";
-    if ((a > b) != (order > 0)) wrong += " >";
-    if ((a <= b) != (order <= 0)) wrong += " <=";
-    if ((a >= b) != (order >= 0)) wrong += " >=";
-#ifdef ARBITRARY_THREE_WAY
-    static_assert(std::is_same<decltype(a <=> b), std::strong_ordering>::value,
-                  "<=> gives std::strong_ordering");
-    const std::strong_ordering want = order < 0   ? std::strong_ordering::less
-                                      : order > 0 ? std::strong_ordering::greater
-                                                  : std::strong_ordering::equal;
-    if ((a <=> b) != want) wrong += " <=>";
-#endif
-    return wrong;
-}
 
 // x against v in both orders, for every shape of x.
 template <class T>

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "number/arbitrary.h"
+#include "support/expressions.h"
 #include "support/number_shapes.h"
 #include "support/value_shapes.h"
 
@@ -35,26 +36,10 @@ using shapes::z;
 
 // ---- what compiles and what does not ----
 
-template <class A, class B, class = void>
-struct has_plus_assign : std::false_type {};
-template <class A, class B>
-struct has_plus_assign<A, B, std::void_t<decltype(std::declval<A&>() += std::declval<B>())>>
-    : std::true_type {};
-template <class A, class B, class = void>
-struct has_assign : std::false_type {};
-template <class A, class B>
-struct has_assign<A, B, std::void_t<decltype(std::declval<A&>() = std::declval<B>())>>
-    : std::true_type {};
-template <class A, class B, class = void>
-struct has_less : std::false_type {};
-template <class A, class B>
-struct has_less<A, B, std::void_t<decltype(std::declval<A>() < std::declval<B>())>>
-    : std::true_type {};
-template <class A, class B, class = void>
-struct has_plus : std::false_type {};
-template <class A, class B>
-struct has_plus<A, B, std::void_t<decltype(std::declval<A>() + std::declval<B>())>>
-    : std::true_type {};
+using shapes::has_assign;
+using shapes::has_less;
+using shapes::has_plus;
+using shapes::has_plus_assign;
 
 // `arbitrary a = 3.99;`, `x += 2.5`, `x < 2.5`, `x + 2.5` do not compile;
 // the explicit constructor does.

@@ -316,23 +316,26 @@ std::vector<T> edge_values() {
     return values;
 }
 
-// Assignment from every value of edge_values<T>() to every receiver shape,
-// and construction from it (the new number then taken by the receiver).
+// Assignment from v to every receiver shape, and construction from it (the
+// new number then taken by the receiver).
+template <class T>
+void add_integer_case(std::vector<fault_case>& cases, const std::string& value, T v) {
+    for (const shape& a : operand_shapes()) {
+        const maker make = [a] { return with(a, a); };
+        cases.push_back({std::string(a.name) + " = " + value, make, [v](numbers& s) { s.a = v; }});
+        cases.push_back(
+            {std::string(a.name) + " takes a number built from " + value, make, [v](numbers& s) {
+                 arbitrary made(v);
+                 s.a.take(made);  // allocates nothing
+             }});
+    }
+}
+
+// add_integer_case for every value of edge_values<T>().
 template <class T>
 void add_integer_cases(std::vector<fault_case>& cases, const char* type) {
-    for (const T v : edge_values<T>()) {
-        const std::string value = type + std::string(" ") + std::to_string(v);
-        for (const shape& a : operand_shapes()) {
-            const maker make = [a] { return with(a, a); };
-            cases.push_back(
-                {std::string(a.name) + " = " + value, make, [v](numbers& s) { s.a = v; }});
-            cases.push_back({std::string(a.name) + " takes a number built from " + value, make,
-                             [v](numbers& s) {
-                                 arbitrary made(v);
-                                 s.a.take(made);  // allocates nothing
-                             }});
-        }
-    }
+    for (const T v : edge_values<T>())
+        add_integer_case(cases, type + std::string(" ") + std::to_string(v), v);
 }
 
 // Every integer type of up to 64 bits, the character types among them.
@@ -352,6 +355,20 @@ std::vector<fault_case> integer_cases() {
     add_integer_cases<unsigned long>(cases, "unsigned long");
     add_integer_cases<long long>(cases, "long long");
     add_integer_cases<unsigned long long>(cases, "unsigned long long");
+#ifdef ARBITRARY_HAS_INT128
+    // The 128-bit types at the widths of five to eight limbs and their ends.
+    using arbitrary_detail::int128;
+    using arbitrary_detail::uint128;
+    const uint128 all = ~uint128{0};
+    for (const unsigned bits : {64u, 65u, 100u, 127u}) {
+        const uint128 u = (uint128{1} << bits) + 5;
+        add_integer_case(cases, "unsigned __int128 2^" + std::to_string(bits) + "+5", u);
+        add_integer_case(cases, "__int128 -2^" + std::to_string(bits) + "-5",
+                         static_cast<int128>(0u - (u & (all >> 1))));
+    }
+    add_integer_case(cases, "unsigned __int128 max", all);
+    add_integer_case(cases, "__int128 min", static_cast<int128>(~(all >> 1)));
+#endif
     return cases;
 }
 

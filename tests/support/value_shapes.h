@@ -67,6 +67,20 @@ inline mpz_class from_i64(int64_t v) {
                  : from_u64(static_cast<uint64_t>(v));
 }
 
+#ifdef ARBITRARY_HAS_INT128
+// The 128-bit integers as GMP integers, through their 64-bit halves.
+inline mpz_class from_u128(arbitrary_detail::uint128 v) {
+    mpz_class m = from_u64(static_cast<uint64_t>(v >> 64));
+    m <<= 64;
+    m += from_u64(static_cast<uint64_t>(v));
+    return m;
+}
+inline mpz_class from_i128(arbitrary_detail::int128 v) {
+    const arbitrary_detail::uint128 u = static_cast<arbitrary_detail::uint128>(v);
+    return v < 0 ? mpz_class(-from_u128(0u - u)) : from_u128(u);
+}
+#endif
+
 }  // namespace shapes
 
 #endif
