@@ -50,11 +50,27 @@ std::size_t linear_from_digits(word64* z, const char* first, std::size_t count, 
     return n;
 }
 
-// A run of words carved from one allocation made up front.
-struct run {
+// A power of the chunk, B^e = data[0..size) * 2^(64 shift): its zero low
+// words (B is even in an even base: 10^19 = 2^19 5^19, so about 30% of a
+// decimal power's words) are left out of every product and division, the
+// data in a slot carved from one allocation made up front.
+struct power {
     word64* data;
-    std::size_t size;
+    std::size_t size;   // data[size - 1] != 0, data[0] != 0
+    std::size_t shift;  // zero words below data
+
+    std::size_t words() const { return size + shift; }
 };
+
+// The power p^2 into `slot` (2 p.size words), its zero low words counted
+// into the shift.
+power squared(const power& p, word64* slot) {
+    sqr(slot, p.data, p.size);
+    std::size_t n = significant(slot, 2 * p.size), low = 0;
+    while (slot[low] == 0)
+        ++low;
+    return {slot + low, n - low, 2 * p.shift + low};
+}
 
 // ---- writing ----
 
@@ -116,7 +132,7 @@ struct writer {
     unsigned base;
     radix_chunk chunk;
     chunk_writer write;
-    std::vector<run> powers;
+    std::vector<power> powers;
     word_stack* stack;
 
     // The digits of x[0..xn) (trimmed), a chunk per pass of a division by B,
@@ -147,21 +163,38 @@ struct writer {
     char* padded(char* end, const word64* x, std::size_t xn, std::size_t j) {
         const std::size_t width = static_cast<std::size_t>(chunk.digits) << j;
         if (j == 0 || xn <= to_digits_leaf_words()) return leaf(end, x, xn, width);
-        const run& p = powers[j - 1];
+        const power& p = powers[j - 1];
         const std::size_t half = width / 2;
-        if (xn < p.size || (xn == p.size && compare(x, p.data, xn) < 0)) {
+        word64* const mark = stack->mark();
+        word64* q = stack->take(xn + 1);
+        const std::size_t qn = divide(q, x, xn, p);
+        if (qn == 0) {
+            // x < P_(j-1): its digits are the low half's.
             padded(end, x, xn, j - 1);
             std::fill(end - width, end - half, '0');
-            return end - width;
+        } else {
+            const word64* r = q + qn;
+            padded(end, r, significant(r, p.words()), j - 1);
+            padded(end - half, q, significant(q, qn), j - 1);
         }
-        word64* const mark = stack->mark();
-        word64* q = stack->take(xn - p.size + 1);
-        word64* r = stack->take(p.size);
-        divrem(q, r, x, xn, p.data, p.size);
-        padded(end, r, significant(r, p.size), j - 1);
-        padded(end - half, q, significant(q, xn - p.size + 1), j - 1);
         stack->release(mark);
         return end - width;
+    }
+
+    // q[0..qn) = floor(x / P) and r = q + qn, r[0..|P|) = x mod P, with qn
+    // returned (|P| = p.words(), qn + |P| = xn + 1: q has room for xn + 1
+    // words); 0, writing nothing, where x < P. With P = D 2^(64s):
+    // q = floor(floor(x / 2^(64s)) / D), r = (that division's rest) 2^(64s)
+    // + (x mod 2^(64s)).
+    std::size_t divide(word64* q, const word64* x, std::size_t xn, const power& p) {
+        const std::size_t hn = xn > p.shift ? xn - p.shift : 0;
+        const word64* hi = x + p.shift;
+        if (hn < p.size || (hn == p.size && compare(hi, p.data, hn) < 0)) return 0;
+        const std::size_t qn = hn - p.size + 1;
+        word64* r = q + qn;
+        divrem(q, r + p.shift, hi, hn, p.data, p.size);
+        std::copy(x, x + p.shift, r);
+        return qn;
     }
 
     // The digits of x[0..xn) (trimmed, non-zero), no leading zero, before
@@ -173,19 +206,19 @@ struct writer {
         // The power nearest half of x: the largest of at most half its
         // words, or the next when that is nearer and still shorter than x.
         std::size_t j = 0;
-        while (j + 1 < powers.size() && 2 * powers[j + 1].size <= xn + 1)
+        while (j + 1 < powers.size() && 2 * powers[j + 1].words() <= xn + 1)
             ++j;
-        if (j + 1 < powers.size() && powers[j + 1].size < xn &&
-            2 * powers[j + 1].size - xn < xn - 2 * powers[j].size)
+        if (j + 1 < powers.size() && powers[j + 1].words() < xn &&
+            2 * powers[j + 1].words() - xn < xn - 2 * powers[j].words())
             ++j;
-        const run& p = powers[j];
-        assert(p.size < xn);
+        const power& p = powers[j];
+        assert(p.words() < xn);  // so P < x: a quotient of at least 1
         word64* const mark = stack->mark();
-        word64* q = stack->take(xn - p.size + 1);
-        word64* r = stack->take(p.size);
-        divrem(q, r, x, xn, p.data, p.size);
-        end = padded(end, r, significant(r, p.size), j);
-        end = top(end, q, significant(q, xn - p.size + 1));
+        word64* q = stack->take(xn + 1);
+        const std::size_t qn = divide(q, x, xn, p);
+        assert(qn != 0);
+        end = padded(end, q + qn, significant(q + qn, p.words()), j);
+        end = top(end, q, significant(q, qn));
         stack->release(mark);
         return end;
     }
@@ -247,7 +280,7 @@ std::size_t from_digits(word64* z, const char* first, std::size_t count, unsigne
     for (std::size_t l = 0; l < levels; ++l)
         power_words += s0 << l;
     std::vector<word64> arena(power_words + 2 * level_words, 0);  // the one allocation
-    std::vector<run> powers(levels);
+    std::vector<power> powers(levels);
     {
         word64* at = arena.data();
         // P_0 = B^leaf by leaf - 1 passes of mul_1 by B.
@@ -257,13 +290,12 @@ std::size_t from_digits(word64* z, const char* first, std::size_t count, unsigne
             const word64 carry = mul_1(at, at, n, c.power);
             if (carry != 0) at[n++] = carry;
         }
-        powers[0] = {at, n};
-        for (std::size_t l = 1; l < levels; ++l) {
-            const run& p = powers[l - 1];
-            word64* next = p.data + (s0 << (l - 1));
-            sqr(next, p.data, p.size);
-            powers[l] = {next, significant(next, 2 * p.size)};
-        }
+        std::size_t low = 0;
+        while (at[low] == 0)
+            ++low;
+        powers[0] = {at + low, n - low, low};
+        for (std::size_t l = 1; l < levels; ++l)
+            powers[l] = squared(powers[l - 1], at + (s0 << l) - s0);
     }
     word64* from = arena.data() + power_words;
     word64* to = from + level_words;
@@ -276,7 +308,7 @@ std::size_t from_digits(word64* z, const char* first, std::size_t count, unsigne
     for (std::size_t l = 0; l < levels; ++l) {
         // Slot j of `to` = slot 2j+1 * P_l + slot 2j, or slot 2j alone at the
         // top of an odd count.
-        const run& p = powers[l];
+        const power& p = powers[l];
         const std::size_t pairs = (blocks + 1) / 2;
         for (std::size_t j = 0; j < pairs; ++j) {
             word64* out = to + j * 2 * stride;
@@ -288,17 +320,20 @@ std::size_t from_digits(word64* z, const char* first, std::size_t count, unsigne
                 continue;
             }
             const word64* hi = lo + stride;
+            // hi*P = hi*D 2^(64s), P = D 2^(64s).
+            std::fill(out, out + p.shift, 0);
             if (hn >= p.size) {
-                mul(out, hi, hn, p.data, p.size);
+                mul(out + p.shift, hi, hn, p.data, p.size);
             } else {
-                mul(out, p.data, p.size, hi, hn);
+                mul(out + p.shift, p.data, p.size, hi, hn);
             }
             // hi*P + lo < (hi + 1)*P <= 2^(64 hn) * P: no carry out of hn + |P|;
             // lo < P has at most |P| words.
-            const word64 carry = add(out, out, hn + p.size, lo, significant(lo, stride));
+            const std::size_t n = hn + p.words();
+            const word64 carry = add(out, out, n, lo, significant(lo, stride));
             assert(carry == 0);
             (void)carry;
-            std::fill(out + hn + p.size, out + 2 * stride, 0);
+            std::fill(out + n, out + 2 * stride, 0);
         }
         blocks = pairs;
         stride *= 2;
@@ -343,15 +378,12 @@ char* to_digits(char* end, const word64* x, std::size_t n, unsigned base) {
     const std::size_t power_words = (std::size_t{1} << cap) - 1;
     std::vector<word64> arena(power_words + 8 * n + 8 * cap + 64);
     w.powers.reserve(cap);
-    w.powers.push_back({arena.data(), 1});
+    w.powers.push_back({arena.data(), 1, 0});
     arena[0] = w.chunk.power;
-    while (2 * w.powers.back().size <= n + 1) {
-        const run p = w.powers.back();
+    while (2 * w.powers.back().words() <= n + 1) {
         const std::size_t j = w.powers.size();
         assert(j < cap);
-        word64* next = arena.data() + ((std::size_t{1} << j) - 1);
-        sqr(next, p.data, p.size);
-        w.powers.push_back({next, significant(next, 2 * p.size)});
+        w.powers.push_back(squared(w.powers.back(), arena.data() + ((std::size_t{1} << j) - 1)));
     }
     word_stack stack(arena.data() + power_words, arena.size() - power_words);
     w.stack = &stack;
