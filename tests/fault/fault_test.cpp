@@ -338,7 +338,8 @@ void add_integer_cases(std::vector<fault_case>& cases, const char* type) {
         add_integer_case(cases, type + std::string(" ") + std::to_string(v), v);
 }
 
-// Every integer type of up to 64 bits, the character types among them.
+// Every integer type of up to 64 bits, the character types among them, and
+// the 128-bit types where the compiler has them.
 std::vector<fault_case> integer_cases() {
     std::vector<fault_case> cases;
     add_integer_cases<signed char>(cases, "signed char");
@@ -365,6 +366,12 @@ std::vector<fault_case> integer_cases() {
         add_integer_case(cases, "unsigned __int128 2^" + std::to_string(bits) + "+5", u);
         add_integer_case(cases, "__int128 -2^" + std::to_string(bits) + "-5",
                          static_cast<int128>(0u - (u & (all >> 1))));
+    }
+    // Values that the 128-bit types pass on to the narrower paths: small
+    // form, and two to four limbs.
+    for (const uint64_t m : {uint64_t{0}, uint64_t{1}, uint64_t{0x80000000}, uint64_t{1} << 63}) {
+        add_integer_case(cases, "unsigned __int128 " + std::to_string(m), uint128{m});
+        add_integer_case(cases, "__int128 -" + std::to_string(m), -static_cast<int128>(m));
     }
     add_integer_case(cases, "unsigned __int128 max", all);
     add_integer_case(cases, "__int128 min", static_cast<int128>(~(all >> 1)));
