@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "number/word/kernel_words.h"
 #include "number/kernel/vector_kernels.h"
+#include "number/word/words.h"
 #include "support/number_shapes.h"
 #include "support/value_shapes.h"
 
@@ -310,34 +310,36 @@ TEST(Kernel, MulColumnsMatchesGmpInEveryAliasing) {
 
 // ---- word runs ----
 
-mpz_class value_of_words(const std::vector<kernel::word>& w) {
+mpz_class value_of_words(const std::vector<words::word64>& w) {
     mpz_class v = 0;
     for (std::size_t i = w.size(); i-- > 0;)
-        v = (v << kernel::word_bits) + shapes::from_u64(w[i]);
+        v = (v << words::word_bits) + shapes::from_u64(w[i]);
     return v;
 }
 
+// The product of a word run by a word plus a word, in place (the step of
+// radix conversion): words::mul_1 with z == x.
 TEST(Kernel, MulAddWordsMatchesGmp) {
     shapes::generator gen(0x5EED0108u);
-    const kernel::word all_ones = ~kernel::word{0};
-    const kernel::word edges[] = {0,       1, 2, 10, all_ones / 2, all_ones / 2 + 1, all_ones - 1,
-                                  all_ones};
+    const words::word64 all_ones = ~words::word64{0};
+    const words::word64 edges[] = {0,       1, 2, 10, all_ones / 2, all_ones / 2 + 1, all_ones - 1,
+                                   all_ones};
     for (std::size_t n = 0; n <= 12 && !HasFailure(); ++n) {
-        for (kernel::word m : edges) {
-            for (kernel::word a : {kernel::word{0}, kernel::word{7}, all_ones}) {
-                std::vector<kernel::word> w(n);
-                for (kernel::word& x : w) {
+        for (words::word64 m : edges) {
+            for (words::word64 a : {words::word64{0}, words::word64{7}, all_ones}) {
+                std::vector<words::word64> w(n);
+                for (words::word64& x : w) {
                     const unsigned kind = gen.pick(3);
                     x = kind == 0   ? 0
                         : kind == 1 ? all_ones
-                                    : static_cast<kernel::word>(gen.engine()());
+                                    : static_cast<words::word64>(gen.engine()());
                 }
                 const mpz_class want =
                     value_of_words(w) * shapes::from_u64(m) + shapes::from_u64(a);
-                const kernel::word carry = kernel::mul_add_words(w.data(), n, m, a);
+                const words::word64 carry = words::mul_1(w.data(), w.data(), n, m, a);
                 const mpz_class got =
                     value_of_words(w) +
-                    (shapes::from_u64(carry) << static_cast<unsigned>(kernel::word_bits * n));
+                    (shapes::from_u64(carry) << static_cast<unsigned>(words::word_bits * n));
                 ASSERT_EQ(got, want) << "n = " << n << ", m = " << shapes::from_u64(m).get_str(16)
                                      << ", a = " << shapes::from_u64(a).get_str(16);
             }

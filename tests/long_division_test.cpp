@@ -10,9 +10,11 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "number/arbitrary.h"
+#include "tests/support/normal_form.h"
 #include "tests/support/number_shapes.h"
 #include "tests/support/scoped_trace.h"
 
@@ -570,19 +572,36 @@ TEST_F(LongDivision, TraceGivenAsAParameterLeavesTheSettingsAlone) {
     EXPECT_TRUE(trace.keys().empty());
 }
 
+// The value type's quiet division (`/`, `%`, `divrem`, `/=`, `%=`) gives the
+// traced division's values while the trace is captured, and the capture
+// gets no line and no key.
 TEST_F(LongDivision, QuietDivisionWritesAndWaitsForNothing) {
     shapes::generator gen(0x5EED0201u);
     for (int k = 0; k < 200; ++k) {
         const arbitrary n = gen.any(12), d = gen.any(6);
         if (d == 0) continue;
-        arbitrary traced_q = n, traced_r, quiet_q = n, quiet_r;
+        arbitrary traced_q = n, traced_r;
         {
             const scoped_trace none;
             traced_q.divide(d, traced_r);
         }
-        long_division::divide_quietly(quiet_q, d, quiet_r);
-        ASSERT_EQ(describe(quiet_q), describe(traced_q)) << describe(n) << " / " << describe(d);
-        ASSERT_EQ(describe(quiet_r), describe(traced_r)) << describe(n) << " / " << describe(d);
+        const std::pair<arbitrary, arbitrary> quiet = divrem(n, d);
+        arbitrary quiet_q = n, quiet_r = n;
+        quiet_q /= d;
+        quiet_r %= d;
+        const std::string what = describe(n) + " / " + describe(d);
+        const arbitrary* const quotients[] = {&quiet.first, &quiet_q};
+        for (const arbitrary* q : quotients) {
+            ASSERT_EQ(value_of(*q), value_of(traced_q)) << what;
+            ASSERT_TRUE(shapes::normalized(*q)) << what;
+        }
+        const arbitrary* const remainders[] = {&quiet.second, &quiet_r};
+        for (const arbitrary* r : remainders) {
+            ASSERT_EQ(value_of(*r), value_of(traced_r)) << what;
+            ASSERT_TRUE(shapes::normalized(*r)) << what;
+        }
+        ASSERT_EQ(value_of(n / d), value_of(traced_q)) << what;
+        ASSERT_EQ(value_of(n % d), value_of(traced_r)) << what;
     }
     EXPECT_TRUE(trace.lines().empty());
     EXPECT_TRUE(trace.keys().empty());

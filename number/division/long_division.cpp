@@ -153,16 +153,6 @@ void limb_bounds(const arbitrary& t, const arbitrary& d, uint32_t s, uint32_t& l
     low = static_cast<uint32_t>(lower < high ? lower : high);
 }
 
-// value := w, the non-negative word as a number: small when it fits in int32_t.
-void assign_word(arbitrary& x, uint32_t w) {
-    if (w > 0x7FFFFFFFu) {
-        x.load_word(w);
-    } else {
-        x = static_cast<int32_t>(w);
-        x.non_negative = true;
-    }
-}
-
 // x := x's value with its limbs trimmed, in limb form (a small value is
 // promoted). Same value.
 void to_trimmed_limbs(arbitrary& x) {
@@ -332,9 +322,10 @@ void divide(arbitrary& x, const arbitrary& divisor, arbitrary& remainder,
     const uint32_t m =
         x.limbs.empty() ? arbitrary::int_magnitude(x.small_value) : x.magnitude_word();
     const uint32_t dm = d.magnitude_word();
+    // Small when they fit in int32_t, else two limbs; the flags stay true.
     arbitrary q, r;
-    assign_word(q, m / dm);
-    assign_word(r, m % dm);
+    q.load_integer(false, m / dm);
+    r.load_integer(false, m % dm);
     if (quotient_negative) q.negate();
     if (dividend_negative) r.negate();
     x.take(q);

@@ -19,12 +19,6 @@ void div_magnitude(arbitrary& x, const arbitrary& divisor, arbitrary& remainder,
 // As `arbitrary::div_word`, x the receiver, writing to `trace`.
 uint32_t div_word(arbitrary& x, uint32_t w, const division_trace* trace);
 
-// The quiet division: as `arbitrary::divide`, with no trace and no key wait,
-// and `long_division_trace()` is never read.
-inline void divide_quietly(arbitrary& x, const arbitrary& divisor, arbitrary& remainder) {
-    divide(x, divisor, remainder, nullptr);
-}
-
 }  // namespace long_division
 
 #endif

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "number/arbitrary.h"
+#include "number/form/characters.h"
 
 namespace {
 
@@ -9,16 +10,10 @@ bool is_decimal_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// The blanks that atol skips in the "C" locale; the program's own locale
-// setting must not change what a text means.
-bool is_blank(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
 // atol for a text of at most eight bytes: |value| <= 99999999, so the
 // accumulation cannot overflow.
 int32_t short_text_value(const char* p) {
-    while (is_blank(*p))
+    while (characters::is_blank(*p))
         ++p;
     bool negative = false;
     if (*p == '+' || *p == '-') negative = *p++ == '-';

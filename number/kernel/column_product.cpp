@@ -25,8 +25,8 @@ namespace {
 // last has j >= a or i - j < 0, so one of its limbs is a zero of the padding
 // and it adds nothing; the vector loop then covers the whole column, with no
 // scalar remainder.
-uint16_t mul_columns_word(uint16_t* r, const uint16_t* c_in, std::size_t a, const uint16_t* y,
-                          std::size_t n) {
+kernel::limb mul_columns_word(kernel::limb* r, const kernel::limb* c_in, std::size_t a,
+                              const kernel::limb* y, std::size_t n) {
     constexpr std::size_t pad = 7;
     const std::size_t scratch = a + n + 2 * pad;
     // Small products keep the scratch on the stack: no allocation.
@@ -125,7 +125,7 @@ private:
 };
 
 // Limbs t and t + 1 of r := the low 32 bits of acc.
-inline void store_two(uint16_t* r, uint64_t acc) {
+inline void store_two(kernel::limb* r, uint64_t acc) {
     const uint32_t two = static_cast<uint32_t>(acc);
     std::memcpy(r, &two, sizeof two);  // little-endian: limb t in the low half
 }
@@ -140,7 +140,7 @@ inline std::size_t first_row(std::size_t i0, std::size_t n) {
 // pair (one for the last column of the product when `count` is odd), where
 // pair u is sums[lane(u)]; returns acc.
 template <typename Lane>
-inline uint64_t carry_pairs(uint64_t acc, const uint64_t* sums, std::size_t count, uint16_t* r,
+inline uint64_t carry_pairs(uint64_t acc, const uint64_t* sums, std::size_t count, kernel::limb* r,
                             Lane lane) {
     std::size_t t = 0;
     for (; t + 2 <= count; t += 2) {
@@ -158,8 +158,8 @@ inline uint64_t carry_pairs(uint64_t acc, const uint64_t* sums, std::size_t coun
 }
 
 // SSE2: blocks of 8 columns; pairs {0, 2} of the window in s0, {1, 3} in s1.
-uint16_t mul_columns_sse2(uint16_t* r, const uint16_t* c, std::size_t a, const uint16_t* y,
-                          std::size_t n) {
+kernel::limb mul_columns_sse2(kernel::limb* r, const kernel::limb* c, std::size_t a,
+                              const kernel::limb* y, std::size_t n) {
     constexpr std::size_t B = 8;
     const scratch f(c, a, y, n);
     const std::size_t columns = a + n - 1;
@@ -186,9 +186,10 @@ uint16_t mul_columns_sse2(uint16_t* r, const uint16_t* c, std::size_t a, const u
 }
 
 // AVX2: blocks of 16 columns; pairs {0, 2, 4, 6} in s0, {1, 3, 5, 7} in s1.
-__attribute__((target("avx2"))) uint16_t mul_columns_avx2(uint16_t* r, const uint16_t* c,
-                                                          std::size_t a, const uint16_t* y,
-                                                          std::size_t n) {
+__attribute__((target("avx2"))) kernel::limb mul_columns_avx2(kernel::limb* r,
+                                                              const kernel::limb* c, std::size_t a,
+                                                              const kernel::limb* y,
+                                                              std::size_t n) {
     constexpr std::size_t B = 16;
     const scratch f(c, a, y, n);
     const std::size_t columns = a + n - 1;
@@ -219,8 +220,8 @@ __attribute__((target("avx2"))) uint16_t mul_columns_avx2(uint16_t* r, const uin
 
 }  // namespace
 
-uint16_t kernel::mul_columns(uint16_t* r, const uint16_t* c, std::size_t a, const uint16_t* y,
-                             std::size_t n) {
+kernel::limb kernel::mul_columns(kernel::limb* r, const kernel::limb* c, std::size_t a,
+                                 const kernel::limb* y, std::size_t n) {
     assert(a >= 1 && n >= 1);
 #if defined(__x86_64__)
     static const bool avx2 = supports(path::avx2);
@@ -232,8 +233,8 @@ uint16_t kernel::mul_columns(uint16_t* r, const uint16_t* c, std::size_t a, cons
     return mul_columns_word(r, c, a, y, n);
 }
 
-uint16_t kernel::mul_columns(path p, uint16_t* r, const uint16_t* c, std::size_t a,
-                             const uint16_t* y, std::size_t n) {
+kernel::limb kernel::mul_columns(path p, kernel::limb* r, const kernel::limb* c, std::size_t a,
+                                 const kernel::limb* y, std::size_t n) {
     assert(a >= 1 && n >= 1);
     assert(supports(p));
 #if defined(__x86_64__)

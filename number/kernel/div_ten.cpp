@@ -49,7 +49,7 @@ constexpr division_steps<D> division_steps_table{};
 // constant. Gives the same quotient limbs and remainder as the limb-by-limb
 // steps r = r*65536 + limb, but takes four limbs (a word) per step.
 template <uint32_t D>
-uint16_t div_limbs_by_constant(uint16_t* limb, std::size_t n) {
+kernel::limb div_limbs_by_constant(kernel::limb* z, std::size_t n) {
     const division_steps<D>& steps = division_steps_table<D>;
 
     // The n mod 4 limbs at the top, taken as one word with r = 0.
@@ -57,20 +57,20 @@ uint16_t div_limbs_by_constant(uint16_t* limb, std::size_t n) {
     const std::size_t top = n % 4;
     std::size_t i = n - top;
     if (top != 0) {
-        uint64_t x = limb[i];
-        if (top > 1) x |= static_cast<uint64_t>(limb[i + 1]) << 16;
-        if (top > 2) x |= static_cast<uint64_t>(limb[i + 2]) << 32;
+        uint64_t x = z[i];
+        if (top > 1) x |= static_cast<uint64_t>(z[i + 1]) << 16;
+        if (top > 2) x |= static_cast<uint64_t>(z[i + 2]) << 32;
         const uint64_t q = x / D;
         row = 16 * static_cast<uint32_t>(x - q * D);
-        limb[i] = static_cast<uint16_t>(q);
-        if (top > 1) limb[i + 1] = static_cast<uint16_t>(q >> 16);
-        if (top > 2) limb[i + 2] = static_cast<uint16_t>(q >> 32);
+        z[i] = static_cast<uint16_t>(q);
+        if (top > 1) z[i + 1] = static_cast<uint16_t>(q >> 16);
+        if (top > 2) z[i + 2] = static_cast<uint16_t>(q >> 32);
     }
     for (; i != 0; i -= 4) {
-        const uint64_t x = kernel::load_four(limb + i - 4);
+        const uint64_t x = kernel::low_value(z + i - 4, 4);
         const uint64_t xq = x / D;
         const uint32_t at = row + static_cast<uint32_t>(x - xq * D);
-        kernel::store_four(limb + i - 4, xq + steps.quotient[at]);
+        kernel::store_four(z + i - 4, xq + steps.quotient[at]);
         row = steps.next[at];
     }
     return static_cast<uint16_t>(row / 16);
@@ -159,42 +159,42 @@ inline __attribute__((always_inline)) __m128i block_sse2(__m128i v, __m128i w, _
                          _mm_mulhi_epu16(x, _mm_set1_epi16(fifth)));
 }
 
-__m128i load_sse2(const uint16_t* p) {
+__m128i load_sse2(const kernel::limb* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
-void store_sse2(uint16_t* p, __m128i v) {
+void store_sse2(kernel::limb* p, __m128i v) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
 }
 
 // As div_limbs_by_constant<10>. Precondition: n >= 8.
-uint16_t div_ten_sse2(uint16_t* limb, std::size_t n) {
+kernel::limb div_ten_sse2(kernel::limb* z, std::size_t n) {
     assert(n >= 8);
-    const uint16_t low = limb[0];
+    const uint16_t low = z[0];
     const std::size_t m = n % 8;
     std::size_t k = n - 8;
     uint32_t above;  // for the block at k: = the sum of h_j from k + 8 up (mod 5)
     uint32_t total;
-    __m128i v = load_sse2(limb + k);
+    __m128i v = load_sse2(z + k);
     __m128i pending = block_sse2(v, _mm_srli_si128(v, 2), _mm_setzero_si128(), total);
     above = fold(0, total);
     while (k - m >= 8) {
         k -= 8;
-        v = load_sse2(limb + k);
-        const __m128i w = load_sse2(limb + k + 1);  // limb[k + 8] not yet overwritten
-        store_sse2(limb + k + 8, pending);
+        v = load_sse2(z + k);
+        const __m128i w = load_sse2(z + k + 1);  // limb[k + 8] not yet overwritten
+        store_sse2(z + k + 8, pending);
         pending = block_sse2(v, w, load_sse2(masks.residue[above % 5]), total);
         above = fold(above, total);
     }
     __m128i bottom = pending;
     if (m != 0) {
         const __m128i below_m = load_sse2(masks.lane_window + 16 - m);
-        v = _mm_and_si128(load_sse2(limb), below_m);
-        const __m128i w = _mm_and_si128(load_sse2(limb + 1), below_m);
+        v = _mm_and_si128(load_sse2(z), below_m);
+        const __m128i w = _mm_and_si128(load_sse2(z + 1), below_m);
         bottom = block_sse2(v, w, load_sse2(masks.residue[above % 5]), total);
-        store_sse2(limb, bottom);
+        store_sse2(z, bottom);
     }
-    store_sse2(limb + m, pending);
+    store_sse2(z + m, pending);
     const uint16_t q0 = static_cast<uint16_t>(_mm_cvtsi128_si32(bottom));
     return static_cast<uint16_t>(low - 10 * q0);
 }
@@ -222,44 +222,44 @@ inline __attribute__((target("avx2"), always_inline)) __m256i block_avx2(__m256i
         _mm256_mulhi_epu16(x, _mm256_set1_epi16(fifth)));
 }
 
-__attribute__((target("avx2"))) __m256i load_avx2(const uint16_t* p) {
+__attribute__((target("avx2"))) __m256i load_avx2(const kernel::limb* p) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
-__attribute__((target("avx2"))) void store_avx2(uint16_t* p, __m256i v) {
+__attribute__((target("avx2"))) void store_avx2(kernel::limb* p, __m256i v) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
 }
 
 // As div_limbs_by_constant<10>. Precondition: n >= 16, the CPU has AVX2.
-__attribute__((target("avx2"))) uint16_t div_ten_avx2(uint16_t* limb, std::size_t n) {
+__attribute__((target("avx2"))) kernel::limb div_ten_avx2(kernel::limb* z, std::size_t n) {
     assert(n >= 16);
-    const uint16_t low = limb[0];
+    const uint16_t low = z[0];
     const std::size_t m = n % 16;
     std::size_t k = n - 16;
     uint32_t above;  // as in div_ten_sse2
     uint32_t total;
-    __m256i v = load_avx2(limb + k);
+    __m256i v = load_avx2(z + k);
     // The top block's limbs one place up: lanes 1..15, then 0.
     const __m256i w_top = _mm256_alignr_epi8(_mm256_permute2x128_si256(v, v, 0x81), v, 2);
     __m256i pending = block_avx2(v, w_top, _mm256_setzero_si256(), total);
     above = fold(0, total);
     while (k - m >= 16) {
         k -= 16;
-        v = load_avx2(limb + k);
-        const __m256i w = load_avx2(limb + k + 1);
-        store_avx2(limb + k + 16, pending);
+        v = load_avx2(z + k);
+        const __m256i w = load_avx2(z + k + 1);
+        store_avx2(z + k + 16, pending);
         pending = block_avx2(v, w, load_avx2(masks.residue[above % 5]), total);
         above = fold(above, total);
     }
     __m256i bottom = pending;
     if (m != 0) {
         const __m256i below_m = load_avx2(masks.lane_window + 16 - m);
-        v = _mm256_and_si256(load_avx2(limb), below_m);
-        const __m256i w = _mm256_and_si256(load_avx2(limb + 1), below_m);
+        v = _mm256_and_si256(load_avx2(z), below_m);
+        const __m256i w = _mm256_and_si256(load_avx2(z + 1), below_m);
         bottom = block_avx2(v, w, load_avx2(masks.residue[above % 5]), total);
-        store_avx2(limb, bottom);
+        store_avx2(z, bottom);
     }
-    store_avx2(limb + m, pending);
+    store_avx2(z + m, pending);
     const uint16_t q0 = static_cast<uint16_t>(_mm_cvtsi128_si32(_mm256_castsi256_si128(bottom)));
     return static_cast<uint16_t>(low - 10 * q0);
 }
@@ -274,15 +274,15 @@ constexpr std::size_t avx2_from = 40;
 
 // The variant of `p` on limb[0..n), or on the padded limb[0..padded_length(n))
 // when `padded`; the word variant where the vector one cannot run.
-uint16_t divide(kernel::path p, uint16_t* limb, std::size_t n, bool padded) {
-    assert(limb != nullptr || n == 0);
+kernel::limb divide(kernel::path p, kernel::limb* z, std::size_t n, bool padded) {
+    assert(z != nullptr || n == 0);
     assert(kernel::supports(p));
     const std::size_t length = padded ? kernel::padded_length(n) : n;
 #if defined(__x86_64__)
-    if (p == kernel::path::avx2 && length >= 16 && n != 0) return div_ten_avx2(limb, length);
-    if (p == kernel::path::sse2 && length >= 8 && n != 0) return div_ten_sse2(limb, length);
+    if (p == kernel::path::avx2 && length >= 16 && n != 0) return div_ten_avx2(z, length);
+    if (p == kernel::path::sse2 && length >= 8 && n != 0) return div_ten_sse2(z, length);
 #endif
-    return div_limbs_by_constant<10>(limb, n);
+    return div_limbs_by_constant<10>(z, n);
 }
 
 // The variant the dispatchers take for n limbs.
@@ -295,18 +295,18 @@ kernel::path tuned(std::size_t n) {
 
 }  // namespace
 
-uint16_t kernel::div_limbs_by_ten(uint16_t* limb, std::size_t n) {
-    return divide(tuned(n), limb, n, false);
+kernel::limb kernel::div_limbs_by_ten(kernel::limb* z, std::size_t n) {
+    return divide(tuned(n), z, n, false);
 }
 
-uint16_t kernel::div_limbs_by_ten(path p, uint16_t* limb, std::size_t n) {
-    return divide(p, limb, n, false);
+kernel::limb kernel::div_limbs_by_ten(path p, kernel::limb* z, std::size_t n) {
+    return divide(p, z, n, false);
 }
 
-uint16_t kernel::div_padded_by_ten(uint16_t* limb, std::size_t n) {
-    return divide(tuned(n), limb, n, true);
+kernel::limb kernel::div_padded_by_ten(kernel::limb* z, std::size_t n) {
+    return divide(tuned(n), z, n, true);
 }
 
-uint16_t kernel::div_padded_by_ten(path p, uint16_t* limb, std::size_t n) {
-    return divide(p, limb, n, true);
+kernel::limb kernel::div_padded_by_ten(path p, kernel::limb* z, std::size_t n) {
+    return divide(p, z, n, true);
 }

@@ -18,30 +18,54 @@
 namespace kernel {
 
 using limb = uint16_t;
+// Two limbs: the quotient digit of the long division, the operand of
+// `add_word`, `mul_word`, `div_word`. The 64-bit word of the word tier is
+// `words::word64`.
+using word = uint32_t;
 
-// ---- words of limbs ----
+// ---- limbs read as an integer ----
+//
+// One reader per width, the lowest limb in the lowest bits. With a constant
+// count of two or four the compilers make each one load on a little-endian
+// machine (unaligned accesses are fine there).
 
-// Four consecutive limbs as one 64-bit word, the lowest limb in the lowest
-// bits. On a little-endian machine the compilers turn these into one load and
-// one store (unaligned accesses are fine there).
-inline uint64_t load_four(const limb* p) {
-    return static_cast<uint64_t>(p[0]) | (static_cast<uint64_t>(p[1]) << 16) |
-           (static_cast<uint64_t>(p[2]) << 32) | (static_cast<uint64_t>(p[3]) << 48);
+// x[0..n) read as a word. Precondition: n <= 2.
+inline word low_word(const limb* x, std::size_t n) {
+    assert(n <= 2);
+    const word high = n > 1 ? x[1] : 0u;
+    const word low = n > 0 ? x[0] : 0u;
+    return (high << 16) | low;
 }
 
+// x[0..n) read as a 64-bit integer. Precondition: n <= 4.
+inline uint64_t low_value(const limb* x, std::size_t n) {
+    assert(n <= 4);
+    uint64_t v = 0;
+    switch (n) {
+        case 4:
+            v |= static_cast<uint64_t>(x[3]) << 48;
+            [[fallthrough]];
+        case 3:
+            v |= static_cast<uint64_t>(x[2]) << 32;
+            [[fallthrough]];
+        case 2:
+            v |= static_cast<uint64_t>(x[1]) << 16;
+            [[fallthrough]];
+        case 1:
+            v |= x[0];
+            break;
+        default:
+            break;
+    }
+    return v;
+}
+
+// p[0..4) := w, the lowest limb from the lowest bits (one store).
 inline void store_four(limb* p, uint64_t w) {
     p[0] = static_cast<limb>(w);
     p[1] = static_cast<limb>(w >> 16);
     p[2] = static_cast<limb>(w >> 32);
     p[3] = static_cast<limb>(w >> 48);
-}
-
-// x[0..n) read as a word. Precondition: n <= 2.
-inline uint32_t low_word(const limb* x, std::size_t n) {
-    assert(n <= 2);
-    const uint32_t high = n > 1 ? x[1] : 0u;
-    const uint32_t low = n > 0 ? x[0] : 0u;
-    return (high << 16) + low;
 }
 
 // ---- lengths and order ----
@@ -80,10 +104,10 @@ limb add_limb(limb* x, std::size_t n, limb v);
 limb sub_limb(limb* x, std::size_t n, limb v);
 // x[0..n) + c*65536^n = x[0..n) + w, in place; returns c, 0 or 1.
 // Precondition: n >= 2.
-limb add_word(limb* x, std::size_t n, uint32_t w);
+limb add_word(limb* x, std::size_t n, word w);
 // x[0..n) - b*65536^n = x[0..n) - w, in place; returns the borrow b, 0 or 1.
 // Precondition: n >= 2.
-limb sub_word(limb* x, std::size_t n, uint32_t w);
+limb sub_word(limb* x, std::size_t n, word w);
 // x[0..n) := 65536^n - x[0..n) (the two's complement), in place; x == 0
 // stays 0. Turns the limbs of a subtraction that borrowed out of the top,
 // 65536^n - d, into d.
@@ -94,7 +118,7 @@ void negate_run(limb* x, std::size_t n);
 // z[0..n) + c*65536^n = x[0..n) * m; returns c, below 65536. z may be x.
 limb mul_limb(limb* z, const limb* x, std::size_t n, limb m);
 // z[0..n) + c*65536^n = x[0..n) * w; returns c, below 2^32. z may be x.
-uint32_t mul_word(limb* z, const limb* x, std::size_t n, uint32_t w);
+word mul_word(limb* z, const limb* x, std::size_t n, word w);
 
 // The column-wise product, `mul_columns`, is in vector_kernels.h with its
 // variants.
@@ -106,7 +130,7 @@ uint32_t mul_word(limb* z, const limb* x, std::size_t n, uint32_t w);
 limb div_limb(limb* z, const limb* x, std::size_t n, limb d);
 // z[0..n) = floor(x[0..n) / d); returns x mod d. z may be x.
 // Precondition: d != 0.
-uint32_t div_word(limb* z, const limb* x, std::size_t n, uint32_t d);
+word div_word(limb* z, const limb* x, std::size_t n, word d);
 
 // The long division of one run by another, with the shifts that normalize
 // it, is in quiet_division.h.
@@ -114,8 +138,8 @@ uint32_t div_word(limb* z, const limb* x, std::size_t n, uint32_t d);
 // The pass by 10 of decimal output, `div_limbs_by_ten`, is in
 // vector_kernels.h with its variants.
 
-// The kernels on runs of machine words, `mul_add_words`, are in
-// kernel_words.h.
+// Runs of 64-bit words (`words::word64`) are the word tier's, in
+// number/word/words.h.
 
 }  // namespace kernel
 

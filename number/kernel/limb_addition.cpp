@@ -12,8 +12,8 @@ limb add_runs(limb* z, const limb* x, const limb* y, std::size_t n) {
     uint64_t carry = 0;  // 0 or 1 between limbs and words
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4) {
-        const uint64_t u = load_four(x + i);
-        const uint64_t s = u + load_four(y + i);
+        const uint64_t u = low_value(x + i, 4);
+        const uint64_t s = u + low_value(y + i, 4);
         const uint64_t t = s + carry;
         carry = static_cast<uint64_t>(s < u) | static_cast<uint64_t>(t < s);
         store_four(z + i, t);
@@ -30,8 +30,8 @@ limb sub_runs(limb* z, const limb* x, const limb* y, std::size_t n) {
     uint64_t borrow = 0;  // 0 or 1 between limbs and words
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4) {
-        const uint64_t u = load_four(x + i);
-        const uint64_t v = load_four(y + i);
+        const uint64_t u = low_value(x + i, 4);
+        const uint64_t v = low_value(y + i, 4);
         const uint64_t d = u - v;
         store_four(z + i, d - borrow);
         borrow = static_cast<uint64_t>(u < v) | static_cast<uint64_t>(d < borrow);
@@ -66,7 +66,7 @@ limb sub_limb(limb* x, std::size_t n, limb v) {
     return static_cast<limb>(borrow);
 }
 
-limb add_word(limb* x, std::size_t n, uint32_t w) {
+limb add_word(limb* x, std::size_t n, word w) {
     assert(n >= 2);
     uint32_t carry = x[0] + (w & 0xFFFFu);
     x[0] = static_cast<limb>(carry);
@@ -75,7 +75,7 @@ limb add_word(limb* x, std::size_t n, uint32_t w) {
     return add_limb(x + 2, n - 2, static_cast<limb>(carry >> 16));
 }
 
-limb sub_word(limb* x, std::size_t n, uint32_t w) {
+limb sub_word(limb* x, std::size_t n, word w) {
     assert(n >= 2);
     uint32_t column = 0x10000u + x[0] - (w & 0xFFFFu);
     x[0] = static_cast<limb>(column);

@@ -27,7 +27,7 @@ limb div_limb(limb* z, const limb* x, std::size_t n, limb d) {
     return divide_run<uint32_t>(z, x, n, d);
 }
 
-uint32_t div_word(limb* z, const limb* x, std::size_t n, uint32_t d) {
+word div_word(limb* z, const limb* x, std::size_t n, word d) {
     return divide_run<uint64_t>(z, x, n, d);
 }
 

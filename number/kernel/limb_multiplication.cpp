@@ -1,6 +1,5 @@
-// Kernels: products of limb runs, and of word runs.
+// Kernels: products of limb runs by a limb and by a word.
 #include "number/kernel/kernel.h"
-#include "number/word/kernel_words.h"
 
 namespace kernel {
 
@@ -15,7 +14,7 @@ limb mul_limb(limb* z, const limb* x, std::size_t n, limb m) {
     uint64_t carry = 0;
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4) {
-        const uint64_t w = load_four(x + i);
+        const uint64_t w = low_value(x + i, 4);
         const uint64_t low = (w & 0xFFFFFFFFu) * m + carry;  // < 2^48 + 2^16
         const uint64_t high = (w >> 32) * m + (low >> 32);   // < 2^48 + 2^17
         store_four(z + i, (high << 32) | (low & 0xFFFFFFFFu));
@@ -29,7 +28,7 @@ limb mul_limb(limb* z, const limb* x, std::size_t n, limb m) {
     return static_cast<limb>(carry);
 }
 
-uint32_t mul_word(limb* z, const limb* x, std::size_t n, uint32_t w) {
+word mul_word(limb* z, const limb* x, std::size_t n, word w) {
     // carry + limb*w < 2^32 + 0xFFFF * (2^32 - 1) < 2^48: the carry out of a
     // limb stays below 2^32.
     uint64_t carry = 0;
@@ -39,17 +38,6 @@ uint32_t mul_word(limb* z, const limb* x, std::size_t n, uint32_t w) {
         carry >>= 16;
     }
     return static_cast<uint32_t>(carry);
-}
-
-word mul_add_words(word* w, std::size_t n, word m, word a) {
-    // w[i]*m + carry <= (2^b - 1)^2 + (2^b - 1) < 2^(2b): the carry stays a word.
-    word carry = a;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double_word t = static_cast<double_word>(w[i]) * m + carry;
-        w[i] = static_cast<word>(t);
-        carry = static_cast<word>(t >> word_bits);
-    }
-    return carry;
 }
 
 }  // namespace kernel

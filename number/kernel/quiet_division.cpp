@@ -11,20 +11,16 @@ namespace kernel {
 
 namespace {
 
-// Two limbs as a word, the lower limb in the low half (one 32-bit load or
-// store on a little-endian machine).
-uint32_t load_word(const uint16_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 16);
-}
-
-void store_word(uint16_t* p, uint32_t w) {
+// p[0..2) := w, the lower limb from the low half (one 32-bit store on a
+// little-endian machine).
+void store_word(limb* p, word w) {
     p[0] = static_cast<uint16_t>(w);
     p[1] = static_cast<uint16_t>(w >> 16);
 }
 
 }  // namespace
 
-uint16_t shift_left(uint16_t* r, const uint16_t* a, std::size_t n, unsigned s) {
+limb shift_left(limb* r, const limb* a, std::size_t n, unsigned s) {
     assert(s < 16);
     assert(r >= a || r + n <= a);
     if (n == 0) return 0;
@@ -40,7 +36,7 @@ uint16_t shift_left(uint16_t* r, const uint16_t* a, std::size_t n, unsigned s) {
     return out;
 }
 
-uint16_t shift_right(uint16_t* r, const uint16_t* a, std::size_t n, unsigned s) {
+limb shift_right(limb* r, const limb* a, std::size_t n, unsigned s) {
     assert(s < 16);
     assert(r <= a || a + n <= r);
     if (n == 0) return 0;
@@ -56,7 +52,7 @@ uint16_t shift_right(uint16_t* r, const uint16_t* a, std::size_t n, unsigned s) 
     return out;
 }
 
-uint64_t submul_word(uint16_t* u, const uint16_t* v, std::size_t n, uint32_t w) {
+uint64_t submul_word(limb* u, const limb* v, std::size_t n, word w) {
     assert(n % 2 == 0);
     assert(u + n <= v || v + n <= u);
     // Per word of v: w * v + carry <= (2^32 - 1)^2 + 2^32 - 1 < 2^64, so the
@@ -69,8 +65,8 @@ uint64_t submul_word(uint16_t* u, const uint16_t* v, std::size_t n, uint32_t w) 
     uint64_t borrow = 0;
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4) {
-        const uint64_t V = load_four(v + i);
-        const uint64_t U = load_four(u + i);
+        const uint64_t V = low_value(v + i, 4);
+        const uint64_t U = low_value(u + i, 4);
         const uint64_t p0 = (V & low_half) * w + carry;
         const uint64_t p1 = (V >> 32) * w + (p0 >> 32);
         carry = p1 >> 32;
@@ -80,16 +76,16 @@ uint64_t submul_word(uint16_t* u, const uint16_t* v, std::size_t n, uint32_t w) 
         store_four(u + i, (d0 & low_half) | (d1 << 32));
     }
     if (i < n) {  // one word left
-        const uint64_t p = static_cast<uint64_t>(load_word(v + i)) * w + carry;
+        const uint64_t p = static_cast<uint64_t>(low_word(v + i, 2)) * w + carry;
         carry = p >> 32;
-        const uint64_t d = load_word(u + i) - (p & low_half) - borrow;
+        const uint64_t d = low_word(u + i, 2) - (p & low_half) - borrow;
         store_word(u + i, static_cast<uint32_t>(d));
         borrow = d >> 63;
     }
     return carry + borrow;
 }
 
-uint32_t estimate_quotient_word(uint32_t u2, uint32_t u1, uint32_t u0, uint32_t v1, uint32_t v0) {
+word estimate_quotient_word(word u2, word u1, word u0, word v1, word v0) {
     assert(v1 >= 0x80000000u && u2 <= v1);
     const uint64_t top = (static_cast<uint64_t>(u2) << 32) | u1;
     uint64_t q;
@@ -111,24 +107,23 @@ uint32_t estimate_quotient_word(uint32_t u2, uint32_t u1, uint32_t u0, uint32_t 
     return static_cast<uint32_t>(q);
 }
 
-std::size_t divide_limbs(uint16_t* q, uint16_t* u, std::size_t m, const uint16_t* v,
-                         std::size_t n) {
+std::size_t divide_limbs(limb* q, limb* u, std::size_t m, const limb* v, std::size_t n) {
     assert(n >= 4 && m >= n && n % 2 == 0 && m % 2 == 0);
-    assert(v[n - 1] >= 0x8000u && load_word(u + m) < load_word(v + n - 2));
+    assert(v[n - 1] >= 0x8000u && low_word(u + m, 2) < low_word(v + n - 2, 2));
     assert(u + m + 2 <= v || v + n <= u);
     assert(q == nullptr ||
            ((q + (m - n + 2) <= u || u + m + 2 <= q) && (q + (m - n + 2) <= v || v + n <= q)));
-    const uint32_t v1 = load_word(v + n - 2);
-    const uint32_t v0 = load_word(v + n - 4);
+    const uint32_t v1 = low_word(v + n - 2, 2);
+    const uint32_t v0 = low_word(v + n - 4, 2);
     std::size_t added_back = 0;
     // Window j is u[j..j+n+2), n limbs and a word on top; that word and the
     // limbs below it down to j+2 are below v, so its quotient by v is a word.
     for (std::size_t j = m - n + 2; j != 0;) {
         j -= 2;
         uint16_t* const w = u + j;
-        const uint32_t top = load_word(w + n);
+        const uint32_t top = low_word(w + n, 2);
         uint32_t digit =
-            estimate_quotient_word(top, load_word(w + n - 2), load_word(w + n - 4), v1, v0);
+            estimate_quotient_word(top, low_word(w + n - 2, 2), low_word(w + n - 4, 2), v1, v0);
         const uint64_t taken = submul_word(w, v, n, digit);
         if (taken > top) {
             // The estimate was the exact digit plus one: the window went

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "number/kernel/kernel.h"
+
 namespace kernel {
 
 // The variants of a kernel: `word` is portable C++ on 64-bit words, `sse2`
@@ -22,22 +24,22 @@ bool supports(path p);
 // on x86-64, otherwise word.
 path best_path();
 
-// limb[0..n) := limb / 10, returns limb mod 10: the same quotient limbs and
-// remainder as the limb-by-limb steps r = r*65536 + limb[i] from the top.
+// z[0..n) := z / 10, returns z mod 10: the same quotient limbs and
+// remainder as the limb-by-limb steps r = r*65536 + z[i] from the top.
 // In place; n may be 0 (nothing changes, returns 0).
-uint16_t div_limbs_by_ten(uint16_t* limb, std::size_t n);
+limb div_limbs_by_ten(limb* z, std::size_t n);
 // The same through the variant of `p`, which takes every length it can run
 // on (a vector variant needs a block, 8 or 16 limbs; below that the word
 // variant runs). For tests and benchmarks. Precondition: supports(p).
-uint16_t div_limbs_by_ten(path p, uint16_t* limb, std::size_t n);
+limb div_limbs_by_ten(path p, limb* z, std::size_t n);
 
 // As div_limbs_by_ten, for a number followed by zero limbs up to the next
-// multiple of 16: limb[n..padded_length(n)) must be there and zero, and stay
+// multiple of 16: z[n..padded_length(n)) must be there and zero, and stay
 // zero. Faster over many passes on one buffer (as in the digit loop).
-uint16_t div_padded_by_ten(uint16_t* limb, std::size_t n);
+limb div_padded_by_ten(limb* z, std::size_t n);
 // The same through the variant of `p`, at every length. For tests and
 // benchmarks. Precondition: supports(p).
-uint16_t div_padded_by_ten(path p, uint16_t* limb, std::size_t n);
+limb div_padded_by_ten(path p, limb* z, std::size_t n);
 // n rounded up to a multiple of 16.
 inline std::size_t padded_length(std::size_t n) {
     return (n + 15) / 16 * 16;
@@ -50,12 +52,10 @@ inline std::size_t padded_length(std::size_t n) {
 // fewer than 2^32 - 2^16 pairs never overflow the accumulator.
 // Preconditions: a >= 1, n >= 1; r may be c or y, or overlap either (both
 // are read in full before r is written), r has room for a+n-1 limbs.
-uint16_t mul_columns(uint16_t* r, const uint16_t* c, std::size_t a, const uint16_t* y,
-                     std::size_t n);
+limb mul_columns(limb* r, const limb* c, std::size_t a, const limb* y, std::size_t n);
 // The same through the variant of `p`, at every size. For tests and
 // benchmarks. Precondition: supports(p).
-uint16_t mul_columns(path p, uint16_t* r, const uint16_t* c, std::size_t a, const uint16_t* y,
-                     std::size_t n);
+limb mul_columns(path p, limb* r, const limb* c, std::size_t a, const limb* y, std::size_t n);
 
 }  // namespace kernel
 

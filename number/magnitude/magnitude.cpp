@@ -29,10 +29,14 @@ view::view(const arbitrary& x) {
 
 arbitrary to_number(std::vector<uint16_t> limbs, bool negative) {
     arbitrary x;
-    if (limbs.empty()) return x;
+    const std::size_t n = kernel::significant(limbs.data(), limbs.size());
+    if (n <= 2) {
+        x.load_integer(negative, kernel::low_word(limbs.data(), n));
+        return x;
+    }
+    limbs.resize(n);
     x.limbs = std::move(limbs);
     x.non_negative = !negative;
-    x.normalize();
     return x;
 }
 
@@ -41,14 +45,6 @@ unsigned bit_width(uint32_t w) {
     for (; w != 0; w >>= 1)
         ++n;
     return n;
-}
-
-uint64_t low_value(const uint16_t* m, std::size_t n) {
-    assert(n <= 4);
-    uint64_t x = 0;
-    for (std::size_t i = n; i-- > 0;)
-        x = (x << 16) | m[i];
-    return x;
 }
 
 uint64_t bits_at(const uint16_t* m, std::size_t n, std::size_t p) {
@@ -60,29 +56,6 @@ uint64_t bits_at(const uint16_t* m, std::size_t n, std::size_t p) {
     const uint64_t low = limb[0] | limb[1] << 16 | limb[2] << 32 | limb[3] << 48;
     return s == 0 ? low : low >> s | limb[4] << (64 - s);
 }
-
-namespace {
-
-template <class word>
-arbitrary number_of_words(const word* w, std::size_t n, bool negative) {
-    constexpr std::size_t per_word = sizeof(word) / sizeof(uint16_t);
-    std::vector<uint16_t> limbs(n * per_word);
-    for (std::size_t i = 0; i < limbs.size(); ++i)
-        limbs[i] = static_cast<uint16_t>(w[i / per_word] >> (16 * (i % per_word)));
-    return to_number(std::move(limbs), negative);
-}
-
-}  // namespace
-
-arbitrary from_words(const kernel::word* w, std::size_t n, bool negative) {
-    return number_of_words(w, n, negative);
-}
-
-#if !defined(__SIZEOF_INT128__)
-arbitrary from_words(const words::word64* w, std::size_t n, bool negative) {
-    return number_of_words(w, n, negative);
-}
-#endif
 
 std::vector<words::word64> to_words(const uint16_t* m, std::size_t n) {
     std::vector<words::word64> w((n + 3) / 4);

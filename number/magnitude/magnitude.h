@@ -7,10 +7,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "number/arbitrary.h"
-#include "number/word/kernel_words.h"
 #include "number/word/words.h"
 
 namespace magnitude {
@@ -40,24 +40,25 @@ private:
 // The number of bits of w: 0 for 0.
 unsigned bit_width(uint32_t w);
 
-// m[0..n) read as an integer. Precondition: n <= 4.
-uint64_t low_value(const uint16_t* m, std::size_t n);
-
 // Bits [p, p + 64) of the magnitude m[0..n), limbs past n read as zero.
 uint64_t bits_at(const uint16_t* m, std::size_t n, std::size_t p);
 
 // The number with magnitude `limbs` (zero top limbs allowed, empty for 0),
-// negated when `negative`; normalized.
+// negated when `negative`; normalized, small whenever the value fits in
+// int32_t (as construction from an integer gives it), else limb form with no
+// zero top limb. The one way from limbs back to a number.
 arbitrary to_number(std::vector<uint16_t> limbs, bool negative);
 
-// The number with magnitude w[0..n) (machine words, zero top words allowed),
-// negated when `negative`; normalized as to_number.
-arbitrary from_words(const kernel::word* w, std::size_t n, bool negative);
-#if !defined(__SIZEOF_INT128__)
-// The same from 64-bit words, where the machine word is narrower (with a
-// 128-bit type the two word types are one).
-arbitrary from_words(const words::word64* w, std::size_t n, bool negative);
-#endif
+// The number with magnitude w[0..n) (unsigned words of 16, 32 or 64 bits,
+// zero top words allowed), negated when `negative`; normalized as to_number.
+template <class word>
+arbitrary from_words(const word* w, std::size_t n, bool negative) {
+    constexpr std::size_t per_word = sizeof(word) / sizeof(uint16_t);
+    std::vector<uint16_t> limbs(n * per_word);
+    for (std::size_t i = 0; i < limbs.size(); ++i)
+        limbs[i] = static_cast<uint16_t>(w[i / per_word] >> (16 * (i % per_word)));
+    return to_number(std::move(limbs), negative);
+}
 
 // The magnitude m[0..n) as 64-bit words, four limbs to a word, the top word
 // padded with zero limbs; empty for n == 0.

@@ -1,5 +1,6 @@
 // std::hash of a number: a function of the value alone.
 #include "number/arbitrary.h"
+#include "number/kernel/kernel.h"
 #include "number/magnitude/magnitude.h"
 
 namespace {
@@ -26,7 +27,7 @@ std::size_t std::hash<arbitrary>::operator()(const arbitrary& x) const noexcept 
     uint64_t h = m.negative() ? 0x243F6A8885A308D3u : 0x13198A2E03707344u;
     std::size_t words = 0;
     for (std::size_t i = 0; i < n; i += 4) {
-        h = mix(h ^ magnitude::low_value(m.data() + i, n - i < 4 ? n - i : 4));
+        h = mix(h ^ kernel::low_value(m.data() + i, n - i < 4 ? n - i : 4));
         ++words;
     }
     return static_cast<std::size_t>(mix(h + words));

@@ -1,6 +1,7 @@
 // Integers of up to 64 bits (and 128 where the compiler has them) in and
 // out, exact; the sign and the bit length.
 #include "number/arbitrary.h"
+#include "number/kernel/kernel.h"
 #include "number/magnitude/magnitude.h"
 
 namespace {

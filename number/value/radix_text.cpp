@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "number/arbitrary.h"
+#include "number/form/characters.h"
 #include "number/kernel/kernel.h"
 #include "number/magnitude/magnitude.h"
 #include "number/value/radix_digits.h"
@@ -58,11 +59,6 @@ std::string quoted(std::string_view text) {
     q += '"';
     if (text.size() > shown) q += "...";
     return q;
-}
-
-// The white space that parse allows around the number (the "C" locale's).
-bool is_space(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 }  // namespace
@@ -151,14 +147,14 @@ arbitrary arbitrary::parse(std::string_view text, int base) {
     radix_digits::check_base(base, "arbitrary::parse");
     const char* p = text.data();
     const char* const last = p + text.size();
-    while (p != last && is_space(*p))
+    while (p != last && characters::is_blank(*p))
         ++p;
     bool negative = false;
     if (p != last && (*p == '+' || *p == '-')) negative = *p++ == '-';
     const char* const digits = p;
     p = radix_digits::digits_end(p, last, base);
     const char* const digits_last = p;
-    while (p != last && is_space(*p))
+    while (p != last && characters::is_blank(*p))
         ++p;
     if (digits == digits_last || p != last)
         throw std::invalid_argument("arbitrary::parse: not an integer in base " +

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "number/arbitrary.h"
+#include "number/kernel/kernel.h"
 #include "number/magnitude/magnitude.h"
 
 namespace {
@@ -14,7 +15,7 @@ namespace {
 // a few units in the last place of a double, whatever the length.
 double log2_of(const arbitrary& x, std::size_t bits) {
     const magnitude::view m(x);
-    if (bits <= 64) return std::log2(static_cast<double>(magnitude::low_value(m.data(), m.size())));
+    if (bits <= 64) return std::log2(static_cast<double>(kernel::low_value(m.data(), m.size())));
     const uint64_t top = magnitude::bits_at(m.data(), m.size(), bits - 64);
     return std::log2(static_cast<double>(top)) + static_cast<double>(bits - 64);
 }
@@ -105,7 +106,7 @@ constexpr squares_mod<673> mod673{};
 uint64_t residue48(const uint16_t* m, std::size_t n) {
     uint64_t sum = 0;  // below 2^49 after each fold
     for (std::size_t i = 0; i < n; i += 3) {
-        sum += magnitude::low_value(m + i, n - i < 3 ? n - i : 3);
+        sum += kernel::low_value(m + i, n - i < 3 ? n - i : 3);
         sum = (sum & mask48) + (sum >> 48);
     }
     return sum % mask48;

@@ -4,8 +4,8 @@
 
 #include "number/arbitrary.h"
 #include "number/kernel/kernel.h"
-#include "number/magnitude/magnitude.h"
 #include "number/kernel/quiet_division.h"
+#include "number/magnitude/magnitude.h"
 
 namespace {
 

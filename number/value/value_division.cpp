@@ -11,20 +11,6 @@
 
 namespace {
 
-// x := ±(the magnitude in `limbs`), normalized: small form when it fits in
-// int32_t, else limb form with no zero top limb.
-void load_magnitude(arbitrary& x, bool negative, std::vector<uint16_t>&& limbs) {
-    const std::size_t n = kernel::significant(limbs.data(), limbs.size());
-    if (n <= 2) {
-        x.load_integer(negative, kernel::low_word(limbs.data(), n));
-        return;
-    }
-    limbs.resize(n);
-    x.small_value = 0;
-    x.limbs = std::move(limbs);
-    x.non_negative = !negative;
-}
-
 // quotient := a / b and remainder := a % b (either may be null, then not
 // computed), truncated toward zero, the remainder with a's sign; normalized.
 // Throws std::domain_error for b == 0 before writing anything. The outputs
@@ -42,10 +28,11 @@ void divide_quietly(const arbitrary& a, const arbitrary& b, arbitrary* quotient,
     if (u.size() < v.size()) {
         // |a| < |b|: quotient 0, remainder a.
         if (remainder != nullptr)
-            load_magnitude(r, r_negative, std::vector<uint16_t>(u.data(), u.data() + u.size()));
+            r = magnitude::to_number(std::vector<uint16_t>(u.data(), u.data() + u.size()),
+                                     r_negative);
     } else if (u.size() <= 4) {
-        const uint64_t x = magnitude::low_value(u.data(), u.size());
-        const uint64_t y = magnitude::low_value(v.data(), v.size());
+        const uint64_t x = kernel::low_value(u.data(), u.size());
+        const uint64_t y = kernel::low_value(v.data(), v.size());
         q.load_integer(q_negative, x / y);
         r.load_integer(r_negative, x % y);
     } else {
