@@ -1,7 +1,7 @@
-// Internal to the library: the class-facing side of the kernel tier. A
-// read-only view of the magnitude of a number of either form, to hand to the
-// kernels as a limb run, and the way back from a magnitude to a normalized
-// number.
+// Internal to the library: the magnitude tier, between the class and the
+// kernels below it. A read-only view of the magnitude of a number of either
+// form, to hand to the limb kernels as a run, and the way back from limbs or
+// words to a normalized number.
 #ifndef ARBITRARY_NUMBER_MAGNITUDE_H
 #define ARBITRARY_NUMBER_MAGNITUDE_H
 
