@@ -776,7 +776,9 @@ arbitrary powmod(const arbitrary& base, const arbitrary& exponent, const arbitra
 // The inverse of a modulo m, as Python's pow(a, -1, m): the y with a*y == 1
 // (mod |m|), in [0, m) for m > 0 and in (m, 0] for m < 0; 0 for |m| == 1.
 // Throws std::domain_error for m == 0 and when gcd(a, m) != 1. The extended
-// Euclidean algorithm, one quiet division per step; normalized.
+// Euclidean algorithm: in machine words below 2^63, else the word gcd's
+// steps (half gcds, Lehmer's double-word steps) with their matrix;
+// normalized.
 arbitrary invmod(const arbitrary& a, const arbitrary& m);
 // floor(x^(1/n)) for x >= 0, and -iroot(-x, n) for a negative x and an odd
 // n; normalized. Throws std::domain_error for n <= 0 and for a negative x
