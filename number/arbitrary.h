@@ -274,10 +274,12 @@ public:
     arbitrary operator++(int);
     arbitrary operator--(int);
     // receiver := receiver * 2^count (`<<=`), floor(receiver / 2^count)
-    // (`>>=`: -1 >> 1 is -1); normalized; linear in the limbs. A negative
-    // count throws std::domain_error, receiver unchanged.
-    arbitrary& operator<<=(int count);
-    arbitrary& operator>>=(int count);
+    // (`>>=`: -1 >> 1 is -1), as `<<` and `>>` below, for a count of any
+    // integer type; normalized; the strong guarantee.
+    template <class T, arbitrary_detail::if_integer<T> = 0>
+    arbitrary& operator<<=(T count);
+    template <class T, arbitrary_detail::if_integer<T> = 0>
+    arbitrary& operator>>=(T count);
     // receiver := receiver & x, | x, ^ x on the two's-complement values of
     // unbounded width (a negative value has one bits without end at the top,
     // as Python's int); normalized; linear in the limbs. x may be the
@@ -739,10 +741,17 @@ std::istream& operator>>(std::istream& s, arbitrary& x);
 
 // ---- shifts and bitwise operations ----
 
-// x * 2^count and floor(x / 2^count), normalized; a negative count throws
+// x * 2^count and floor(x / 2^count), normalized, linear in the limbs; the
+// count of any integer type, taken whole (never cut to an int). A right
+// shift by at least the bit length gives 0, or -1 for a negative x; zero
+// shifted left stays zero. A left shift whose result could not be stored
+// (more bits than std::size_t counts, or limbs than a vector holds) throws
+// std::length_error before allocating; a negative count throws
 // std::domain_error. `std::cout << (x << 3)` writes 8x.
-arbitrary operator<<(const arbitrary& x, int count);
-arbitrary operator>>(const arbitrary& x, int count);
+template <class T, arbitrary_detail::if_integer<T> = 0>
+arbitrary operator<<(const arbitrary& x, T count);
+template <class T, arbitrary_detail::if_integer<T> = 0>
+arbitrary operator>>(const arbitrary& x, T count);
 // Bitwise and, or, exclusive or of the two's-complement values (as the
 // compound forms); either side may be an int. ~x is -x - 1.
 arbitrary operator&(const arbitrary& a, const arbitrary& b);
@@ -752,8 +761,13 @@ arbitrary operator~(const arbitrary& x);
 
 // ---- number theory ----
 
-// base^exponent by squaring and multiplying; pow(0, 0) is 1; normalized.
-arbitrary pow(const arbitrary& base, unsigned exponent);
+// base^exponent by squaring and multiplying, exact, for an exponent of any
+// integer type; pow(0, 0) is 1; 0, 1 and -1 to any power are immediate;
+// normalized. A power that could not be stored (as for `<<`) throws
+// std::length_error before allocating, a negative exponent
+// std::domain_error.
+template <class T, arbitrary_detail::if_integer<T> = 0>
+arbitrary pow(const arbitrary& base, T exponent);
 // floor(sqrt(x)), by Newton's iteration on the quiet division in remainder
 // form, the precision doubling at each step; normalized. A negative x throws
 // std::domain_error.
@@ -977,6 +991,44 @@ arbitrary::operator T() const {
 }
 
 // ---- the function templates ----
+
+namespace arbitrary_detail {
+// The shifts and pow for a count already checked, and the check: a count
+// (or exponent) of any integer type, std::domain_error when negative, one
+// beyond 64 bits taken as UINT64_MAX (no number has that many bits).
+arbitrary shift_left(const arbitrary& x, uint64_t count);
+arbitrary shift_right(const arbitrary& x, uint64_t count);
+arbitrary power(const arbitrary& base, uint64_t exponent);
+template <class T>
+uint64_t count_of(T count, const char* negative) {
+    if (is_negative(count)) throw std::domain_error(negative);
+    return saturated_u64(magnitude(count));
+}
+}  // namespace arbitrary_detail
+
+template <class T, arbitrary_detail::if_integer<T>>
+arbitrary operator<<(const arbitrary& x, T count) {
+    return arbitrary_detail::shift_left(
+        x, arbitrary_detail::count_of(count, "arbitrary: negative shift count"));
+}
+template <class T, arbitrary_detail::if_integer<T>>
+arbitrary operator>>(const arbitrary& x, T count) {
+    return arbitrary_detail::shift_right(
+        x, arbitrary_detail::count_of(count, "arbitrary: negative shift count"));
+}
+template <class T, arbitrary_detail::if_integer<T>>
+arbitrary& arbitrary::operator<<=(T count) {
+    return *this = *this << count;
+}
+template <class T, arbitrary_detail::if_integer<T>>
+arbitrary& arbitrary::operator>>=(T count) {
+    return *this = *this >> count;
+}
+template <class T, arbitrary_detail::if_integer<T>>
+arbitrary pow(const arbitrary& base, T exponent) {
+    return arbitrary_detail::power(
+        base, arbitrary_detail::count_of(exponent, "arbitrary: pow with a negative exponent"));
+}
 
 template <class T, arbitrary_detail::if_integer<T>>
 arbitrary iroot(const arbitrary& x, T n) {

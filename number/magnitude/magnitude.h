@@ -40,6 +40,15 @@ private:
 // The number of bits of w: 0 for 0.
 unsigned bit_width(uint32_t w);
 
+// The most bits a number can have: its limbs within the limb vector's
+// max_size and its bit length within std::size_t (2^64 - 1 on 64-bit
+// machines). A result that would be longer cannot be stored, whatever the
+// memory: std::length_error, before anything is allocated.
+inline uint64_t storable_bits() {
+    const std::size_t limbs = std::vector<uint16_t>().max_size();
+    return limbs > SIZE_MAX / 16 ? SIZE_MAX : 16 * limbs;
+}
+
 // Bits [p, p + 64) of the magnitude m[0..n), limbs past n read as zero.
 uint64_t bits_at(const uint16_t* m, std::size_t n, std::size_t p);
 

@@ -32,11 +32,17 @@ uint64_t word_isqrt(uint64_t n) {
 
 }  // namespace
 
-arbitrary pow(const arbitrary& base, unsigned exponent) {
+arbitrary arbitrary_detail::power(const arbitrary& base, uint64_t exponent) {
     if (exponent == 0) return arbitrary(1);
     const magnitude::view m(base);
     if (m.size() == 0) return arbitrary(0);
     const bool negative = m.negative() && (exponent & 1) != 0;
+    // 1 and -1 to any power, at once.
+    if (m.size() == 1 && m.data()[0] == 1) return arbitrary(negative ? -1 : 1);
+    // |base| >= 2 has b bits: the power has at least (b - 1) * exponent + 1.
+    const uint64_t b = base.bit_length();
+    if (b - 1 > (magnitude::storable_bits() - 1) / exponent)
+        throw std::length_error("arbitrary: a power that cannot be stored");
     const std::vector<words::word64> x = magnitude::to_words(m.data(), m.size());
     const std::size_t xn = x.size();
     // x < 2^bits, so every power x^j with j <= exponent has at most
@@ -54,7 +60,7 @@ arbitrary pow(const arbitrary& base, unsigned exponent) {
     std::size_t n = xn;
     // Left to right over the exponent's bits: square (words::sqr), then
     // multiply by the base where the bit is set.
-    unsigned top = ~(~0u >> 1);  // the highest bit
+    uint64_t top = ~(~uint64_t{0} >> 1);  // the highest bit
     while ((exponent & top) == 0)
         top >>= 1;
     for (top >>= 1; top != 0; top >>= 1) {
