@@ -6,12 +6,12 @@
 // algorithm below it past that size. Run on a quiet core:
 //     taskset -c 3 build/bench/bench/arbitrary_tune_div
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <random>
 #include <vector>
 
+#include "bench/tune_timing.h"
 #include "number/word/div.h"
 
 namespace {
@@ -23,19 +23,8 @@ constexpr std::size_t off = std::size_t{1} << 40;
 // The best of a few timings of one division, in microseconds.
 double time_division(const std::vector<word64>& a, const std::vector<word64>& b) {
     std::vector<word64> q(a.size() - b.size() + 1), r(b.size());
-    double best = 1e300;
-    for (int sample = 0; sample < 5; ++sample) {
-        int reps = 0;
-        const auto start = std::chrono::steady_clock::now();
-        std::chrono::duration<double, std::micro> elapsed{};
-        do {
-            words::divrem(q.data(), r.data(), a.data(), a.size(), b.data(), b.size());
-            ++reps;
-            elapsed = std::chrono::steady_clock::now() - start;
-        } while (elapsed.count() < 2e3);
-        best = std::min(best, elapsed.count() / reps);
-    }
-    return best;
+    return tune::best_microseconds(
+        [&] { words::divrem(q.data(), r.data(), a.data(), a.size(), b.data(), b.size()); });
 }
 
 // One table: each size's time with `threshold` set to each candidate.

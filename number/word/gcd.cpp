@@ -431,18 +431,19 @@ reduction half_gcd(const nat& a, const nat& b) {
 
 }  // namespace
 
-// Defaults from a sweep of both on random operands of 2*10^4 to 10^5 digits
-// (best of 5, one core, the word product with Karatsuba and Toom-3): half
-// gcds of the top two thirds pay at the top from about 1,500 words (29,000
-// digits; at 10^5 digits 32 ms against Lehmer's 50), while inside a half gcd
-// the recursion pays from about 200 words (100 and 400 within 3%).
+// Defaults from bench/tune_text_gcd.cpp on this machine (random operands,
+// the word product with Karatsuba and Toom-3): half gcds of the top two
+// thirds are level with Lehmer's steps at 1,000 words (19,000 digits) and
+// ahead from there (9% at 1,500 words, 28% at 3,000, 47% at 6,000); inside a
+// half gcd the recursion pays from 100 words (100 to 400 within 5%, 800 and
+// Lehmer's steps alone slower by 10% to 2.4 times).
 std::size_t& half_gcd_threshold() {
-    static std::size_t threshold = 1500;
+    static std::size_t threshold = 1000;
     return threshold;
 }
 
 std::size_t& half_gcd_base_threshold() {
-    static std::size_t threshold = 200;
+    static std::size_t threshold = 100;
     return threshold;
 }
 

@@ -245,10 +245,12 @@ std::size_t words_for_digits(std::size_t count, unsigned base) {
     return count / word_bits * bits + (count % word_bits * bits + word_bits - 1) / word_bits + 1;
 }
 
-// Default from the scaling benchmark (bench/scaling.py, `parse`): below 32
-// chunks a block costs less joined linearly than through the power table.
+// Default from bench/tune_text_gcd.cpp on this machine: leaves of 8 to 64
+// chunks within 3% from 10^4 decimal digits on (a third of the linear
+// algorithm's time at 10^5, an eighth at 3*10^5); 64 keeps texts of up to
+// 1,216 digits linear, ahead by a fifth at 1,000.
 std::size_t& from_digits_leaf_chunks() {
-    static std::size_t leaf = 32;
+    static std::size_t leaf = 64;
     return leaf;
 }
 
@@ -353,10 +355,11 @@ std::size_t digits_for_words(std::size_t n, unsigned base) {
     return n * word_bits / low_bits + 1;
 }
 
-// Default from the scaling benchmark (bench/scaling.py, `to_string`): below
-// this many words the passes of a division by B cost less than a split.
+// Default from bench/tune_text_gcd.cpp on this machine: leaves of 8 to 15
+// words the fastest at every size from 50 words (30 within 3%, 60 and more
+// slower by 5 to 30%).
 std::size_t& to_digits_leaf_words() {
-    static std::size_t leaf = 30;
+    static std::size_t leaf = 15;
     return leaf;
 }
 
