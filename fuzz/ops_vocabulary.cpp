@@ -77,8 +77,10 @@ void program::root() {
                 "iroot with a degree <= 0, or an even one of a negative number, throws");
             return;
         }
-        mpz_class want;
-        mpz_root(want.get_mpz_t(), m_[b_].get_mpz_t(), degree.get_ui());
+        // A degree past unsigned long is past every bit length: the root
+        // is the sign.
+        mpz_class want = sgn(m_[b_]);
+        if (degree.fits_ulong_p()) mpz_root(want.get_mpz_t(), m_[b_].get_mpz_t(), degree.get_ui());
         arbitrary result = iroot(x_[b_], n);
         expect_unchanged("iroot changed its operand");
         put(a_, std::move(result), want);

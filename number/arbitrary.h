@@ -1034,8 +1034,12 @@ template <class T, arbitrary_detail::if_integer<T>>
 arbitrary iroot(const arbitrary& x, T n) {
     if (arbitrary_detail::is_negative(n) || n == 0)
         throw std::domain_error("arbitrary: iroot with a degree <= 0");
-    return arbitrary_detail::root(x,
-                                  arbitrary_detail::saturated_u64(arbitrary_detail::magnitude(n)));
+    // A degree beyond 64 bits acts as the greatest 64-bit one of its parity:
+    // past every bit length, so the root is 0 or 1 in magnitude, and an even
+    // one of a negative number is refused.
+    const auto m = arbitrary_detail::magnitude(n);
+    const uint64_t d = arbitrary_detail::saturated_u64(m);
+    return arbitrary_detail::root(x, d == UINT64_MAX && m % 2 == 0 ? UINT64_MAX - 1 : d);
 }
 
 #endif

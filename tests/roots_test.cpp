@@ -116,6 +116,16 @@ TEST(Iroot, Table) {
     EXPECT_EQ(iroot(arbitrary(1000), 3), 10);
     EXPECT_EQ(iroot(1000, uint8_t{3}), 10);
     EXPECT_EQ(iroot(arbitrary(1) << 640, int64_t{64}), 1024);
+    EXPECT_EQ(iroot(arbitrary(-8), UINT64_MAX), -1);
+#ifdef ARBITRARY_HAS_INT128
+    // A degree beyond 64 bits keeps its value's parity, not its low word.
+    const arbitrary_detail::uint128 wide = arbitrary_detail::uint128{1} << 70;
+    EXPECT_EQ(iroot(arbitrary(1) << 200, wide + 3), 1);
+    EXPECT_EQ(iroot(arbitrary(-8), wide + 1), -1);
+    EXPECT_EQ(iroot(arbitrary(0), wide), 0);
+    EXPECT_THROW(iroot(arbitrary(-8), wide), std::domain_error);
+    EXPECT_THROW(iroot(arbitrary(8), -arbitrary_detail::int128{3}), std::domain_error);
+#endif
 }
 
 TEST(Iroot, DomainErrors) {
