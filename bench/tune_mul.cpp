@@ -10,7 +10,9 @@
 // with the ones below it already set. Prints every size's two times and the
 // line for number/word/mul.cpp.
 //
-// Usage: taskset -c 3 arbitrary_tune_mul [--quick]
+// Usage: taskset -c 3 arbitrary_tune_mul [--quick] [--portable]
+// (--portable: with the transform's AVX-512 variant off, for the set of
+// thresholds that CPUs without it use).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "number/word/mul.h"
+#include "number/word/ntt.h"
 
 namespace {
 
@@ -105,7 +108,13 @@ std::size_t tune(const char* name, words::mul_thresholds& t,
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    bool quick = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--quick") == 0) quick = true;
+        if (std::strcmp(argv[i], "--portable") == 0) words::ntt_vectors() = false;
+    }
+    std::printf("transform: %s\n\n",
+                words::ntt_vectors() && words::ntt_vectors_supported() ? "AVX-512" : "portable");
     const int samples = quick ? 3 : 7;
     const double step = quick ? 1.25 : 1.08;
     constexpr std::size_t never = ~std::size_t{0};

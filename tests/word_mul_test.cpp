@@ -122,20 +122,38 @@ std::vector<forcing> forcings() {
     };
 }
 
+// The transform's portable path, and its AVX-512 variant where the CPU has it.
+std::vector<bool> transform_paths() {
+    if (words::ntt_vectors_supported()) return {false, true};
+    return {false};
+}
+
+// Sets whether the transform may take vectors for one scope.
+class vectors {
+public:
+    explicit vectors(bool on) { words::ntt_vectors() = on; }
+    vectors(const vectors&) = delete;
+    vectors& operator=(const vectors&) = delete;
+    ~vectors() { words::ntt_vectors() = true; }
+};
+
 TEST(WordProduct, EachAlgorithmAgainstGmp) {
     std::mt19937_64 rng(19);
     for (const forcing& f : forcings()) {
-        SCOPED_TRACE(f.name);
-        const forced scope(f.thresholds);
-        for (std::size_t n : f.sizes) {
-            for (shape sx : all_shapes) {
-                const run x = make(rng, n, sx);
-                check_square(x);
-                for (shape sy : {shape::random, shape::all_ones, shape::zero_runs})
-                    check_product(x, make(rng, n, sy));
-                // A shorter second operand: one word less, and about a third.
-                if (n > 1) check_product(x, make(rng, n - 1, sx));
-                if (n > 3) check_product(x, make(rng, n / 3, shape::random));
+        for (const bool vector_path : transform_paths()) {
+            SCOPED_TRACE(std::string(f.name) + (vector_path ? ", AVX-512 transform" : ""));
+            const vectors path(vector_path);
+            const forced scope(f.thresholds);
+            for (std::size_t n : f.sizes) {
+                for (shape sx : all_shapes) {
+                    const run x = make(rng, n, sx);
+                    check_square(x);
+                    for (shape sy : {shape::random, shape::all_ones, shape::zero_runs})
+                        check_product(x, make(rng, n, sy));
+                    // A shorter second operand: one word less, and about a third.
+                    if (n > 1) check_product(x, make(rng, n - 1, sx));
+                    if (n > 3) check_product(x, make(rng, n / 3, shape::random));
+                }
             }
         }
     }
@@ -190,10 +208,14 @@ TEST(WordProduct, UnbalancedPieces) {
 // primes' product: all-ones operands of 2^15 words.
 TEST(WordProduct, TransformAtLargeLengths) {
     std::mt19937_64 rng(3);
-    for (std::size_t n : {std::size_t{1} << 15, (std::size_t{1} << 15) + 1}) {
-        const run x = make(rng, n, shape::all_ones);
-        check_square(x);
-        check_product(x, make(rng, n, shape::all_ones));
+    for (const bool vector_path : transform_paths()) {
+        SCOPED_TRACE(vector_path ? "AVX-512" : "portable");
+        const vectors path(vector_path);
+        for (std::size_t n : {std::size_t{1} << 15, (std::size_t{1} << 15) + 1}) {
+            const run x = make(rng, n, shape::all_ones);
+            check_square(x);
+            check_product(x, make(rng, n, shape::all_ones));
+        }
     }
     run x = make(rng, 1, shape::all_ones), y = make(rng, 1, shape::random);
     run z(2), expected(2);

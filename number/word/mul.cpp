@@ -19,12 +19,25 @@ namespace {
 
 // From `arbitrary_tune_mul` (bench/tune_mul.cpp) on this machine, pinned to
 // one core (README, Performance): the least sizes from which each algorithm
-// beats the one below it at 80% of the sizes scanned; where two runs
-// differed (Toom-3's products: 186 and 273 words, the two nearly level
-// between) the middle. The transform's cost steps at 2^k and 3 * 2^k words,
-// so Toom-3 still wins just past some steps above it.
-constexpr mul_thresholds tuned = {28, 230, 1398, 64, 373, 1398};
-mul_thresholds current = tuned;
+// beats the one below it at 80% of the sizes scanned, the middle where two
+// runs differed. The transform's cost steps at 2^k and 3 * 2^k words, so
+// Toom-3 still wins just past some steps above it. With the AVX-512
+// butterflies the transform overtakes Toom-3 three times sooner; the portable
+// set was measured with them off.
+constexpr mul_thresholds tuned_portable = {28, 230, 1398, 64, 373, 1398};
+constexpr mul_thresholds tuned_avx512 = {28, 186, 440, 64, 323, 727};
+
+const mul_thresholds& tuned() {
+    static const mul_thresholds t = ntt_vectors_supported() ? tuned_avx512 : tuned_portable;
+    return t;
+}
+
+// The thresholds in force, first the tuned ones (a function's static, so that
+// a product during another file's static initialization finds them set).
+mul_thresholds& current() {
+    static mul_thresholds t = tuned();
+    return t;
+}
 
 // The smallest sizes the kernels accept: Karatsuba adds its middle term of
 // 2h + 1 words at word h of 2n, which needs n >= 4; Toom-3 needs a top piece
@@ -34,7 +47,7 @@ constexpr std::size_t karatsuba_min = 4, toom3_min = 9;
 enum class algorithm { basecase, karatsuba, toom3, ntt };
 
 algorithm choose(std::size_t n, bool square) {
-    const mul_thresholds& t = current;
+    const mul_thresholds& t = current();
     if (n >= std::max<std::size_t>(square ? t.sqr_ntt : t.ntt, toom3_min)) return algorithm::ntt;
     if (n >= std::max(square ? t.sqr_toom3 : t.toom3, toom3_min)) return algorithm::toom3;
     if (n >= std::max(square ? t.sqr_karatsuba : t.karatsuba, karatsuba_min))
@@ -228,11 +241,11 @@ bool direct_ntt(std::size_t xn, std::size_t yn) {
 }  // namespace
 
 mul_thresholds& thresholds() {
-    return current;
+    return current();
 }
 
 const mul_thresholds& default_thresholds() {
-    return tuned;
+    return tuned();
 }
 
 // Schoolbook: xn*yn word products, a row of y's words at a time.

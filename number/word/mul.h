@@ -31,7 +31,8 @@ void sqr(word64* z, const word64* x, std::size_t n, word64* s);
 
 // The thresholds, in words of the shorter operand: an n-by-n product takes
 // Karatsuba from `karatsuba` words, Toom-3 from `toom3`, the transform from
-// `ntt`; the sqr_ fields the same for squares. The defaults come from
+// `ntt`; the sqr_ fields the same for squares. The defaults (one set with
+// the transform's AVX-512 variant, one without) come from
 // `arbitrary_tune_mul` (bench/tune_mul.cpp) on the machine the README names.
 // Tests and the tuning benchmark set them to force an algorithm; changing
 // them while products run on other threads is a data race.

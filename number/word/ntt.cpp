@@ -13,6 +13,10 @@
 
 #include <cassert>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
+
 namespace words {
 namespace {
 
@@ -87,12 +91,129 @@ struct field {
 // (inverse) stages in one go while they are in the first-level cache.
 constexpr std::size_t block = 4096;
 
+// ---- the AVX-512 variant: eight lanes of the same arithmetic ----
+//
+// x86-64 has no vector 64-by-64-bit high product; it is built from four
+// 32-by-32-bit products (vpmuludq), the low product is vpmullq (AVX-512DQ).
+// The results are those of the scalar code, lane for lane.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define ARBITRARY_NTT_AVX512 1
+// GCC 12 takes the undefined vectors inside its own AVX-512 intrinsics
+// (_mm512_undefined_epi32) for uninitialized values once they are inlined.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+// hi(a*b) per lane: with a = a1 2^32 + a0, b likewise, the middle column
+// (a0 b0 >> 32) + lo32(a0 b1) + lo32(a1 b0) < 3 * 2^32 carries into the top.
+__attribute__((target("avx512f,avx512dq"))) inline __m512i mul_high(__m512i a, __m512i b) {
+    const __m512i low32 = _mm512_set1_epi64(0xFFFFFFFF);
+    const __m512i a1 = _mm512_srli_epi64(a, 32), b1 = _mm512_srli_epi64(b, 32);
+    const __m512i p00 = _mm512_mul_epu32(a, b), p01 = _mm512_mul_epu32(a, b1);
+    const __m512i p10 = _mm512_mul_epu32(a1, b), p11 = _mm512_mul_epu32(a1, b1);
+    const __m512i mid =
+        _mm512_add_epi64(_mm512_add_epi64(_mm512_srli_epi64(p00, 32), _mm512_and_si512(p01, low32)),
+                         _mm512_and_si512(p10, low32));
+    return _mm512_add_epi64(
+        _mm512_add_epi64(p11, _mm512_srli_epi64(p01, 32)),
+        _mm512_add_epi64(_mm512_srli_epi64(p10, 32), _mm512_srli_epi64(mid, 32)));
+}
+
+struct vector_field {
+    __m512i p, p2, p_inv;
+};
+
+__attribute__((target("avx512f,avx512dq"))) inline vector_field lanes(const field& f) {
+    return {_mm512_set1_epi64(static_cast<long long>(f.p)),
+            _mm512_set1_epi64(static_cast<long long>(f.p2)),
+            _mm512_set1_epi64(static_cast<long long>(f.p_inv))};
+}
+
+// field::mont per lane.
+__attribute__((target("avx512f,avx512dq"))) inline __m512i mont(const vector_field& f, __m512i a,
+                                                                __m512i b) {
+    const __m512i m = _mm512_mullo_epi64(_mm512_mullo_epi64(a, b), f.p_inv);
+    return _mm512_add_epi64(_mm512_sub_epi64(mul_high(a, b), mul_high(m, f.p)), f.p);
+}
+
+// field::fold2 per lane: x - 2p wraps above x unless x >= 2p.
+__attribute__((target("avx512f,avx512dq"))) inline __m512i fold2(const vector_field& f, __m512i x) {
+    return _mm512_min_epu64(x, _mm512_sub_epi64(x, f.p2));
+}
+
+// One stage of half-length h (a multiple of 8) over a[0..n), as
+// forward_stages (`forward`) or inverse_stages does it.
+template <bool forward>
+__attribute__((target("avx512f,avx512dq"))) void stage_avx512(const field& s, word64* a,
+                                                              std::size_t n, const word64* w,
+                                                              std::size_t h) {
+    const vector_field f = lanes(s);
+    for (std::size_t b = 0; b < n; b += 2 * h) {
+        word64* x = a + b;
+        word64* y = x + h;
+        for (std::size_t j = 0; j < h; j += 8) {
+            const __m512i u = _mm512_loadu_si512(x + j), v = _mm512_loadu_si512(y + j);
+            const __m512i wj = _mm512_loadu_si512(w + j);
+            if (forward) {
+                _mm512_storeu_si512(x + j, fold2(f, _mm512_add_epi64(u, v)));
+                const __m512i d = _mm512_add_epi64(_mm512_sub_epi64(u, v), f.p2);
+                _mm512_storeu_si512(y + j, mont(f, d, wj));
+            } else {
+                const __m512i uf = fold2(f, u), t = mont(f, v, wj);
+                _mm512_storeu_si512(x + j, _mm512_add_epi64(uf, t));
+                _mm512_storeu_si512(y + j, _mm512_add_epi64(_mm512_sub_epi64(uf, t), f.p2));
+            }
+        }
+    }
+}
+
+// a[i] = mont(a[i], b[i]) for i < n, a multiple of 8.
+__attribute__((target("avx512f,avx512dq"))) void pointwise_avx512(const field& s, word64* a,
+                                                                  const word64* b, std::size_t n) {
+    const vector_field f = lanes(s);
+    for (std::size_t i = 0; i < n; i += 8)
+        _mm512_storeu_si512(a + i, mont(f, _mm512_loadu_si512(a + i), _mm512_loadu_si512(b + i)));
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+bool cpu_has_avx512() {
+    // Also checks that the operating system saves the AVX-512 registers.
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512dq") != 0;
+}
+#else
+bool cpu_has_avx512() {
+    return false;
+}
+#endif
+
+bool vectors_wanted = true;
+
+// Whether this transform takes the AVX-512 stages: the CPU has them and they
+// are not turned off.
+bool use_avx512() {
+    static const bool supported = cpu_has_avx512();
+    return supported && vectors_wanted;
+}
+
 // Forward stages with half-lengths h from `top` down to `bottom`, over
 // a[0..n); tw[h + j] = w_{2h}^j R mod p.
 void forward_stages(const field f, word64* a, std::size_t n, const word64* tw, std::size_t top,
                     std::size_t bottom) {
+    const bool vectors = use_avx512();
     for (std::size_t h = top; h >= bottom; h /= 2) {
         const word64* w = tw + h;
+#if defined(ARBITRARY_NTT_AVX512)
+        if (vectors && h >= 8) {
+            stage_avx512<true>(f, a, n, w, h);
+            continue;
+        }
+#endif
+        (void)vectors;
         for (std::size_t b = 0; b < n; b += 2 * h) {
             word64* x = a + b;
             word64* y = x + h;
@@ -110,8 +231,16 @@ void forward_stages(const field f, word64* a, std::size_t n, const word64* tw, s
 // w_{2h}^-j R mod p.
 void inverse_stages(const field f, word64* a, std::size_t n, const word64* tw, std::size_t bottom,
                     std::size_t top) {
+    const bool vectors = use_avx512();
     for (std::size_t h = bottom; h <= top; h *= 2) {
         const word64* w = tw + h;
+#if defined(ARBITRARY_NTT_AVX512)
+        if (vectors && h >= 8) {
+            stage_avx512<false>(f, a, n, w, h);
+            continue;
+        }
+#endif
+        (void)vectors;
         for (std::size_t b = 0; b < n; b += 2 * h) {
             word64* x = a + b;
             word64* y = x + h;
@@ -244,6 +373,14 @@ struct garner {
 
 }  // namespace
 
+bool& ntt_vectors() {
+    return vectors_wanted;
+}
+
+bool ntt_vectors_supported() {
+    return cpu_has_avx512();
+}
+
 std::size_t ntt_scratch(std::size_t zn) {
     return 6 * transform_length(zn);
 }
@@ -279,15 +416,21 @@ void ntt_mul(word64* z, const word64* x, std::size_t xn, const word64* y, std::s
         word64* a = residues[k];
         load(f, a, n, x, xn);
         transform(a);
-        if (square) {
-            for (std::size_t i = 0; i < n; ++i)
-                a[i] = f.mont(a[i], a[i]);
-        } else {
+        const word64* b = a;  // a square's second factor is the first
+        if (!square) {
             load(f, yt, n, y, yn);
             transform(yt);
-            for (std::size_t i = 0; i < n; ++i)
-                a[i] = f.mont(a[i], yt[i]);
+            b = yt;
         }
+        std::size_t i = 0;
+#if defined(ARBITRARY_NTT_AVX512)
+        if (use_avx512()) {
+            i = n / 8 * 8;
+            pointwise_avx512(f, a, b, i);
+        }
+#endif
+        for (; i < n; ++i)
+            a[i] = f.mont(a[i], b[i]);
         for (std::size_t r = 0; r < n; r += m)
             inverse(f, a + r, m, tw_inv);
         if (three) inverse_three(f, a, m, tw_inv + m, w3_inv);

@@ -18,6 +18,14 @@
 
 namespace words {
 
+// Whether the butterflies and the products of transforms may take the
+// AVX-512 variant (eight lanes of the same arithmetic, the same results),
+// chosen at run time when the CPU has AVX-512F and DQ; true unless turned
+// off (tests do, to run the portable path on any CPU). Not to be changed
+// while products run on other threads.
+bool& ntt_vectors();
+bool ntt_vectors_supported();
+
 // Words of scratch ntt_mul needs for a product of xn + yn words.
 std::size_t ntt_scratch(std::size_t zn);
 
