@@ -2,7 +2,6 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <stdexcept>
 
 #include "number/arbitrary.h"
@@ -20,14 +19,6 @@ double log2_of(const arbitrary& x, std::size_t bits) {
     return std::log2(static_cast<double>(top)) + static_cast<double>(bits - 64);
 }
 
-// b^n, for the exponents that pow takes. An exponent beyond them belongs to a
-// number of more than 2^32 bits, which no memory here holds.
-arbitrary power(const arbitrary& b, uint64_t n) {
-    if (n > std::numeric_limits<unsigned>::max())
-        throw std::length_error("arbitrary: iroot: a power too large to hold");
-    return pow(b, static_cast<unsigned>(n));
-}
-
 // floor(x^(1/n)) for x > 0 of `bits` bits and 3 <= n < bits, the root below
 // 2^32. est = 2^(log2(x)/n) has a relative error near 2^-45 (log2(x)/n <= 32
 // carries the few-ulp error of log2(x) into the exponent, and exp2 adds its
@@ -40,7 +31,7 @@ arbitrary small_root(const arbitrary& x, uint64_t n, std::size_t bits) {
     const double f = std::floor(est);
     if (est - f > tolerance && f + 1 - est > tolerance) return arbitrary(static_cast<uint64_t>(f));
     const uint64_t c = static_cast<uint64_t>(std::floor(est + 0.5));
-    return power(arbitrary(c), n) <= x ? arbitrary(c) : arbitrary(c - 1);
+    return pow(arbitrary(c), n) <= x ? arbitrary(c) : arbitrary(c - 1);
 }
 
 // floor(x^(1/n)) for x > 0 and n >= 3 when `exact`; otherwise a number at
@@ -65,9 +56,9 @@ arbitrary root_of(const arbitrary& x, uint64_t n, bool exact) {
     if (k <= 32) return small_root(x, n, bits);
     const std::size_t guard = static_cast<std::size_t>(64 - __builtin_clzll(n)) + 4;
     const std::size_t h = k > guard + 2 ? (k - guard) / 2 : 1;
-    arbitrary y = (root_of(x >> static_cast<int>(n * h), n, false) + 1) << static_cast<int>(h);
+    arbitrary y = (root_of(x >> n * h, n, false) + 1) << h;
     for (bool start = true;; start = false) {
-        const arbitrary t = power(y, n - 1);
+        const arbitrary t = pow(y, n - 1);
         if (!start && t * y <= x) return y;  // the start is above r
         arbitrary q = x / t;
         q += y * (n - 1);
