@@ -80,6 +80,9 @@ constexpr operation operations[] = {
     {op_floor_div, "floor division", &program::floor_division},
     {op_step, "step", &program::step},
     {op_literal, "literal", &program::literal},
+    {op_print_base, "print in a base", &program::print_base},
+    {op_int128, "128-bit integer", &program::int128},
+    {op_wide_count, "wide count", &program::wide_count},
 };
 
 constexpr bool every_code_in_order() {

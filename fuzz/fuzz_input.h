@@ -87,6 +87,30 @@ public:
         return static_cast<T>(edges[k]);
     }
 
+#ifdef ARBITRARY_HAS_INT128
+    // A 128-bit word: a tag below 0x80 picks 2^k, 2^k - 1 or 2^k + 1 for a
+    // k at an edge of the limb counts or of the types (31, 63, 64, 127, ...),
+    // negated (mod 2^128) when bit 6 is set; any other tag is followed by
+    // sixteen bytes.
+    arbitrary_detail::uint128 any_u128() {
+        using arbitrary_detail::uint128;
+        const uint8_t tag = byte();
+        uint128 v = 0;
+        if (tag >= 0x80) {
+            for (int i = 0; i < 4; ++i)
+                v = v << 32 | word();
+            return v;
+        }
+        static const unsigned bits[] = {0, 1, 15, 16, 31, 32, 48, 63, 64, 65, 100, 112, 126, 127};
+        constexpr unsigned count = sizeof bits / sizeof bits[0];
+        v = uint128{1} << bits[tag % count];
+        const unsigned nudge = (tag / count) % 3;
+        if (nudge == 1) v -= 1;
+        if (nudge == 2) v += 1;
+        return (tag & 0x40) ? 0 - v : v;
+    }
+#endif
+
 private:
     const uint8_t* data_;
     std::size_t size_;

@@ -107,6 +107,9 @@ enum op_code : unsigned {
     op_floor_div,    // floor_div, floor_mod
     op_step,         // ++ and --, prefix and postfix
     op_literal,      // the _n literal's text
+    op_print_base,   // << in hex and oct (showbase, uppercase, width), >> back in every base field
+    op_int128,       // binary_int's steps, comparisons and conversions with a 128-bit integer
+    op_wide_count,   // shifts and pow by counts of any width: huge, 128-bit, negative
     op_count
 };
 
@@ -175,6 +178,12 @@ public:
     void floor_division();
     void step();
     void literal();
+    // Stream bases, 128-bit integers and counts of any width, in the
+    // families above: print_base in ops_compare_print.cpp, int128 in
+    // ops_value.cpp, wide_count in ops_bits.cpp.
+    void print_base();
+    void int128();
+    void wide_count();
 
 private:
     // ARBITRARY_FUZZ_VERBOSE set: every step and the numbers after it go to
@@ -239,6 +248,8 @@ private:
         });
     }
 
+    template <class T>
+    void binary_integer(uint8_t how, T v, const mpz_class& n);
     bool product_too_big(std::size_t l, std::size_t r) const { return l + r > kMaxLimbs; }
     bool sum_too_big(std::size_t l, std::size_t r) const { return std::max(l, r) + 1 > kMaxLimbs; }
 

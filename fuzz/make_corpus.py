@@ -12,7 +12,7 @@ OPS = ["int", "text", "limbs", "add", "sub", "mul", "add_int", "sub_int", "mul_i
        "widen", "binary", "binary_int", "unary", "quiet_div", "compare_int", "convert",
        "from_double", "hash", "to_text", "from_chars", "parse", "read", "shift", "bitwise", "pow",
        "isqrt", "gcd", "powmod", "move", "bit", "bit_count", "root", "invmod", "floor_div",
-       "step", "literal"]
+       "step", "literal", "print_base", "int128", "wide_count"]
 OP = {name: i for i, name in enumerate(OPS)}
 # The edge table of reader::any_int, in order.
 EDGES = [0, 1, -1, 2, -2, 9, 10, 0x7FFF, 0x8000, -0x8000, -0x8001, 0xFFFF, 0x10000, -0xFFFF,
@@ -369,6 +369,23 @@ SEEDS = {
     literal(3, 2 | 4, [1, 0, 0x81, 1]) + literal(3, 3, [7, 7, 7]) + literal(3, 0, [0]) +
     b"".join(literal(3, k, [1, 1], s) for k in range(4) for s in (4, 5, 6, 7)) +
     checks(3, 0),
+    # Stream bases: hex and oct, each flag, internal fill; read back both ways.
+    "value_print_base": big(0, -(1 << 70) - 255) + set_int(1, -255) + zero(2, 3, True) +
+    b"".join(op("print_base", a, c=3, variant=v, extra=bytes([f, w])) for a in (0, 1, 2)
+             for f in (0, 1, 2, 3, 2 | 4, 2 | 8, 2 | 0x30, 3 | 0x30, 0x10) for v in (0, 1)
+             for w in (0, 30)) + checks(3, 0),
+    # 128-bit integers: n at the limb edges and at the ends of both types.
+    "value_int128": big(1, -(1 << 100) - 3) +
+    b"".join(op("int128", a, b, variant=v, extra=bytes([how, tag])) for a, b in ((0, 1), (2, 2))
+             for v in (0, 1) for how in (0, 2, 3, 4, 8 | 1, 5 | 0x40, 6, 7)
+             for tag in (0, 8, 13, 13 + 14 * 2, 0x40 | 13, 0x40 | 12, 9)) + checks(0, 2),
+    # Counts of any width: right and left shifts by huge counts, pow by small
+    # exponents of every type and huge ones, negative counts.
+    "value_wide_counts": big(1, -(1 << 80) - 1) + set_int(2, -1) + zero(3, 2, True) +
+    b"".join(op("wide_count", 0, b, variant=v, extra=bytes([k])) for b in (1, 2, 3)
+             for v in (0, 1, 2) for k in (0, 5, 0x40, 0x80, 0x85, 0xC0, 3, 0x23, 0x47, 0x65)) +
+    b"".join(op("wide_count", 0, 1, variant=3, extra=bytes([k, t])) for k in (0,)
+             for t in range(11)) + checks(0, 1),
     "value_moves": big(0, -(1 << 40)) + set_int(1, 7, variant=3) + op("move", 0, 1, variant=0) +
     op("move", 1, 0, variant=1) + op("move", 2, 0, variant=2) + op("move", 3, 1, variant=3) +
     op("move", 3, 3, variant=3) + set_int(0, 9, variant=2) + op("move", 1, 0, variant=3) + checks(2, 3),

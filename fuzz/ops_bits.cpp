@@ -187,3 +187,100 @@ void program::power_mod() {
 }
 
 }  // namespace fuzz
+
+namespace fuzz {
+
+// Counts of any width. Variant 0: operand >> a count beyond its bit length
+// (2^32 + k, 2^64 - 1 - k, or 128 bits), which gives 0 or -1; 1: operand
+// << such a count, zero for a zero operand and else std::length_error
+// (nothing changed) when the result would reach 2^64 bits, skipped below;
+// 2: pow(operand, e) for a small e of a type a byte picks (up to 128 bits),
+// against GMP, or for a huge e: immediate for 0, 1 and -1, else
+// std::length_error where the power reaches 2^64 bits; 3: a negative count
+// of any signed type, std::domain_error for <<=, >>= and pow.
+void program::wide_count() {
+    const uint8_t k = in_.byte();
+    const arbitrary& x = x_[b_];
+    const mpz_class& m = m_[b_];
+    const std::size_t bits = x.bit_length();
+    const uint64_t huge = (k & 0x80) ? UINT64_MAX - (k & 0x3F) : (uint64_t{1} << 32) + (k & 0x3F);
+    note_int("k", k);
+    const auto result_of_huge_left = [&](auto count, bool reaches_2_64) {
+        if (m == 0) {
+            put(a_, x << count, 0);
+        } else if (reaches_2_64) {
+            expect_throws<std::length_error>([&] { (void)(x << count); },
+                                             "a shift to 2^64 bits or more throws length_error");
+        }
+    };
+    if (variant_ == 0 || variant_ == 1) {
+#ifdef ARBITRARY_HAS_INT128
+        if (k & 0x40) {
+            const arbitrary_detail::uint128 count = (arbitrary_detail::uint128{1} << 64) + k;
+            if (variant_ == 0) {
+                put(a_, x >> count, sgn(m) < 0 ? -1 : 0);
+            } else {
+                result_of_huge_left(count, true);
+            }
+            expect_unchanged("a shift changed its operand", a_);
+            return;
+        }
+#endif
+        if (variant_ == 0) {
+            put(a_, x >> huge, sgn(m) < 0 ? -1 : 0);
+        } else {
+            result_of_huge_left(huge, huge > UINT64_MAX - bits);
+        }
+        expect_unchanged("a shift changed its operand", a_);
+        return;
+    }
+    if (variant_ == 3) {
+        with_integer(in_.byte(), [&](auto v, const mpz_class& n) {
+            if (n >= 0) return;
+            arbitrary& r = x_[a_];
+            expect_throws<std::domain_error>([&] { r <<= v; }, "<<= a negative count throws");
+            expect_throws<std::domain_error>([&] { r >>= v; }, ">>= a negative count throws");
+            expect_throws<std::domain_error>([&] { (void)pow(r, v); },
+                                             "pow with a negative exponent throws");
+        });
+        return;
+    }
+    // pow: small exponents of any type, or a huge one.
+    if (k & 0x80) {
+        const bool unit = m == 0 || m == 1 || m == -1;
+        if (unit) {
+            const mpz_class want = m == 0 ? 0 : (m == -1 && (huge & 1) ? -1 : 1);
+            put(a_, pow(x, huge), want);
+        } else if (bits >= 2 && (bits - 1) > (UINT64_MAX - 1) / huge) {
+            expect_throws<std::length_error>([&] { (void)pow(x, huge); },
+                                             "a power of 2^64 bits or more throws length_error");
+        }
+        expect_unchanged("pow changed its base", a_);
+        return;
+    }
+    const unsigned e = k % 40;
+    if (bits * e / 16 + 2 > kMaxLimbs) return;
+    mpz_class want;
+    mpz_pow_ui(want.get_mpz_t(), m.get_mpz_t(), e);
+    arbitrary result;
+    switch ((k >> 5) & 3) {
+        case 0:
+            result = pow(x, static_cast<uint8_t>(e));
+            break;
+        case 1:
+            result = pow(x, static_cast<std::size_t>(e));
+            break;
+#ifdef ARBITRARY_HAS_INT128
+        case 2:
+            result = pow(x, static_cast<arbitrary_detail::uint128>(e));
+            break;
+#endif
+        default:
+            result = pow(x, static_cast<long long>(e));
+            break;
+    }
+    expect_unchanged("pow changed its base", a_);
+    put(a_, std::move(result), want);
+}
+
+}  // namespace fuzz

@@ -1,5 +1,6 @@
 // Fuzz operations: the comparisons with numbers, ints and integers of every
 // width on either side, and stream output with the stream's format flags.
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <ios>
@@ -101,6 +102,79 @@ void program::print() {
         fail("stream output", a_);
     }
     expect(same_fields(x_[a_], before_[a_]), "printing changed the number", a_);
+}
+
+}  // namespace fuzz
+
+namespace fuzz {
+
+// The receiver under std::hex or std::oct (a format byte: the base, then
+// showbase, uppercase, showpos and the adjustment; a width byte): a sign for
+// a negative value, "0x" ("0X") or "0" under showbase for a value not zero,
+// the magnitude's digits, the fill after the sign and "0x" under internal;
+// then the value with its prefix, read back into the remainder slot in
+// that base (variant bit 0) or with the base field cleared, so that the
+// prefix picks the base.
+void program::print_base() {
+    const uint8_t format = in_.byte();
+    const std::size_t width = in_.byte() % 48;
+    const bool hex = (format & 1) == 0;
+    const bool showbase = format & 2, upper = format & 4, showpos = format & 8;
+    static const std::ios_base::fmtflags adjustments[] = {std::ios_base::fmtflags(),
+                                                          std::ios_base::left, std::ios_base::right,
+                                                          std::ios_base::internal};
+    const std::ios_base::fmtflags adjust = adjustments[(format >> 4) & 3];
+    note_int("format", format);
+    note_int("width", static_cast<int64_t>(width));
+    const std::ios_base::fmtflags flags =
+        (hex ? std::ios_base::hex : std::ios_base::oct) | adjust |
+        (showbase ? std::ios_base::showbase : std::ios_base::fmtflags()) |
+        (upper ? std::ios_base::uppercase : std::ios_base::fmtflags()) |
+        (showpos ? std::ios_base::showpos : std::ios_base::fmtflags());
+    const mpz_class& m = m_[a_];
+    std::string digits = mpz_class(abs(m)).get_str(hex ? 16 : 8);
+    if (upper) {
+        for (char& c : digits)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    std::string prefix = sgn(m) < 0 ? "-" : "";
+    std::string inner;
+    if (showbase && m != 0) {
+        if (hex) prefix += upper ? "0X" : "0x";
+        if (!hex) inner = "0";
+    }
+    inner += digits;
+    const std::size_t length = prefix.size() + inner.size();
+    const std::string pad(width > length ? width - length : 0, '*');
+    const std::string want = adjust == std::ios_base::left       ? prefix + inner + pad
+                             : adjust == std::ios_base::internal ? prefix + pad + inner
+                                                                 : pad + prefix + inner;
+    std::ostringstream s;
+    s.flags(flags);
+    s.fill('*');
+    s.width(static_cast<std::streamsize>(width));
+    s << x_[a_] << '|';
+    if (s.str() != want + "|") {
+        detail_ += "wrote \"" + s.str() + "\" want \"" + want + "|\"";
+        fail("stream output in a base", a_);
+    }
+    expect_unchanged("printing changed a number");
+
+    const bool same_base = variant_ & 1;
+    const std::string prefixed = (sgn(m) < 0 ? "-" : "") +
+                                 std::string(m == 0 ? ""
+                                             : hex  ? (upper ? "0X" : "0x")
+                                                    : "0") +
+                                 digits;
+    std::istringstream in(prefixed + " ");
+    in.setf(same_base ? (hex ? std::ios_base::hex : std::ios_base::oct) : std::ios_base::fmtflags(),
+            std::ios_base::basefield);
+    in >> x_[c_];
+    detail_ += "read \"" + prefixed + "\" ";
+    expect(!in.fail() && in.get() == ' ', "the text written reads back up to its end", c_);
+    expect(shapes::normalized(x_[c_]), "a number read is normalized", c_);
+    expect_unchanged("reading changed another number", c_);
+    m_[c_] = m;
 }
 
 }  // namespace fuzz

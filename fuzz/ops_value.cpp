@@ -38,15 +38,22 @@ void program::binary() {
 // % by bits 5..7), 6 construction from n, 7 assignment of n.
 void program::binary_int() {
     const uint8_t how = in_.byte();
+    with_integer(in_.byte(), [&](auto v, const mpz_class& n) { binary_integer(how, v, n); });
+}
+
+// The steps of binary_int for an integer v of any type T.
+template <class T>
+void program::binary_integer(uint8_t how, T v, const mpz_class& n) {
     const unsigned kind = how & 7;
     const bool int_left = how & 8;
     const bool temporary = how & 16;
-    with_integer(in_.byte(), [&](auto v, const mpz_class& n) {
+    const std::size_t limbs_of_v = 1 + sizeof(T) / 2;  // with a carry
+    {
         if (int_left && kind < 5) detail_ += "(n on the left) ";
         if (kind < 5) {
             detail_ += binary_names[kind];
             const arbitrary& x = x_[b_];
-            if (widened_size(x) + 5 > kMaxLimbs) return;
+            if (widened_size(x) + limbs_of_v > kMaxLimbs) return;
             const mpz_class& left = int_left ? n : m_[b_];
             const mpz_class& right = int_left ? m_[b_] : n;
             const auto run = [&] {
@@ -67,7 +74,7 @@ void program::binary_int() {
             detail_ += binary_names[which];
             detail_ += '=';
             arbitrary& x = x_[a_];
-            if (widened_size(x) + 5 > kMaxLimbs) return;
+            if (widened_size(x) + limbs_of_v > kMaxLimbs) return;
             if (which >= 3 && n == 0) {
                 expect_throws<std::domain_error>([&] { which == 3 ? x /= v : x %= v; },
                                                  "division by zero throws");
@@ -110,7 +117,7 @@ void program::binary_int() {
             }
             m_[a_] = n;
         }
-    });
+    }
 }
 
 // receiver := -operand, +operand, abs(operand), -(a temporary copy).
@@ -168,6 +175,71 @@ void program::move() {
     // receiver's flag.
     expect(x.limbs == before_[b_].limbs, "a move takes the source's limbs", a_);
     m_[a_] = value;
+}
+
+}  // namespace fuzz
+
+namespace fuzz {
+
+// binary_int's steps with a 128-bit integer n (signed for variant bit 0),
+// then every comparison of the operand with n on either side, and the
+// operand's fits<T>() and explicit casts for both 128-bit types (exact, or
+// std::range_error with nothing changed).
+void program::int128() {
+#ifdef ARBITRARY_HAS_INT128
+    using arbitrary_detail::int128;
+    using arbitrary_detail::uint128;
+    const uint8_t how = in_.byte();
+    const uint128 u = in_.any_u128();
+    const auto steps = [&](auto v, const mpz_class& n) {
+        detail_ += "n=" + n.get_str() + " ";
+        binary_integer(how, v, n);
+        const arbitrary& x = x_[b_];
+        const int c = cmp(m_[b_], n);
+        expect((x == v) == (c == 0) && (v == x) == (c == 0), "x == n, n == x", b_);
+        expect((x != v) == (c != 0) && (v != x) == (c != 0), "x != n, n != x", b_);
+        expect((x < v) == (c < 0) && (v > x) == (c < 0), "x < n, n > x", b_);
+        expect((x > v) == (c > 0) && (v < x) == (c > 0), "x > n, n < x", b_);
+        expect((x <= v) == (c <= 0) && (v >= x) == (c <= 0), "x <= n, n >= x", b_);
+        expect((x >= v) == (c >= 0) && (v <= x) == (c >= 0), "x >= n, n <= x", b_);
+        const mpz_class& m = m_[b_];
+        const mpz_class p127 = mpz_class(1) << 127;
+        const bool in_signed = m >= -p127 && m < p127;
+        const bool in_unsigned = m >= 0 && m < (p127 << 1);
+        expect(x.fits<int128>() == in_signed, "fits<__int128>", b_);
+        expect(x.fits<uint128>() == in_unsigned, "fits<unsigned __int128>", b_);
+        // A cast only reads (binary_integer may have changed the receiver
+        // before, so the slots are not compared with the step's start).
+        const arbitrary before = x;
+        const auto range_error = [&](auto cast) {
+            try {
+                cast();
+            } catch (const std::range_error&) {
+                return same_fields(x, before);
+            }
+            return false;
+        };
+        if (in_signed) {
+            expect(shapes::from_i128(static_cast<int128>(x)) == m, "operator __int128", b_);
+        } else {
+            expect(range_error([&] { (void)static_cast<int128>(x); }),
+                   "operator __int128 out of range throws and changes nothing", b_);
+        }
+        if (in_unsigned) {
+            expect(shapes::from_u128(static_cast<uint128>(x)) == m, "operator unsigned __int128",
+                   b_);
+        } else {
+            expect(range_error([&] { (void)static_cast<uint128>(x); }),
+                   "operator unsigned __int128 out of range throws and changes nothing", b_);
+        }
+    };
+    if (variant_ & 1) {
+        const int128 v = static_cast<int128>(u);
+        steps(v, shapes::from_i128(v));
+    } else {
+        steps(u, shapes::from_u128(u));
+    }
+#endif
 }
 
 }  // namespace fuzz
