@@ -145,12 +145,13 @@ constexpr magnitude_type<T> max_magnitude() {
         return static_cast<M>(static_cast<T>(~T(0)));
     }
 }
-// m, or UINT64_MAX when m is larger: a count or an exponent beyond 64 bits
-// acts as UINT64_MAX does wherever the library takes one.
+// m, or for a larger m the greatest 64-bit word of its parity: a count or an
+// exponent beyond 64 bits acts as that one does wherever the library takes
+// one (past every bit length, and -1 to it keeps its sign).
 template <class M>
 constexpr uint64_t saturated_u64(M m) {
     if constexpr (sizeof(M) > 8) {
-        if (m > M{UINT64_MAX}) return UINT64_MAX;
+        if (m > M{UINT64_MAX}) return UINT64_MAX - 1 + static_cast<uint64_t>(m & 1);
     }
     return static_cast<uint64_t>(m);
 }
@@ -995,7 +996,7 @@ arbitrary::operator T() const {
 namespace arbitrary_detail {
 // The shifts and pow for a count already checked, and the check: a count
 // (or exponent) of any integer type, std::domain_error when negative, one
-// beyond 64 bits taken as UINT64_MAX (no number has that many bits).
+// beyond 64 bits taken as saturated_u64 takes it.
 arbitrary shift_left(const arbitrary& x, uint64_t count);
 arbitrary shift_right(const arbitrary& x, uint64_t count);
 arbitrary power(const arbitrary& base, uint64_t exponent);
@@ -1037,9 +1038,8 @@ arbitrary iroot(const arbitrary& x, T n) {
     // A degree beyond 64 bits acts as the greatest 64-bit one of its parity:
     // past every bit length, so the root is 0 or 1 in magnitude, and an even
     // one of a negative number is refused.
-    const auto m = arbitrary_detail::magnitude(n);
-    const uint64_t d = arbitrary_detail::saturated_u64(m);
-    return arbitrary_detail::root(x, d == UINT64_MAX && m % 2 == 0 ? UINT64_MAX - 1 : d);
+    return arbitrary_detail::root(x,
+                                  arbitrary_detail::saturated_u64(arbitrary_detail::magnitude(n)));
 }
 
 #endif

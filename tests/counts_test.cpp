@@ -220,6 +220,10 @@ TEST(Counts, ZeroOneAndMinusOneToAnyPower) {
     using arbitrary_detail::uint128;
     EXPECT_EQ(pow(arbitrary(-1), (uint128{1} << 100) + 1), -1);
     EXPECT_EQ(pow(arbitrary(0), uint128{1} << 100), 0);
+    // An even exponent beyond 64 bits stays even.
+    EXPECT_EQ(pow(arbitrary(-1), uint128{1} << 100), 1);
+    EXPECT_EQ(pow(arbitrary(-1), ~uint128{0} - 1), 1);
+    EXPECT_EQ(pow(arbitrary(-1), ~uint128{0}), -1);
 #endif
 }
 
