@@ -4,9 +4,10 @@
 // the transform; products and squares apart) it times an n-by-n product with
 // the threshold at n (the upper algorithm at the top, the tuned ones below)
 // and at n + 1 (the lower one), over a range of n, best of several samples
-// each. The threshold is the least n from which the upper algorithm wins at
-// least 80% of the sizes scanned (the transform's cost steps at powers of
-// two, so single sizes may go either way). Steps are tuned bottom up, each
+// each. The threshold is the least n at which the upper algorithm wins at
+// the size and the three scanned after it and at least 80% of all the sizes
+// from it on (the transform's cost steps at 2^k and 3 * 2^k, so single sizes
+// may go either way). Steps are tuned bottom up, each
 // with the ones below it already set. Prints every size's two times and the
 // line for number/word/mul.cpp.
 //
@@ -93,8 +94,11 @@ std::size_t tune(const char* name, words::mul_thresholds& t,
     for (std::size_t i = 0; i < scan.size(); ++i) {
         const auto wins =
             std::count(upper_wins.begin() + static_cast<std::ptrdiff_t>(i), upper_wins.end(), true);
-        if (upper_wins[i] &&
-            static_cast<double>(wins) >= 0.8 * static_cast<double>(scan.size() - i)) {
+        const bool next_ones = std::all_of(
+            upper_wins.begin() + static_cast<std::ptrdiff_t>(i),
+            upper_wins.begin() + static_cast<std::ptrdiff_t>(std::min(i + 4, scan.size())),
+            [](bool w) { return w; });
+        if (next_ones && static_cast<double>(wins) >= 0.8 * static_cast<double>(scan.size() - i)) {
             found = scan[i];
             break;
         }

@@ -18,14 +18,13 @@ namespace words {
 namespace {
 
 // From `arbitrary_tune_mul` (bench/tune_mul.cpp) on this machine, pinned to
-// one core (README, Performance): the least sizes from which each algorithm
-// beats the one below it at 80% of the sizes scanned, the middle where two
-// runs differed. The transform's cost steps at 2^k and 3 * 2^k words, so
-// Toom-3 still wins just past some steps above it. With the AVX-512
-// butterflies the transform overtakes Toom-3 three times sooner; the portable
-// set was measured with them off.
-constexpr mul_thresholds tuned_portable = {28, 230, 1398, 64, 373, 1398};
-constexpr mul_thresholds tuned_avx512 = {28, 186, 440, 64, 323, 727};
+// one core (README, Performance): the least sizes at which each algorithm
+// beats the one below it there, at the next three sizes scanned and at 80%
+// of all from there on; the middle where two runs differed. The transform's cost steps at 2^k and 3
+// * 2^k words, so Toom-3 still wins just past some steps above it. With the AVX-512 butterflies the
+// transform overtakes Toom-3 twice as soon; the portable set was measured with them off.
+constexpr mul_thresholds tuned_portable = {30, 186, 1398, 64, 372, 1398};
+constexpr mul_thresholds tuned_avx512 = {29, 186, 647, 64, 373, 699};
 
 const mul_thresholds& tuned() {
     static const mul_thresholds t = ntt_vectors_supported() ? tuned_avx512 : tuned_portable;
