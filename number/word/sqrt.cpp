@@ -30,15 +30,21 @@ std::size_t scratch_words(std::size_t n) {
     return (h + 1) + (below > level ? below : level);
 }
 
-// s[0..n) = floor(sqrt(a[0..2n))), r[0..n+1) = a - s^2 (at most 2s);
-// a[2n-1] >= 2^62; t has scratch_words(n) words; s, r, a and t disjoint.
+// s[0..n) = floor(sqrt(a[0..2n))), r[0..n+1) = a - s^2 (at most 2s), or the
+// root alone when r is null; a[2n-1] >= 2^62; t has scratch_words(n) words;
+// s, r, a and t disjoint.
 // With b = 2^(64l), l = floor(n/2), a = A*b^2 + a1*b + a0 (A the top 2(n-l)
 // words): (s', r') the root and rest of A, s' >= b/2 since A is normalized;
 // (q, u) = divrem(r'*b + a1, 2s'); then s = s'*b + q is the root or one above
 // it, and r = u*b + a0 - q^2 < 0 says which (one correction).
 void root_rest(word64* s, word64* r, const word64* a, std::size_t n, word64* t) {
     if (n == 1) {
-        s[0] = sqrtrem_2(r[1], r[0], a[1], a[0]);
+        word64 r1, r0;
+        s[0] = sqrtrem_2(r1, r0, a[1], a[0]);
+        if (r != nullptr) {
+            r[0] = r0;
+            r[1] = r1;
+        }
         return;
     }
     const std::size_t l = n / 2, h = n - l;
@@ -63,6 +69,15 @@ void root_rest(word64* s, word64* r, const word64* a, std::size_t n, word64* t) 
     assert(q[l + 1] == 0 && q[l] <= 1);
     copy(s, q, l);
     word64 s_top = add_1(s + l, s + l, h, q[l]);
+    if (r == nullptr) {
+        // The root alone: q <= b, so q^2 <= q*b <= u*b when u >= q, and then
+        // the rest u*b + a0 - q^2 is not negative without the square.
+        const std::size_t un = significant(u, h + 1), qn = significant(q, l + 1);
+        if (un > qn || (un == qn && compare(u, q, un) >= 0)) {
+            assert(s_top == 0);
+            return;
+        }
+    }
     copy(w, a, l);
     copy(w + l, u, h + 1);
     w[n + 1] = 0;
@@ -78,7 +93,7 @@ void root_rest(word64* s, word64* r, const word64* a, std::size_t n, word64* t) 
     }
     assert(s_top == 0 && w[n + 1] == 0);
     (void)s_top;
-    copy(r, w, n + 1);
+    if (r != nullptr) copy(r, w, n + 1);
 }
 
 }  // namespace
@@ -129,18 +144,16 @@ void sqrt(word64* s, const word64* a, std::size_t n) {
     for (word64 top = a[n - 1]; top >> 63 == 0; top <<= 1)
         ++zeros;
     const unsigned shift = zeros & ~1u;
-    const std::unique_ptr<word64[]> block(
-        new word64[2 * half + half + half + 1 + scratch_words(half)]);
+    const std::unique_ptr<word64[]> block(new word64[2 * half + half + scratch_words(half)]);
     word64* const x = block.get();
     word64* const root = x + 2 * half;
-    word64* const rest = root + half;
-    word64* const t = rest + half + 1;
+    word64* const t = root + half;
     x[0] = 0;
     if (shift == 0)
         copy(x + pad, a, n);
     else
         lshift(x + pad, a, n, shift);
-    root_rest(root, rest, x, half, t);
+    root_rest(root, nullptr, x, half, t);
     const unsigned scale = 32 * static_cast<unsigned>(pad) + shift / 2;
     if (scale == 0)
         copy(s, root, half);
