@@ -415,7 +415,10 @@ public:
     // x | 2^n, x & ~2^n, x ^ 2^n; returns the receiver, normalized. A
     // changed bit adds or subtracts 2^n: a carry or borrow runs from n's limb
     // only as far as it goes, and storage grows only for a bit beyond the
-    // top. A failure to get memory leaves the receiver as it was.
+    // top. A failure to get memory leaves the receiver as it was, and so
+    // does std::length_error, thrown before anything is allocated for a
+    // result of more bits than a number can have (set_bit(SIZE_MAX) of a
+    // number >= 0).
     arbitrary& set_bit(std::size_t n);
     arbitrary& clear_bit(std::size_t n);
     arbitrary& flip_bit(std::size_t n);

@@ -187,6 +187,21 @@ TEST(SingleBits, Table) {
     arbitrary m(-1);
     m.clear_bit(1000000);
     EXPECT_EQ(m, -(arbitrary(1) << 1000000) - 1);
+    // A bit past what a number can hold: std::length_error before anything
+    // is allocated where the change needs it, nothing to do where it does not.
+    const std::size_t last = SIZE_MAX;
+    for (const arbitrary& v : {arbitrary(5), limbs_of(mpz_class(1) << 100), arbitrary(0)}) {
+        arbitrary y(v), z(-v - 1);
+        EXPECT_THROW(y.set_bit(last), std::length_error) << describe(v);
+        EXPECT_THROW(z.clear_bit(last), std::length_error) << describe(z);
+        EXPECT_THROW(y.flip_bit(last), std::length_error) << describe(v);
+        EXPECT_EQ(y, v);
+        EXPECT_EQ(z, -v - 1);
+        EXPECT_EQ(y.clear_bit(last), v);
+        EXPECT_EQ(z.set_bit(last), -v - 1);
+        EXPECT_FALSE(y.test_bit(last));
+        EXPECT_TRUE(z.test_bit(last));
+    }
     // Chained, as the members return the receiver.
     arbitrary x;
     x.set_bit(0).set_bit(100).flip_bit(0).clear_bit(7);

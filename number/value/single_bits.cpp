@@ -75,6 +75,10 @@ arbitrary& put_bit(arbitrary& x, std::size_t n, bool one) {
         x.normalize();
         return x;
     }
+    // Only a change above the top (a set bit of x >= 0, a cleared one of
+    // x < 0) can reach this far, and it makes n + 1 bits.
+    if (n >= magnitude::storable_bits())
+        throw std::length_error("arbitrary: a bit change whose result cannot be stored");
     const std::size_t i = n / limb_bits;
     const uint16_t bit = static_cast<uint16_t>(1u << (n % limb_bits));
     if (!negative) {
