@@ -75,8 +75,8 @@ arbitrary& put_bit(arbitrary& x, std::size_t n, bool one) {
         x.normalize();
         return x;
     }
-    // Only a change above the top (a set bit of x >= 0, a cleared one of
-    // x < 0) can reach this far, and it makes n + 1 bits.
+    // A change at n >= storable_bits() lies above the top (a set bit of
+    // x >= 0, a cleared one of x < 0) and makes n + 1 bits.
     if (n >= magnitude::storable_bits())
         throw std::length_error("arbitrary: a bit change whose result cannot be stored");
     const std::size_t i = n / limb_bits;
