@@ -439,6 +439,34 @@ std::vector<fault_case> value_word_cases() {
     return cases;
 }
 
+// Roots, the square test, inverses and floor division of every two shapes,
+// each result assigned to the remainder slot: iroot on both paths (an
+// estimated root, Newton's iteration on the long shapes), inverses where
+// they exist (the caller forces half gcds from four words), powmod with a
+// negative exponent, floor_div and floor_mod by every non-zero divisor.
+std::vector<fault_case> vocabulary_value_cases() {
+    std::vector<fault_case> cases;
+    const auto pair = [&](const std::string& name, const maker& make, const mpz_class& divisor) {
+        cases.push_back({name + ": iroot 3", make, [](numbers& s) { s.r = iroot(s.a, 3); }});
+        cases.push_back({name + ": iroot 4", make, [](numbers& s) { s.r = iroot(abs(s.a), 4); }});
+        cases.push_back({name + ": is_square", make,
+                         [](numbers& s) { s.word = is_square(s.a * s.a) + is_square(s.a); }});
+        if (divisor == 0) return;
+        cases.push_back(
+            {name + ": floor_div", make, [](numbers& s) { s.r = floor_div(s.a, s.b); }});
+        cases.push_back(
+            {name + ": floor_mod", make, [](numbers& s) { s.r = floor_mod(s.a, s.b); }});
+        const mpz_class a = value_of(make().a);
+        if (gcd(a, divisor) != 1) return;
+        cases.push_back({name + ": invmod", make, [](numbers& s) { s.r = invmod(s.a, s.b); }});
+        if (abs(divisor) < 2) return;
+        cases.push_back({name + ": powmod, negative exponent", make,
+                         [](numbers& s) { s.r = powmod(s.a, -3, abs(s.b)); }});
+    };
+    for_every_shape(pair, [](const std::string&, const maker&, const mpz_class&) {});
+    return cases;
+}
+
 // Text in every way and base, and gcd, with the divide-and-conquer
 // conversions and the half gcd reached on these short operands (leaves of one
 // chunk and one word, half gcds from four words; the caller sets them): a
@@ -588,6 +616,13 @@ TEST(FailingAllocation, TextAndGcdKeepEveryValue) {
     const shapes::scoped_threshold half(words::half_gcd_threshold(), 4);
     const shapes::scoped_threshold base(words::half_gcd_base_threshold(), 4);
     EXPECT_GT(run_all(text_and_gcd_cases(), failing_allocation_kind), 0)
+        << "no allocation was ever failed";
+}
+
+TEST(FailingAllocation, RootsInversesAndFloorDivisionKeepEveryValue) {
+    const shapes::scoped_threshold half(words::half_gcd_threshold(), 4);
+    const shapes::scoped_threshold base(words::half_gcd_base_threshold(), 4);
+    EXPECT_GT(run_all(vocabulary_value_cases(), failing_allocation_kind), 0)
         << "no allocation was ever failed";
 }
 
