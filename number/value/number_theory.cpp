@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <new>
+#include <numeric>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -90,7 +91,9 @@ arbitrary isqrt(const arbitrary& x) {
 
 arbitrary gcd(const arbitrary& a, const arbitrary& b) {
     // On 64-bit words: Lehmer's double-word steps, half gcds above a
-    // threshold (number/word/gcd.h).
+    // threshold (number/word/gcd.h); two words' magnitudes by Euclid alone.
+    uint64_t u = 0, v = 0;
+    if (a.magnitude_u64(u) && b.magnitude_u64(v)) return arbitrary(std::gcd(u, v));
     const magnitude::view ma(a);
     const magnitude::view mb(b);
     const std::vector<words::word64> x = magnitude::to_words(ma.data(), ma.size());

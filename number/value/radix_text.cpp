@@ -123,13 +123,26 @@ std::string to_string(const arbitrary& x, int base) {
         if (m.negative()) *--first = '-';
         return std::string(first, end);
     }
-    // Any other base: by divide and conquer on 64-bit words (number/word/radix.h).
-    const std::vector<words::word64> w = magnitude::to_words(m.data(), m.size());
-    std::string buffer(words::digits_for_words(w.size(), b) + 1, '0');
-    char* const end = &buffer[0] + buffer.size();
-    char* first = words::to_digits(end, w.data(), w.size(), b);
+    // Any other base: by divide and conquer on 64-bit words (number/word/radix.h),
+    // written at the end of the string that is returned, then moved to its
+    // front; the words of a short number on the stack.
+    const std::size_t n = (m.size() + 3) / 4;
+    std::vector<words::word64> long_words;
+    words::word64 short_words[16] = {};
+    words::word64* w = short_words;
+    if (n > 16) {
+        long_words = magnitude::to_words(m.data(), m.size());
+        w = long_words.data();
+    } else {
+        for (std::size_t i = 0; i < m.size(); ++i)
+            w[i / 4] |= static_cast<words::word64>(m.data()[i]) << (16 * (i % 4));
+    }
+    std::string text(words::digits_for_words(n, b) + 1, '0');
+    char* const end = &text[0] + text.size();
+    char* first = words::to_digits(end, w, n, b);
     if (m.negative()) *--first = '-';
-    return std::string(first, end);
+    text.erase(0, static_cast<std::size_t>(first - &text[0]));
+    return text;
 }
 
 std::from_chars_result from_chars(const char* first, const char* last, arbitrary& value, int base) {

@@ -47,6 +47,33 @@ top_bits bits_at(const word64* x, std::size_t n, std::size_t p) {
     return r;
 }
 
+// The length up to which Lehmer's steps are simulated on the top word alone
+// (about 31 bits a pass over the words, each simulated step on single
+// words) rather than the top two (62 bits a pass, steps on double words):
+// best of 7 on random pairs, one word 740 ns against 1.07 us at 100 digits
+// (6 words), 2.78 against 3.31 us at 300, 15.0 against 15.6 us at 1,000 (52
+// words), but 107 against 85 us at 3,000 (156 words).
+constexpr std::size_t narrow_words = 64;
+
+// floor(a / b) and the rest, for b != 0. Most quotients of Euclid's
+// algorithm are small (1 for 42% of them, below 8 for 83%): those by
+// subtraction, the rest by one division (a 64-bit one where a fits).
+template <class V>
+inline V quotient(V a, V b, V& rest) {
+    V q = 0;
+    for (; q < 8 && a >= b; ++q)
+        a -= b;
+    if (a >= b) {
+        const V more = (a >> 32 >> 32) == 0
+                           ? static_cast<V>(static_cast<word64>(a) / static_cast<word64>(b))
+                           : a / b;
+        q += more;
+        a -= more * b;
+    }
+    rest = a;
+    return q;
+}
+
 // The steps of Euclid's algorithm on the top bits a1 >= a2 of X >= Y (taken
 // at the same bit position) that are steps on X, Y themselves, by
 // Jebelean's condition on the remainders r and the cofactors t. Remainder i
@@ -64,28 +91,37 @@ struct lehmer_steps {
 };
 
 // With `trail`, every state that passes from index 1 on is appended to it.
-lehmer_steps simulate(top_bits a1, top_bits a2, std::vector<lehmer_steps>* trail = nullptr) {
+// c = a + q*b if it fits a word, else false (q*b < 2^128 from words).
+template <class V>
+inline bool next_cofactor(word64 a, V q, word64 b, word64& c) {
+    if ((q >> 32 >> 32) != 0) return b == 0 && (c = a, true);
+    word64 lo;
+    const word64 hi = mul_wide(static_cast<word64>(q), b, lo);
+    c = lo + a;
+    return hi == 0 && c >= lo;
+}
+
+// V is top_bits (the top two words) or, for short numbers, where its steps
+// cost less, one word.
+template <class V = top_bits>
+lehmer_steps simulate(V a1, V a2, std::vector<lehmer_steps>* trail = nullptr) {
     assert(a1 >= a2);
     lehmer_steps valid{0, 1, 0, 0, 1};
     std::size_t i = 0;
-    top_bits sp = 1, tp = 0, sc = 0, tc = 1;
-    top_bits r_prev = a1, r_cur = a2;
+    // Cofactors on words: a state whose |t| needs more cannot pass.
+    word64 sp = 1, tp = 0, sc = 0, tc = 1;
+    V r_prev = a1, r_cur = a2;
     for (;;) {
         // State i holds true remainders when r_i >= |t_i| and
         // r_(i-1) - r_i >= |t_i - t_(i-1)| = |t_i| + |t_(i-1)|.
-        if (r_cur < tc || r_prev - r_cur < tp + tc) break;
-        valid = lehmer_steps{i, static_cast<word64>(sp), static_cast<word64>(tp),
-                             static_cast<word64>(sc), static_cast<word64>(tc)};
+        if (r_cur < tc || r_prev - r_cur < static_cast<V>(tp) + tc) break;
+        valid = lehmer_steps{i, sp, tp, sc, tc};
         if (trail != nullptr && i > 0) trail->push_back(valid);
-        // r_cur >= tc >= 1: the division is defined. Most quotients are 1.
-        top_bits q = 1;
-        if (r_prev - r_cur >= r_cur) {
-            q = (r_prev >> 32 >> 32) == 0 ? static_cast<top_bits>(static_cast<word64>(r_prev) /
-                                                                  static_cast<word64>(r_cur))
-                                          : r_prev / r_cur;
-        }
-        const top_bits r_next = r_prev - q * r_cur;
-        const top_bits sn = sp + q * sc, tn = tp + q * tc;
+        // r_cur >= tc >= 1: the division is defined.
+        V r_next;
+        const V q = quotient(r_prev, r_cur, r_next);
+        word64 sn, tn;
+        if (!next_cofactor(tp, q, tc, tn) || !next_cofactor(sp, q, sc, sn)) break;
         sp = sc;
         tp = tc;
         sc = sn;
@@ -119,22 +155,35 @@ void remainder_from(word64* z, const word64* x, const word64* y, std::size_t n, 
 }
 
 // gcd of two numbers of at most two words.
-top_bits small_gcd(top_bits a, top_bits b) {
-    while (b != 0) {
-        if ((a >> 32 >> 32) == 0) {
-            word64 u = static_cast<word64>(a), v = static_cast<word64>(b);
-            while (v != 0) {
-                const word64 r = u % v;
-                u = v;
-                v = r;
-            }
-            return u;
-        }
-        const top_bits r = a % b;
-        a = b;
-        b = r;
+unsigned trailing_zeros(top_bits v) {
+    assert(v != 0);
+    unsigned n = 0;
+    if (static_cast<word64>(v) == 0) {
+        v = v >> 32 >> 32;
+        n = 64;
     }
-    return a;
+    word64 low = static_cast<word64>(v);
+#if defined(__GNUC__) || defined(__clang__)
+    return n + static_cast<unsigned>(__builtin_ctzll(low));
+#else
+    for (; (low & 1) == 0; low >>= 1)
+        ++n;
+    return n;
+#endif
+}
+
+// Binary: halvings and differences, cheaper than divisions at this width.
+top_bits small_gcd(top_bits a, top_bits b) {
+    if (a == 0) return b;
+    if (b == 0) return a;
+    const unsigned shift = trailing_zeros(a | b);
+    a = a >> trailing_zeros(a);
+    do {
+        b = b >> trailing_zeros(b);
+        if (a > b) std::swap(a, b);
+        b -= a;  // a, b odd: b even
+    } while (b != 0);
+    return a << shift;
 }
 
 // ---- magnitudes and matrices for the half gcd ----
@@ -429,63 +478,30 @@ reduction half_gcd(const nat& a, const nat& b) {
     return s;
 }
 
-}  // namespace
-
-// Defaults from bench/tune_text_gcd.cpp on this machine (random operands,
-// the word product with Karatsuba and Toom-3): half gcds of the top two
-// thirds are level with Lehmer's steps at 1,000 words (19,000 digits) and
-// ahead from there (9% at 1,500 words, 28% at 3,000, 47% at 6,000); inside a
-// half gcd the recursion pays from 100 words (100 to 400 within 5%, 800 and
-// Lehmer's steps alone slower by 10% to 2.4 times).
-std::size_t& half_gcd_threshold() {
-    static std::size_t threshold = 1000;
-    return threshold;
-}
-
-std::size_t& half_gcd_base_threshold() {
-    static std::size_t threshold = 100;
-    return threshold;
-}
-
-std::size_t gcd(word64* g, const word64* x0, std::size_t xn, const word64* y0, std::size_t yn) {
-    xn = significant(x0, xn);
-    yn = significant(y0, yn);
-    nat x(x0, x0 + xn), y(y0, y0 + yn);
-    if (order(x, y) < 0) x.swap(y);
-    // x >= y. Half gcds while x is long: each on the top two thirds of the
-    // words, which it reduces by about a third.
-    while (!y.empty() && x.size() >= half_gcd_threshold()) {
-        const std::size_t p = x.size() / 3;
-        nat b = high_words(y, p);
-        if (!b.empty()) {
-            const reduction r = half_gcd(high_words(x, p), b);
-            if (!is_identity(r.M)) {
-                std::pair<nat, nat> xy = lift(r.M, r.x, r.y, x, y, p);
-                x = std::move(xy.first);
-                y = std::move(xy.second);
-                continue;
-            }
-        }
-        std::pair<nat, nat> rq = remainder_and_quotient(x, y);
-        x = std::move(y);
-        y = std::move(rq.first);
-    }
-    // Lehmer's steps in place: x, y and the next pair in buffers of the
-    // length x has now, and the quotient of a division step.
-    std::size_t n = x.size();
-    std::size_t m = y.size();
+// g[0..return) = gcd(x, y) by Lehmer's steps alone, for x[0..xn) >= y[0..yn),
+// both trimmed; g holds xn words (at least 1). x, y, the next pair and the
+// quotient of a division step in one block of 5 xn words.
+std::size_t lehmer_gcd(word64* g, const word64* x, std::size_t xn, const word64* y,
+                       std::size_t yn) {
+    std::size_t n = xn;
+    std::size_t m = yn;
     std::vector<word64> arena(5 * std::max<std::size_t>(n, 1), 0);
     word64* u = arena.data();
     word64* v = u + n;
     word64* nu = v + n;
     word64* nv = nu + n;
     word64* q = nv + n;
-    std::copy(x.begin(), x.end(), u);
-    std::copy(y.begin(), y.end(), v);
+    std::copy(x, x + xn, u);
+    std::copy(y, y + yn, v);
     // u[0..n) >= v[0..m), both trimmed.
     while (m != 0 && n * word_bits > top_width) {
-        const std::size_t p = bit_length(u, n) - top_width;
-        const lehmer_steps st = simulate(bits_at(u, n, p), bits_at(v, m, p));
+        // Short numbers take the steps of their top word, cheaper per bit.
+        const std::size_t bits = bit_length(u, n);
+        const lehmer_steps st =
+            n <= narrow_words
+                ? simulate<word64>(static_cast<word64>(bits_at(u, n, bits - word_bits)),
+                                   static_cast<word64>(bits_at(v, m, bits - word_bits)))
+                : simulate(bits_at(u, n, bits - top_width), bits_at(v, m, bits - top_width));
         if (st.index == 0) {
             // A large quotient: (u, v) -> (v, u mod v).
             divrem(q, nu, u, n, v, m);
@@ -517,6 +533,54 @@ std::size_t gcd(word64* g, const word64* x0, std::size_t xn, const word64* y0, s
     for (; r != 0; r = r >> 32 >> 32)
         g[k++] = static_cast<word64>(r);
     return k;
+}
+
+}  // namespace
+
+// Defaults from bench/tune_text_gcd.cpp on this machine (random operands,
+// the word product with Karatsuba and Toom-3): half gcds of the top two
+// thirds are level with Lehmer's steps at 1,000 words (19,000 digits) and
+// ahead from there (9% at 1,500 words, 28% at 3,000, 47% at 6,000); inside a
+// half gcd the recursion pays from 100 words (100 to 400 within 5%, 800 and
+// Lehmer's steps alone slower by 10% to 2.4 times).
+std::size_t& half_gcd_threshold() {
+    static std::size_t threshold = 1000;
+    return threshold;
+}
+
+std::size_t& half_gcd_base_threshold() {
+    static std::size_t threshold = 100;
+    return threshold;
+}
+
+std::size_t gcd(word64* g, const word64* x0, std::size_t xn, const word64* y0, std::size_t yn) {
+    xn = significant(x0, xn);
+    yn = significant(y0, yn);
+    if (xn < yn || (xn == yn && compare(x0, y0, xn) < 0)) {
+        std::swap(x0, y0);
+        std::swap(xn, yn);
+    }
+    if (yn == 0 || xn < half_gcd_threshold()) return lehmer_gcd(g, x0, xn, y0, yn);
+    nat x(x0, x0 + xn), y(y0, y0 + yn);
+    // x >= y. Half gcds while x is long: each on the top two thirds of the
+    // words, which it reduces by about a third.
+    while (!y.empty() && x.size() >= half_gcd_threshold()) {
+        const std::size_t p = x.size() / 3;
+        nat b = high_words(y, p);
+        if (!b.empty()) {
+            const reduction r = half_gcd(high_words(x, p), b);
+            if (!is_identity(r.M)) {
+                std::pair<nat, nat> xy = lift(r.M, r.x, r.y, x, y, p);
+                x = std::move(xy.first);
+                y = std::move(xy.second);
+                continue;
+            }
+        }
+        std::pair<nat, nat> rq = remainder_and_quotient(x, y);
+        x = std::move(y);
+        y = std::move(rq.first);
+    }
+    return lehmer_gcd(g, x.data(), x.size(), y.data(), y.size());
 }
 
 bool invert(word64* z, const word64* x0, std::size_t xn, const word64* m0, std::size_t mn) {

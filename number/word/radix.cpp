@@ -89,6 +89,50 @@ char* write_chunk(char* end, word64 r, std::size_t count) {
     return end;
 }
 
+// "00" "01" ... "99": two decimal digits at a time.
+constexpr struct digit_pairs {
+    char text[200];
+    constexpr digit_pairs() : text() {
+        for (int i = 0; i < 100; ++i) {
+            text[2 * i] = static_cast<char>('0' + i / 10);
+            text[2 * i + 1] = static_cast<char>('0' + i % 10);
+        }
+    }
+} pairs{};
+
+// The 8 digits of v < 10^8 backwards before `end`, two a step.
+inline char* write_eight(char* end, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+        const std::uint32_t d = v % 100;
+        v /= 100;
+        end -= 2;
+        end[0] = pairs.text[2 * d];
+        end[1] = pairs.text[2 * d + 1];
+    }
+    return end;
+}
+
+// A whole decimal chunk (19 digits) in three parts below 10^8, each on 32 bits.
+template <>
+char* write_chunk<10>(char* end, word64 r, std::size_t count) {
+    if (count != 19) {
+        for (std::size_t i = 0; i < count; ++i) {
+            *--end = static_cast<char>('0' + r % 10);
+            r /= 10;
+        }
+        return end;
+    }
+    end = write_eight(end, static_cast<std::uint32_t>(r % 100000000));
+    r /= 100000000;
+    end = write_eight(end, static_cast<std::uint32_t>(r % 100000000));
+    const std::uint32_t top = static_cast<std::uint32_t>(r / 100000000);  // below 1000
+    end -= 3;
+    end[0] = static_cast<char>('0' + top / 100);
+    end[1] = pairs.text[2 * (top % 100)];
+    end[2] = pairs.text[2 * (top % 100) + 1];
+    return end;
+}
+
 using chunk_writer = char* (*)(char*, word64, std::size_t);
 
 template <std::size_t... B>
@@ -105,6 +149,26 @@ std::size_t digit_count(word64 r, unsigned base) {
     for (; r != 0; r /= base)
         ++n;
     return n;
+}
+
+// The digits of t[0..tn) (trimmed), a chunk per pass of a division by B,
+// written backwards before `end`; exactly `width` digits (leading zeros)
+// when width != 0, else without leading zeros. Returns the first; t is used
+// up. Precondition: t below base^width when width != 0.
+char* leaf_digits(char* end, word64* t, std::size_t tn, std::size_t width, unsigned base,
+                  const radix_chunk& chunk, chunk_writer write) {
+    char* const stop = end - width;
+    while (tn != 0) {
+        const word64 r = div_1(t, t, tn, chunk.power);
+        tn = significant(t, tn);
+        end = write(end, r, tn != 0 || width != 0 ? chunk.digits : digit_count(r, base));
+    }
+    if (width != 0) {
+        assert(end >= stop);
+        std::fill(stop, end, '0');
+        end = stop;
+    }
+    return end;
 }
 
 // Scratch taken and given back in stack order from one allocation sized up
@@ -140,21 +204,11 @@ struct writer {
     // when width != 0, else without leading zeros. Returns the first.
     // Precondition: x below base^width when width != 0.
     char* leaf(char* end, const word64* x, std::size_t xn, std::size_t width) {
-        char* const stop = end - width;
         word64* const mark = stack->mark();
         word64* t = stack->take(xn);
         std::copy(x, x + xn, t);
-        while (xn != 0) {
-            const word64 r = div_1(t, t, xn, chunk.power);
-            xn = significant(t, xn);
-            end = write(end, r, xn != 0 || width != 0 ? chunk.digits : digit_count(r, base));
-        }
+        end = leaf_digits(end, t, xn, width, base, chunk, write);
         stack->release(mark);
-        if (width != 0) {
-            assert(end >= stop);
-            std::fill(stop, end, '0');
-            end = stop;
-        }
         return end;
     }
 
@@ -367,6 +421,12 @@ char* to_digits(char* end, const word64* x, std::size_t n, unsigned base) {
     assert(base >= 2 && base <= 36);
     n = significant(x, n);
     if (n == 0) return end;
+    if (n <= to_digits_leaf_words() && n <= 16) {
+        // One leaf, its copy on the stack: no allocation.
+        word64 t[16];
+        std::copy(x, x + n, t);
+        return leaf_digits(end, t, n, 0, base, chunk_of(base), writers[base]);
+    }
     writer w{base, chunk_of(base), writers[base], {}, nullptr};
     // Powers P_j while 2|P_j| <= n + 1, the largest top() splits by, and the
     // first past it. |P_j| > 2^(j-1) (B > 2^57), so none past j = cap - 1,
