@@ -82,16 +82,18 @@ word64 schoolbook(word64* q, word64* u, std::size_t un, const word64* d, std::si
 // The recursive division's threshold in divisor words. Below it the schoolbook
 // division's (un-dn)*dn products cost less than the recursion's products and
 // corrections. bench/tune_div.cpp (arbitrary_tune_div) chose it on the machine
-// the README names: from 48 words the recursion is ahead (3.6 us against 3.9
-// at 48, 65 us against 96 at 256), and 16 to 32 are within 2% of each other.
-std::size_t threshold = 24;
+// the README names, with the product tier's tuned thresholds: 16 was the
+// fastest candidate at every size from 32 words (1.2 us against 1.4 for the
+// schoolbook at 32, 11.5 against 19.5 at 128, 121 against 296 at 512).
+std::size_t threshold = 16;
 
 // The Newton division's threshold in divisor words: from it a block of n
 // quotient words costs two products and the reciprocal a few more, where the
 // recursive division costs about log2(n/threshold) products. The same
-// benchmark: at 16,384 words the recursion is still ahead (24 ms against 29),
-// from 20,000 Newton (34 ms against 41; 91 against 124 at 52,000).
-std::size_t newton_threshold = 20000;
+// benchmark: at 8,192 words the recursion is still ahead (6.4 ms against 6.9),
+// from about 10,000 Newton (11.5 ms against 12.7 at 13,001; 47 against 70 at
+// 52,000).
+std::size_t newton_threshold = 10000;
 
 // The window w[0..n+k) divided by the normalized d[0..n): q[0..k) and the
 // returned top bit qh hold the quotient qh<<(64k) + q, w[0..n) the remainder,
