@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <vector>
 
 #include "number/word/mul.h"
 
@@ -170,7 +169,16 @@ void divide_normalized(word64* q, word64* u, std::size_t un, const word64* d, st
     (void)qh;
 }
 
-using run = std::vector<word64>;
+// The words of scratch that approximate_reciprocal(n) needs: its base case's
+// dividend and division, or x' and, below the larger of x''s own scratch and
+// this level's, the product a*x', the product t*x' and their scratch.
+std::size_t reciprocal_scratch(std::size_t n) {
+    if (n <= 2 || n < newton_threshold) return (2 * n + 1) + normalized_scratch(2 * n + 1, n);
+    const std::size_t l = (n - 1) / 2, h = n - l;
+    const std::size_t level =
+        (n + h + 1) + (2 * h + 2) + std::max(mul_scratch(n, h + 1), mul_scratch(h + 1, h + 1));
+    return (h + 1) + std::max(reciprocal_scratch(h), level);
+}
 
 // x[0..n+1) = an approximate reciprocal of the normalized a[0..n):
 // a*x < 2^(128n) <= a*(x + 2), so 2^(64n) <= x < 2^(64n+1) (Brent and
@@ -179,45 +187,44 @@ using run = std::vector<word64>;
 // x' while the product is too large), x = x'*2^(64l) + (t/2^(64l) * x') /
 // 2^(64(2h-l)), h + l = n. Cost: a product of n by h words and one of h by h
 // per level, the levels halving, so a few products of n words in all; below
-// the Newton threshold, one division.
-void approximate_reciprocal(word64* x, const word64* a, std::size_t n) {
+// the Newton threshold, one division. s has reciprocal_scratch(n) words.
+void approximate_reciprocal(word64* x, const word64* a, std::size_t n, word64* s) {
     if (n <= 2 || n < newton_threshold) {
         // floor((2^(128n) - 1) / a) with a zero word above the dividend.
-        run u(2 * n + 1, ~word64{0}), t(normalized_scratch(2 * n + 1, n));
+        word64* const u = s;
+        for (std::size_t i = 0; i < 2 * n; ++i)
+            u[i] = ~word64{0};
         u[2 * n] = 0;
-        divide_normalized(x, u.data(), u.size(), a, n, reciprocal(a[n - 1]), t.data());
+        divide_normalized(x, u, 2 * n + 1, a, n, reciprocal(a[n - 1]), u + 2 * n + 1);
         return;
     }
     const std::size_t l = (n - 1) / 2, h = n - l;
-    run xh(h + 1);
-    approximate_reciprocal(xh.data(), a + l, h);
-    run t(n + h + 1);
-    mul(t.data(), a, n, xh.data(), h + 1);
+    word64* const xh = s;
+    approximate_reciprocal(xh, a + l, h, s + h + 1);
+    word64* const t = s + h + 1;
+    word64* const product = t + n + h + 1;
+    word64* const product_scratch = product + 2 * h + 2;
+    mul(t, a, n, xh, h + 1, product_scratch);
     while (t[n + h] != 0) {
-        sub_1(xh.data(), xh.data(), h + 1, 1);
-        sub(t.data(), t.data(), n + h + 1, a, n);
+        sub_1(xh, xh, h + 1, 1);
+        sub(t, t, n + h + 1, a, n);
     }
-    // t := 2^(64(n+h)) - t, which is above 0.
+    // t := 2^(64(n+h)) - t, which is above 0 and below 2^(64n+1) (below a
+    // after a lowering, else at most 2*a_top*2^(64l) by x''s bound), so
+    // t/2^(64l) has at most h + 1 words.
     for (std::size_t i = 0; i < n + h; ++i)
         t[i] = ~t[i];
-    add_1(t.data(), t.data(), n + h, 1);
+    add_1(t, t, n + h, 1);
+    assert(significant(t + l, n + h - l) <= h + 1);
     for (std::size_t i = 0; i <= n; ++i)
         x[i] = 0;
     for (std::size_t i = 0; i <= h; ++i)
         x[l + i] = xh[i];
-    const std::size_t tn = significant(t.data() + l, n + h - l);
-    if (tn == 0) return;
-    run product(tn + h + 1);
-    if (tn >= h + 1)
-        mul(product.data(), t.data() + l, tn, xh.data(), h + 1);
-    else
-        mul(product.data(), xh.data(), h + 1, t.data() + l, tn);
+    mul(product, t + l, h + 1, xh, h + 1, product_scratch);
     const std::size_t drop = 2 * h - l;
-    if (product.size() > drop) {
-        const word64 carry = add(x, x, n + 1, product.data() + drop, product.size() - drop);
-        assert(carry == 0);
-        (void)carry;
-    }
+    const word64 carry = add(x, x, n + 1, product + drop, 2 * h + 2 - drop);
+    assert(carry == 0);
+    (void)carry;
 }
 
 // w[0..2n) divided by the normalized d[0..n), w's top n words below d, with
@@ -225,14 +232,15 @@ void approximate_reciprocal(word64* x, const word64* a, std::size_t n) {
 // remainder, w[n..2n) zeros. q0 = floor(w_hi * x / 2^(64n)), w_hi = w's top n
 // words, is at most the quotient and at most 4 below it (the truncations of w
 // and x cost below 2 each, the floor 1), so w - q0*d, at least 0 and below
-// 5d, takes at most four subtractions of d. Cost: two products of n words.
+// 5d, takes at most four subtractions of d. Cost: two products of n words; p
+// has 2n + 1 words, s the products' scratch.
 void divide_by_reciprocal(word64* q, word64* w, const word64* d, std::size_t n, const word64* x,
-                          word64* p) {
-    mul(p, x, n + 1, w + n, n);
+                          word64* p, word64* s) {
+    mul(p, x, n + 1, w + n, n, s);
     assert(p[2 * n] == 0);
     for (std::size_t i = 0; i < n; ++i)
         q[i] = p[n + i];
-    mul(p, q, n, d, n);
+    mul(p, q, n, d, n, s);
     const word64 borrow = sub_n(w, w, p, 2 * n);
     assert(borrow == 0 && significant(w + n, n) <= 1);
     (void)borrow;
@@ -242,9 +250,20 @@ void divide_by_reciprocal(word64* q, word64* w, const word64* d, std::size_t n, 
     }
 }
 
+// The words of scratch that divide_by_newton(un, dn) needs: the first block's,
+// then the reciprocal, the block products' 2n + 1 words and the larger of the
+// reciprocal's scratch and the products'.
+std::size_t newton_scratch(std::size_t un, std::size_t dn) {
+    const std::size_t qn = un - dn;
+    const std::size_t first = qn % dn != 0 ? block_scratch(qn % dn, dn) : 0;
+    if (qn < dn) return first;
+    const std::size_t products = std::max(mul_scratch(dn + 1, dn), mul_scratch(dn, dn));
+    return std::max(first, (dn + 1) + (2 * dn + 1) + std::max(reciprocal_scratch(dn), products));
+}
+
 // As divide_normalized, by Newton's reciprocal of d: the blocks of n quotient
 // words each from divide_by_reciprocal, a first shorter block by the
-// recursive division.
+// recursive division; t has newton_scratch(un, dn) words.
 void divide_by_newton(word64* q, word64* u, std::size_t un, const word64* d, std::size_t dn,
                       word64 v, word64* t) {
     const std::size_t qn = un - dn;
@@ -255,18 +274,22 @@ void divide_by_newton(word64* q, word64* u, std::size_t un, const word64* d, std
         (void)qh;
     }
     if (j == 0) return;
-    run x(dn + 1), p(2 * dn + 1);
-    approximate_reciprocal(x.data(), d, dn);
+    word64* const x = t;
+    word64* const p = x + dn + 1;
+    word64* const s = p + 2 * dn + 1;
+    approximate_reciprocal(x, d, dn, s);
     while (j > 0) {
         j -= dn;
-        divide_by_reciprocal(q + j, u + j, d, dn, x.data(), p.data());
+        divide_by_reciprocal(q + j, u + j, d, dn, x, p, s);
     }
 }
 
 }  // namespace
 
 std::size_t divrem_scratch(std::size_t an, std::size_t bn) {
-    return an + 1 + bn + (bn >= 2 ? normalized_scratch(an + 1, bn) : 0);
+    if (bn < 2) return 0;
+    return an + 1 + bn +
+           (bn >= newton_threshold ? newton_scratch(an + 1, bn) : normalized_scratch(an + 1, bn));
 }
 
 std::size_t& recursive_division_threshold() {

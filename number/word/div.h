@@ -52,13 +52,12 @@ word64 div_1(word64* q, const word64* a, std::size_t n, word64 d);
 void divrem(word64* q, word64* r, const word64* a, std::size_t an, const word64* b, std::size_t bn);
 
 // The words of scratch that divrem(q, r, a, an, b, bn, scratch) needs: the
-// normalized operands, and the recursive division's products and their own
-// scratch, sized up front.
+// normalized operands, the recursive division's products or Newton's
+// reciprocal and products, and their own scratch, sized up front.
 std::size_t divrem_scratch(std::size_t an, std::size_t bn);
 
 // divrem with its scratch given: scratch[0..divrem_scratch(an, bn)) disjoint
-// from the rest. Allocates nothing below the Newton threshold; from it the
-// reciprocal and its products take blocks of their own.
+// from the rest; allocates nothing.
 void divrem(word64* q, word64* r, const word64* a, std::size_t an, const word64* b, std::size_t bn,
             word64* scratch);
 
