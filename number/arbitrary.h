@@ -408,8 +408,9 @@ public:
 
     // Bit n of the two's-complement value of unbounded width (as `&`): a
     // negative value has one bits without end at the top, so bit n of -1 is
-    // 1 for every n. Reads the limbs up to n's and the nonzero limb nearest
-    // the bottom, nothing more.
+    // 1 for every n. Reads n's limb and, for a negative value, the limbs
+    // below it down to the first nonzero one (which is almost always the
+    // next).
     bool test_bit(std::size_t n) const noexcept;
     // receiver := receiver with bit n set, cleared or flipped, in place:
     // x | 2^n, x & ~2^n, x ^ 2^n; returns the receiver, normalized. A
