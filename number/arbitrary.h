@@ -145,13 +145,15 @@ constexpr magnitude_type<T> max_magnitude() {
         return static_cast<M>(static_cast<T>(~T(0)));
     }
 }
-// m, or for a larger m the greatest 64-bit word of its parity: a count or an
-// exponent beyond 64 bits acts as that one does wherever the library takes
-// one (past every bit length, and -1 to it keeps its sign).
+// m, or UINT64_MAX for a larger m: a shift count beyond 64 bits acts as
+// that one does (past every bit length). With `keep_parity` a larger m gives
+// the greatest 64-bit word of its parity instead, for an exponent or a
+// degree, whose parity decides the sign of a power or root of -1.
 template <class M>
-constexpr uint64_t saturated_u64(M m) {
+constexpr uint64_t saturated_u64(M m, bool keep_parity = false) {
     if constexpr (sizeof(M) > 8) {
-        if (m > M{UINT64_MAX}) return UINT64_MAX - 1 + static_cast<uint64_t>(m & 1);
+        if (m > M{UINT64_MAX})
+            return keep_parity ? UINT64_MAX - 1 + static_cast<uint64_t>(m & 1) : UINT64_MAX;
     }
     return static_cast<uint64_t>(m);
 }
@@ -1000,26 +1002,27 @@ arbitrary::operator T() const {
 namespace arbitrary_detail {
 // The shifts and pow for a count already checked, and the check: a count
 // (or exponent) of any integer type, std::domain_error when negative, one
-// beyond 64 bits taken as saturated_u64 takes it.
+// beyond 64 bits taken as saturated_u64 takes it (an exponent keeping its
+// parity).
 arbitrary shift_left(const arbitrary& x, uint64_t count);
 arbitrary shift_right(const arbitrary& x, uint64_t count);
 arbitrary power(const arbitrary& base, uint64_t exponent);
 template <class T>
-uint64_t count_of(T count, const char* negative) {
+uint64_t count_of(T count, const char* negative, bool keep_parity) {
     if (is_negative(count)) throw std::domain_error(negative);
-    return saturated_u64(magnitude(count));
+    return saturated_u64(magnitude(count), keep_parity);
 }
 }  // namespace arbitrary_detail
 
 template <class T, arbitrary_detail::if_integer<T>>
 arbitrary operator<<(const arbitrary& x, T count) {
     return arbitrary_detail::shift_left(
-        x, arbitrary_detail::count_of(count, "arbitrary: negative shift count"));
+        x, arbitrary_detail::count_of(count, "arbitrary: negative shift count", false));
 }
 template <class T, arbitrary_detail::if_integer<T>>
 arbitrary operator>>(const arbitrary& x, T count) {
     return arbitrary_detail::shift_right(
-        x, arbitrary_detail::count_of(count, "arbitrary: negative shift count"));
+        x, arbitrary_detail::count_of(count, "arbitrary: negative shift count", false));
 }
 template <class T, arbitrary_detail::if_integer<T>>
 arbitrary& arbitrary::operator<<=(T count) {
@@ -1032,7 +1035,8 @@ arbitrary& arbitrary::operator>>=(T count) {
 template <class T, arbitrary_detail::if_integer<T>>
 arbitrary pow(const arbitrary& base, T exponent) {
     return arbitrary_detail::power(
-        base, arbitrary_detail::count_of(exponent, "arbitrary: pow with a negative exponent"));
+        base,
+        arbitrary_detail::count_of(exponent, "arbitrary: pow with a negative exponent", true));
 }
 
 template <class T, arbitrary_detail::if_integer<T>>
@@ -1042,8 +1046,8 @@ arbitrary iroot(const arbitrary& x, T n) {
     // A degree beyond 64 bits acts as the greatest 64-bit one of its parity:
     // past every bit length, so the root is 0 or 1 in magnitude, and an even
     // one of a negative number is refused.
-    return arbitrary_detail::root(x,
-                                  arbitrary_detail::saturated_u64(arbitrary_detail::magnitude(n)));
+    return arbitrary_detail::root(
+        x, arbitrary_detail::saturated_u64(arbitrary_detail::magnitude(n), true));
 }
 
 #endif

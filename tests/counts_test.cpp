@@ -135,6 +135,11 @@ TEST(Counts, LeftShiftsThatCannotBeStoredThrowLengthError) {
             using arbitrary_detail::uint128;
             throws_unchanged<std::length_error>(
                 x, [](arbitrary& c) { c <<= (uint128{1} << 64) + 5; }, "<<= 2^64 + 5");
+            // An even count too: 2^64 bits and more, whatever the parity.
+            throws_unchanged<std::length_error>(
+                x, [](arbitrary& c) { c <<= uint128{1} << 64; }, "<<= 2^64");
+            throws_unchanged<std::length_error>(
+                x, [](arbitrary& c) { (void)(c << ~uint128{0} - 1); }, "<< 2^128 - 2");
 #endif
         }
     }
