@@ -718,22 +718,25 @@ bool operator>=(T a, const arbitrary& b) {
 // whole text, internal filling after the sign and "0x". As for an int,
 // showpos adds no '+' in these two bases.
 std::ostream& operator<<(std::ostream& s, arbitrary x);
-// The value in decimal: the digits `<<` writes with no flags set, found the
-// same way (one digit per division by 10); "-" before a negative value, "0"
-// for every zero.
+// The value in decimal: the digits `<<` writes with no flags set, found as
+// to_string(x, 10) finds them (not by `<<`'s one digit per division by 10);
+// "-" before a negative value, "0" for every zero.
 std::string to_string(const arbitrary& x);
 // The value in `base` (2 to 36), lowercase letters for the digits from 10;
 // "-" before a negative value, "0" for every zero. Bases 2, 4, 8, 16 and 32
-// regroup bits (linear); other bases take as many digits per division as fit
-// in a word. Another base throws std::invalid_argument.
+// regroup bits (linear); other bases split by the powers of the base by
+// divide and conquer, O(D(n) log n) for D(n) a division of n words, down to
+// blocks that take as many digits per division as fit in a word. Another
+// base throws std::invalid_argument.
 std::string to_string(const arbitrary& x, int base);
 // As std::from_chars for an int: an optional '-', then one or more digits of
 // `base` (letters of either case), nothing else (no blank, no '+', no "0x");
 // `ptr` is just past the last digit and `value` the number, normalized. With
 // no digit, `ec` is std::errc::invalid_argument, `ptr` is `first` and `value`
-// is unchanged. A base outside 2..36 throws std::invalid_argument. Several
-// digits per pass over the limbs (nine in decimal); bits regrouped in a
-// power-of-two base.
+// is unchanged. A base outside 2..36 throws std::invalid_argument. Bits
+// regrouped in a power-of-two base; in another base, as many digits as fit
+// in a word to a word (19 in decimal), joined by divide and conquer over the
+// powers of the base, O(M(n) log n) for M(n) a product of n words.
 std::from_chars_result from_chars(const char* first, const char* last, arbitrary& value,
                                   int base = 10);
 // Reads a number in the stream's base as for an int: leading white space
@@ -780,8 +783,9 @@ arbitrary pow(const arbitrary& base, T exponent);
 // std::domain_error.
 arbitrary isqrt(const arbitrary& x);
 // The greatest common divisor of |a| and |b|, non-negative; gcd(0, 0) is 0;
-// normalized. Lehmer's algorithm: the steps that the top 64 bits decide are
-// applied to the whole numbers at once.
+// normalized. Lehmer's algorithm on 64-bit words: the steps that the top 128
+// bits decide are applied to the whole numbers at once; from a threshold
+// half gcds first, O(M(n) log^2 n).
 arbitrary gcd(const arbitrary& a, const arbitrary& b);
 // The least common multiple of |a| and |b|, non-negative (0 when either is 0),
 // so that gcd(a, b) * lcm(a, b) == |a * b|; normalized.

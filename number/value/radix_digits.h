@@ -40,8 +40,8 @@ inline const char* digits_end(const char* first, const char* last, int base) {
 void check_base(int base, const char* who);
 
 // The value of the digits [first, last) in `base`, negated when `negative`;
-// normalized. Several digits per pass over the limbs (as many as fit in a
-// 32-bit word; nine in decimal), bits regrouped for a power-of-two base.
+// normalized. Bits regrouped for a power-of-two base; any other by divide
+// and conquer on 64-bit words (number/word/radix.h).
 // Precondition: 2 <= base <= 36, first < last, every byte a digit of base.
 arbitrary from_digits(const char* first, const char* last, int base, bool negative);
 

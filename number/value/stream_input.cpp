@@ -14,7 +14,7 @@ std::istream& operator>>(std::istream& s, arbitrary& x) {
     std::ios_base::iostate state = std::ios_base::goodbit;
     try {
         std::streambuf* in = s.rdbuf();
-        // The digits are gathered first, then converted several per pass.
+        // The digits are gathered first, then converted at once.
         std::string digits;
         traits::int_type c = in->sgetc();
         const auto at_eof = [&] { return traits::eq_int_type(c, traits::eof()); };
