@@ -1,7 +1,9 @@
 // Tunes the word tier's division thresholds: times words::divrem of 2n by n
 // words (random words, the divisor's top word nonzero) with every candidate
 // threshold, first the recursive division's (against the schoolbook alone),
-// then Newton's (against the recursive division alone), one row per n. The
+// then Newton's (against the recursive division alone), one row per n; then
+// Montgomery's reduction by products against the reduction word by word, in
+// words::powmod by an odd modulus of n words with a 128-bit exponent. The
 // threshold to keep is the smallest candidate that is never slower than the
 // algorithm below it past that size. Run on a quiet core:
 //     taskset -c 3 build/bench/bench/arbitrary_tune_div
@@ -13,6 +15,8 @@
 
 #include "bench/tune_timing.h"
 #include "number/word/div.h"
+#include "number/word/montgomery.h"
+#include "number/word/powmod.h"
 
 namespace {
 
@@ -20,16 +24,36 @@ using words::word64;
 
 constexpr std::size_t off = std::size_t{1} << 40;
 
-// The best of a few timings of one division, in microseconds.
-double time_division(const std::vector<word64>& a, const std::vector<word64>& b) {
-    std::vector<word64> q(a.size() - b.size() + 1), r(b.size());
+// A 2n by n division, the divisor's top word nonzero.
+double time_division(std::mt19937_64& rng, std::size_t n) {
+    std::vector<word64> a(2 * n), b(n), q(n + 1), r(n);
+    for (word64& w : a)
+        w = rng();
+    for (word64& w : b)
+        w = rng();
+    b[n - 1] |= 1;
     return tune::best_microseconds(
-        [&] { words::divrem(q.data(), r.data(), a.data(), a.size(), b.data(), b.size()); });
+        [&] { words::divrem(q.data(), r.data(), a.data(), 2 * n, b.data(), n); });
+}
+
+// b^e mod m for an odd m of n words and e of 128 bits.
+double time_powmod(std::mt19937_64& rng, std::size_t n) {
+    std::vector<word64> m(n), b(n), e = {rng(), rng() | word64{1} << 63}, r(n);
+    for (word64& w : m)
+        w = rng();
+    m[0] |= 1;
+    m[n - 1] |= word64{1} << 63;
+    for (word64& w : b)
+        w = rng();
+    b[n - 1] >>= 1;
+    return tune::best_microseconds(
+        [&] { words::powmod(r.data(), b.data(), e.data(), 2, m.data(), n); });
 }
 
 // One table: each size's time with `threshold` set to each candidate.
+template <class Time>
 void table(const char* title, std::size_t& threshold, const std::vector<std::size_t>& sizes,
-           const std::vector<std::size_t>& candidates, const char* off_name) {
+           const std::vector<std::size_t>& candidates, const char* off_name, Time time) {
     const std::size_t saved = threshold;
     std::mt19937_64 rng(1);
     std::printf("%s (microseconds)\n%8s", title, "n");
@@ -41,16 +65,10 @@ void table(const char* title, std::size_t& threshold, const std::vector<std::siz
     }
     std::printf("\n");
     for (const std::size_t n : sizes) {
-        std::vector<word64> a(2 * n), b(n);
-        for (word64& w : a)
-            w = rng();
-        for (word64& w : b)
-            w = rng();
-        b[n - 1] |= 1;
         std::printf("%8zu", n);
         for (const std::size_t t : candidates) {
             threshold = t;
-            std::printf(" %11.1f", time_division(a, b));
+            std::printf(" %11.1f", time(rng, n));
             std::fflush(stdout);
         }
         std::printf("\n");
@@ -63,9 +81,13 @@ void table(const char* title, std::size_t& threshold, const std::vector<std::siz
 int main() {
     words::newton_division_threshold() = off;
     table("recursive division threshold", words::recursive_division_threshold(),
-          {16, 24, 32, 48, 64, 96, 128, 256, 512}, {16, 24, 32, 48, 64, 96, off}, "schoolbook");
+          {16, 24, 32, 48, 64, 96, 128, 256, 512}, {16, 24, 32, 48, 64, 96, off}, "schoolbook",
+          time_division);
     words::newton_division_threshold() = off;
     table("Newton division threshold", words::newton_division_threshold(),
           {256, 512, 1024, 2048, 4096, 8192, 16384, 52000}, {256, 512, 1024, 2048, 4096, off},
-          "recursive");
+          "recursive", time_division);
+    table("Montgomery reduction by products threshold", montgomery::product_reduction_threshold(),
+          {8, 16, 24, 32, 48, 64, 96, 128, 256, 520}, {8, 16, 24, 32, 48, 64, 128, off},
+          "word by word", time_powmod);
 }

@@ -1,5 +1,6 @@
 // The word tier's modular power against GMP's mpz_powm: odd moduli
-// (Montgomery) and even ones (the division, forced through the schoolbook and
+// (Montgomery's reduction word by word and by products, each forced) and even
+// ones (the division, forced through the schoolbook and
 // the recursive algorithm), exponents at every window width's bounds, and
 // moduli of all-ones words, a top word of 1 and powers of two.
 #include <gmpxx.h>
@@ -68,22 +69,37 @@ TEST(WordPowmod, ReductionAgainstGmp) {
         const mpz_class R = mpz_class(1) << (64 * n);
         const mpz_class tv = value(t_words) % (value(m) * R);
         t_words = words_of(tv, 2 * n);
-        run r(n);
-        montgomery::reduce(r.data(), t_words.data(), m.data(), n,
-                           montgomery::negated_inverse(m[0]));
         mpz_class inverse;
         mpz_invert(inverse.get_mpz_t(), R.get_mpz_t(), value(m).get_mpz_t());
-        ASSERT_EQ(value(r), mpz_class(tv * inverse % value(m))) << tv.get_str(16);
+        const mpz_class expected = tv * inverse % value(m);
+        // By products, with -1/m of n words.
+        const word64 m_inv = montgomery::negated_inverse(m[0]);
+        run m_neg(n), work(n), s(montgomery::product_reduction_scratch(n)), r(n);
+        montgomery::negated_inverse(m_neg.data(), m.data(), n, m_inv, work.data());
+        ASSERT_EQ(mpz_class((value(m) * value(m_neg) + 1) % R), 0) << value(m).get_str(16);
+        montgomery::reduce_by_products(r.data(), t_words.data(), m.data(), m_neg.data(), n,
+                                       s.data());
+        ASSERT_EQ(value(r), expected) << "by products: " << tv.get_str(16);
+        // Word by word (which overwrites t).
+        montgomery::reduce(r.data(), t_words.data(), m.data(), n, m_inv);
+        ASSERT_EQ(value(r), expected) << tv.get_str(16);
     }
 }
 
 TEST(WordPowmod, OddAndEvenModuliAgainstGmp) {
     std::mt19937_64 rng(32);
     const std::size_t exponent_bits[] = {1, 2, 8, 9, 24, 25, 80, 81, 240, 241, 672, 673, 2000};
-    const std::size_t thresholds[] = {2, words::recursive_division_threshold()};
-    for (const std::size_t threshold : thresholds) {
-        const shapes::scoped_threshold forced(words::recursive_division_threshold(), threshold);
-        SCOPED_TRACE(threshold);
+    // {recursive division, reduction by products}: both forced, and the
+    // defaults.
+    const std::size_t thresholds[][2] = {
+        {2, 1},
+        {2, 1000000},
+        {words::recursive_division_threshold(), montgomery::product_reduction_threshold()}};
+    for (const auto& threshold : thresholds) {
+        const shapes::scoped_threshold forced(words::recursive_division_threshold(), threshold[0]);
+        const shapes::scoped_threshold products(montgomery::product_reduction_threshold(),
+                                                threshold[1]);
+        SCOPED_TRACE(std::to_string(threshold[0]) + " " + std::to_string(threshold[1]));
         for (int t = 0; t < 300; ++t) {
             const std::size_t n = 1 + rng() % (t % 10 == 0 ? 40 : 8);
             run m = random_run(rng, n);

@@ -38,15 +38,23 @@ public:
         : m_(m),
           n_(n),
           odd_((m[0] & 1) != 0),
+          by_products_(odd_ && n >= montgomery::product_reduction_threshold()),
           m_inv_(odd_ ? montgomery::negated_inverse(m[0]) : 0),
           t_(scratch),
           q_(t_ + 2 * n),
-          division_(q_ + n + 1) {}
+          m_neg_(q_ + n + 1),
+          division_(m_neg_ + n) {
+        if (by_products_) montgomery::negated_inverse(m_neg_, m, n, m_inv_, division_);
+    }
 
-    // The scratch words for a modulus of n words.
+    // The scratch words for a modulus of n words: the product, the
+    // division's quotient, -1/m for the reduction by products, then one of
+    // the division's, a product's, the reduction's own.
     static std::size_t scratch_words(std::size_t n) {
-        return 2 * n + (n + 1) +
-               std::max(divrem_scratch(2 * n, n), std::max(mul_scratch(n, n), sqr_scratch(n)));
+        const std::size_t own =
+            std::max({divrem_scratch(2 * n, n), mul_scratch(n, n), sqr_scratch(n),
+                      montgomery::product_reduction_scratch(n)});
+        return 2 * n + (n + 1) + n + own;
     }
 
     // r = x*y (represented); r may be x or y.
@@ -87,7 +95,9 @@ public:
 private:
     // r = t_ reduced: t_ / R mod m, or t_ mod m.
     void reduce(word64* r) {
-        if (odd_)
+        if (by_products_)
+            montgomery::reduce_by_products(r, t_, m_, m_neg_, n_, division_);
+        else if (odd_)
             montgomery::reduce(r, t_, m_, n_, m_inv_);
         else
             divrem(q_, r, t_, 2 * n_, m_, n_, division_);
@@ -96,9 +106,11 @@ private:
     const word64* m_;
     std::size_t n_;
     bool odd_;
+    bool by_products_;  // Montgomery's reduction by two products
     word64 m_inv_;
     word64* t_;
     word64* q_;
+    word64* m_neg_;
     word64* division_;
 };
 

@@ -3,8 +3,8 @@
 //
 // A sliding window over the exponent (odd powers of the base up to 2^w - 1,
 // w from the exponent's length), each step a square or a product by the word
-// tier's mul and sqr, then a reduction: Montgomery's (word by word) for an odd
-// modulus, the division for an even one.
+// tier's mul and sqr, then a reduction: Montgomery's for an odd modulus (word
+// by word, or by two products for a long one), the division for an even one.
 #ifndef ARBITRARY_NUMBER_WORD_POWMOD_H
 #define ARBITRARY_NUMBER_WORD_POWMOD_H
 
