@@ -183,12 +183,13 @@ bool kernel_action_of(int sig, kernel_action& action) {
 // 32 and 33 at their default action (the end of the process), as in a
 // process that never started a thread.
 void library_signals_at_default() {
+    terminal::inherited_signals_at_default();
     const kernel_action at_default{SIG_DFL, 0, nullptr, 0};
     for (const int sig : {32, 33})
         syscall(SYS_rt_sigaction, sig, &at_default, nullptr, sizeof at_default.mask);
 }
 #else
-void library_signals_at_default() {}
+void library_signals_at_default() { terminal::inherited_signals_at_default(); }
 #endif
 
 // Starts a child that reads one key with `how` from the terminal side of
@@ -388,7 +389,9 @@ TEST(ConsoleKeySignals, EverySignalNumberLeavesTheTerminalAsItWas) {
             // A signal that this process handles already (a sanitizer's
             // handlers for the faults) is the caller's, left alone.
             struct sigaction now {};
-            if (sigaction(sig, nullptr, &now) == 0 && now.sa_handler != SIG_DFL) continue;
+            if (sigaction(sig, nullptr, &now) == 0 && now.sa_handler != SIG_DFL &&
+                now.sa_handler != SIG_IGN)
+                continue;
             deliver_while_waiting(how, sig);
             if (HasFatalFailure()) return;
         }
@@ -584,6 +587,7 @@ TEST(ConsoleKeySignals, NoWaitWhenTheTerminalRefusesTheSettings) {
     ASSERT_EQ(pipe2(report, O_CLOEXEC), 0);
     const pid_t keeper = fork();
     if (keeper == 0) {
+        terminal::inherited_signals_at_default();
         if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) _exit(3);
         const pid_t keeper_pid = getpid();
         int hold[2];
@@ -653,6 +657,7 @@ TEST(ConsoleKeySignals, BackgroundReadWaitsForTheForegroundBeforeLeavingLineMode
     ASSERT_EQ(pipe2(report, O_CLOEXEC), 0);
     const pid_t shell = fork();
     if (shell == 0) {
+        terminal::inherited_signals_at_default();
         setsid();
         const int controlling = open(tty.name().c_str(), O_RDWR);
         if (controlling < 0) _exit(3);

@@ -148,6 +148,7 @@ inline run_result run_with(const char* program, const run_setup& setup) {
     const sigpipe_ignored no_sigpipe;
     const pid_t pid = fork();
     if (pid == 0) {
+        terminal::inherited_signals_at_default();
         if (setup.close_stdin) {
             close(STDIN_FILENO);
         } else {
@@ -313,6 +314,7 @@ inline pid_t spawn(const pseudo_terminal& tty, const environment& env, int input
                    bool own_session = true) {
     const pid_t pid = fork();
     if (pid != 0) return pid;
+    terminal::inherited_signals_at_default();
     if (own_session) {
         setsid();
     } else {

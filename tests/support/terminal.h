@@ -71,6 +71,24 @@ private:
 };
 
 // Every flag, the line discipline, the control characters and the speeds.
+// In a child the tests start: every signal that the process running the
+// tests inherited as ignored goes back to its default action, and nothing is
+// blocked. A shell starts a job in the background with SIGINT and SIGQUIT
+// ignored, and an exec keeps what is ignored and blocked; the tests expect
+// what a program started from an interactive shell gets. Handlers this
+// process set itself (a sanitizer's) are left alone.
+inline void inherited_signals_at_default() {
+    for (int sig = 1; sig < NSIG; ++sig) {
+        struct sigaction now {};
+        if (sigaction(sig, nullptr, &now) != 0 || now.sa_handler != SIG_IGN) continue;
+        if ((now.sa_flags & SA_SIGINFO) != 0) continue;
+        signal(sig, SIG_DFL);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
 inline bool same_settings(const termios& a, const termios& b) {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
            a.c_lflag == b.c_lflag && a.c_line == b.c_line &&
