@@ -189,7 +189,9 @@ void library_signals_at_default() {
         syscall(SYS_rt_sigaction, sig, &at_default, nullptr, sizeof at_default.mask);
 }
 #else
-void library_signals_at_default() { terminal::inherited_signals_at_default(); }
+void library_signals_at_default() {
+    terminal::inherited_signals_at_default();
+}
 #endif
 
 // Starts a child that reads one key with `how` from the terminal side of
