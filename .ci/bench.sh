@@ -8,7 +8,7 @@ build_dir=${BENCH_BUILD_DIR:-build/ci-bench}
 
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DARBITRARY_BUILD_TESTS=OFF \
     -DARBITRARY_BUILD_BENCH=ON >/dev/null
-cmake --build "$build_dir" -j4 --target arbitrary_bench root_digits
+cmake --build "$build_dir" -j"$(nproc)" --target arbitrary_bench root_digits
 "$build_dir/bench/arbitrary_bench" --benchmark_min_time=0.01
 
 BUILD_DIR="$build_dir" RUNS=1 PLACES="300 1000" bench/program.sh

@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 build=${FUZZ_BUILD_DIR:-build/fuzz}
-jobs=${CI_JOBS:-4}
+jobs=${CI_JOBS:-$(nproc)}
 seconds=${FUZZ_SECONDS:-60}
 
 if ! command -v clang++ >/dev/null; then

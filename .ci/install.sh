@@ -9,7 +9,7 @@ source_dir=$PWD
 work=$(mktemp -d "${TMPDIR:-/tmp}/arbitrary-install.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
-jobs=4
+jobs=${CI_JOBS:-$(nproc)}
 
 # What examples/product.cpp prints (products and quotients worked out apart
 # from this library).

@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 build=${SANITIZE_BUILD_DIR:-build/sanitize}
-jobs=${CI_JOBS:-4}
+jobs=${CI_JOBS:-$(nproc)}
 
 # Leaks are errors too; halt at the first report of either sanitizer.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1:check_initialization_order=1:detect_stack_use_after_return=1}

@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 build=${TSAN_BUILD_DIR:-build/tsan}
-jobs=${CI_JOBS:-4}
+jobs=${CI_JOBS:-$(nproc)}
 flags="-fsanitize=thread -fno-omit-frame-pointer"
 
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 build=${VALGRIND_BUILD_DIR:-build/valgrind}
-jobs=${CI_JOBS:-4}
+jobs=${CI_JOBS:-$(nproc)}
 # Tests that take longest under memcheck and add no new memory behaviour can
 # be left out here with a GoogleTest filter; by default every test runs.
 filter=${VALGRIND_TEST_FILTER:-*}
