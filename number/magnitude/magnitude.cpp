@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "number/kernel/kernel.h"
+#include "number/word/div.h"
 #include "number/word/mul.h"
 
 namespace magnitude {
@@ -117,6 +118,32 @@ std::vector<uint16_t> product(const uint16_t* x, std::size_t xn, const uint16_t*
     }
     store_limbs(limbs.data(), wz, xn + yn);
     return limbs;
+}
+
+void divide(const uint16_t* a, std::size_t an, const uint16_t* b, std::size_t bn,
+            std::vector<uint16_t>* q, std::vector<uint16_t>* r) {
+    assert(an >= bn && bn >= 1 && b[bn - 1] != 0);
+    const std::size_t aw = (an + 3) / 4, bw = (bn + 3) / 4, qw = aw - bw + 1;
+    const std::unique_ptr<words::word64[]> block(
+        new words::word64[aw + bw + qw + bw + words::divrem_scratch(aw, bw)]);
+    words::word64* const wa = block.get();
+    words::word64* const wb = wa + aw;
+    words::word64* const wq = wb + bw;
+    words::word64* const wr = wq + qw;
+    load_words(wa, a, an);
+    load_words(wb, b, bn);
+    words::divrem(wq, wr, wa, aw, wb, bw, wr + bw);
+    // a < 2^(16an) and b >= 2^(16(bn-1)): the quotient has an - bn + 1 limbs
+    // at most, within its qw words.
+    std::vector<uint16_t> quotient(q != nullptr ? an - bn + 1 : 0), rest(r != nullptr ? bn : 0);
+    if (q != nullptr) {
+        store_limbs(quotient.data(), wq, quotient.size());
+        q->swap(quotient);
+    }
+    if (r != nullptr) {
+        store_limbs(rest.data(), wr, rest.size());
+        r->swap(rest);
+    }
 }
 
 }  // namespace magnitude

@@ -7,7 +7,6 @@
 #include "number/arbitrary.h"
 #include "number/kernel/kernel.h"
 #include "number/magnitude/magnitude.h"
-#include "number/word/div.h"
 
 namespace {
 
@@ -36,15 +35,15 @@ void divide_quietly(const arbitrary& a, const arbitrary& b, arbitrary* quotient,
         q.load_integer(q_negative, x / y);
         r.load_integer(r_negative, x % y);
     } else {
-        // On 64-bit words: a division by one word, the schoolbook division
-        // or the recursive one (words::divrem chooses by the divisor's size).
-        const std::vector<words::word64> x = magnitude::to_words(u.data(), u.size());
-        const std::vector<words::word64> y = magnitude::to_words(v.data(), v.size());
-        std::vector<words::word64> qw(x.size() - y.size() + 1);
-        std::vector<words::word64> rw(y.size());
-        words::divrem(qw.data(), rw.data(), x.data(), x.size(), y.data(), y.size());
-        if (quotient != nullptr) q = magnitude::from_words(qw.data(), qw.size(), q_negative);
-        if (remainder != nullptr) r = magnitude::from_words(rw.data(), rw.size(), r_negative);
+        // On 64-bit words: a division by one word, the schoolbook division,
+        // the recursive one or Newton's (words::divrem chooses by the
+        // divisor's length).
+        std::vector<uint16_t> q_limbs, r_limbs;
+        magnitude::divide(u.data(), u.size(), v.data(), v.size(),
+                          quotient != nullptr ? &q_limbs : nullptr,
+                          remainder != nullptr ? &r_limbs : nullptr);
+        if (quotient != nullptr) q = magnitude::to_number(std::move(q_limbs), q_negative);
+        if (remainder != nullptr) r = magnitude::to_number(std::move(r_limbs), r_negative);
     }
     if (quotient != nullptr) *quotient = std::move(q);
     if (remainder != nullptr) *remainder = std::move(r);
