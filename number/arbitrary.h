@@ -642,9 +642,13 @@ public:
 
 // ---- arithmetic that leaves its operands alone ----
 
-// a + b, a - b, a * b, exact and normalized. Each costs one copy of an
-// operand and the compound operation; a temporary on the left is worked on in
-// place, with no copy. Integers on either side convert exactly.
+// a + b, a - b, a * b, exact and normalized. A sum or difference costs one
+// copy of an operand and the compound operation, and a temporary on the left
+// is worked on in place, with no copy. A product of two factors of 16 limbs
+// or more runs on 64-bit words (schoolbook, Karatsuba, Toom-3 or a
+// number-theoretic transform by size, a square when a factor is multiplied
+// by itself); a shorter one is the compound product. Integers on either side
+// convert exactly.
 arbitrary operator+(const arbitrary& a, const arbitrary& b);
 arbitrary operator-(const arbitrary& a, const arbitrary& b);
 arbitrary operator*(const arbitrary& a, const arbitrary& b);
@@ -653,8 +657,10 @@ arbitrary operator-(arbitrary&& a, const arbitrary& b);
 arbitrary operator*(arbitrary&& a, const arbitrary& b);
 // a / b truncated toward zero and a % b with the sign of a, as C++ divides
 // ints: a == (a / b) * b + a % b, |a % b| < |b|, no negative zero; normalized.
-// A schoolbook long division on the limbs, quiet. Throws std::domain_error
-// for b == 0.
+// Quiet: on 64-bit words, schoolbook for short divisors, then Burnikel and
+// Ziegler's recursive division and, for the longest, Newton's reciprocal, so
+// that a division costs a small multiple of a product of its size. Throws
+// std::domain_error for b == 0.
 arbitrary operator/(const arbitrary& a, const arbitrary& b);
 arbitrary operator%(const arbitrary& a, const arbitrary& b);
 // (a / b, a % b) from one division; std::domain_error for b == 0.
@@ -778,9 +784,9 @@ arbitrary operator~(const arbitrary& x);
 // std::domain_error.
 template <class T, arbitrary_detail::if_integer<T> = 0>
 arbitrary pow(const arbitrary& base, T exponent);
-// floor(sqrt(x)), by Newton's iteration on the quiet division in remainder
-// form, the precision doubling at each step; normalized. A negative x throws
-// std::domain_error.
+// floor(sqrt(x)), by the recursive square root on 64-bit words (each level a
+// division of half its length), a small multiple of a product; normalized. A
+// negative x throws std::domain_error.
 arbitrary isqrt(const arbitrary& x);
 // The greatest common divisor of |a| and |b|, non-negative; gcd(0, 0) is 0;
 // normalized. Lehmer's algorithm on 64-bit words: the steps that the top 128
@@ -791,9 +797,10 @@ arbitrary gcd(const arbitrary& a, const arbitrary& b);
 // so that gcd(a, b) * lcm(a, b) == |a * b|; normalized.
 arbitrary lcm(const arbitrary& a, const arbitrary& b);
 // base^exponent mod modulus, in [0, modulus) also for a negative base;
-// normalized. Square and multiply over the exponent's bits, in Montgomery
-// products on machine words for an odd modulus, each product reduced by the
-// quiet division for an even one. A negative exponent raises
+// normalized. A sliding window over the exponent's bits on 64-bit words, each
+// product reduced by Montgomery's method for an odd modulus (word by word for
+// short moduli, by two products for long ones) and by the division for an
+// even one. A negative exponent raises
 // invmod(base, modulus) to -exponent, as Python's pow(base, exponent,
 // modulus). Throws std::domain_error for a modulus <= 0, and for a negative
 // exponent when base has no inverse modulo modulus.
