@@ -314,7 +314,7 @@ def parse_digits(text):
 def main():
     p = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     p.add_argument("--ops", default=",".join(ALL_OPS), help="comma-separated, of " +
-                   ",".join(ALL_OPS))
+                   ",".join(ALL_OPS).replace("%", "%%"))
     p.add_argument("--digits", default="2-6", help="sizes (100,1000) or powers of ten (2-6)")
     p.add_argument("--rounds", type=int, default=5)
     p.add_argument("--cpu", type=int, default=max(os.sched_getaffinity(0)),
