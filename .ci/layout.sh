@@ -13,8 +13,6 @@ for tier in kernel word; do
     status=1
   done < <(grep -rnE '#include "number/(arbitrary\.h|magnitude/|form/|division/|value/)' "number/$tier" || true)
 done
-# The kernel tier sees only itself and the word tier; the word tier only itself
-# and the kernel tier: nothing else under number/ is below them.
 if ((status == 0)); then
   echo "layout: kernel/ and word/ include nothing of the class"
 fi
