@@ -222,15 +222,8 @@ __attribute__((target("avx2"))) kernel::limb mul_columns_avx2(kernel::limb* r,
 
 kernel::limb kernel::mul_columns(kernel::limb* r, const kernel::limb* c, std::size_t a,
                                  const kernel::limb* y, std::size_t n) {
-    assert(a >= 1 && n >= 1);
-#if defined(__x86_64__)
-    static const bool avx2 = supports(path::avx2);
-    if (std::min(a, n) <= longest_column) {
-        if (avx2) return mul_columns_avx2(r, c, a, y, n);
-        return mul_columns_sse2(r, c, a, y, n);
-    }
-#endif
-    return mul_columns_word(r, c, a, y, n);
+    static const path best = best_path();
+    return mul_columns(best, r, c, a, y, n);
 }
 
 kernel::limb kernel::mul_columns(path p, kernel::limb* r, const kernel::limb* c, std::size_t a,
