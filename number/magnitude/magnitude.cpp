@@ -58,16 +58,9 @@ uint64_t bits_at(const uint16_t* m, std::size_t n, std::size_t p) {
     return s == 0 ? low : low >> s | limb[4] << (64 - s);
 }
 
-std::vector<words::word64> to_words(const uint16_t* m, std::size_t n) {
-    std::vector<words::word64> w((n + 3) / 4);
-    for (std::size_t i = 0; i < n; ++i)
-        w[i / 4] |= static_cast<words::word64>(m[i]) << (16 * (i % 4));
-    return w;
-}
-
 namespace {
 
-// w[0..(n+3)/4) = m[0..n), the top word padded with zero limbs.
+// w[0..(n+3)/4) = m[0..n), the top word padded with zero limbs; n >= 1.
 void load_words(words::word64* w, const uint16_t* m, std::size_t n) {
     const std::size_t wn = (n + 3) / 4;
     w[wn - 1] = 0;
@@ -91,6 +84,12 @@ void store_limbs(uint16_t* m, const words::word64* w, std::size_t n) {
 }
 
 }  // namespace
+
+std::vector<words::word64> to_words(const uint16_t* m, std::size_t n) {
+    std::vector<words::word64> w((n + 3) / 4);
+    if (n != 0) load_words(w.data(), m, n);
+    return w;
+}
 
 std::vector<uint16_t> product(const uint16_t* x, std::size_t xn, const uint16_t* y,
                               std::size_t yn) {
