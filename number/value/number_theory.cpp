@@ -40,20 +40,15 @@ arbitrary arbitrary_detail::power(const arbitrary& base, uint64_t exponent) {
     const bool negative = m.negative() && (exponent & 1) != 0;
     // 1 and -1 to any power, at once.
     if (m.size() == 1 && m.data()[0] == 1) return arbitrary(negative ? -1 : 1);
-    // |base| >= 2 has b bits: the power has at least (b - 1) * exponent + 1.
-    const uint64_t b = base.bit_length();
-    if (b - 1 > (magnitude::storable_bits() - 1) / exponent)
+    // |base| >= 2 has `bits` bits: the power has at least (bits - 1) * exponent + 1.
+    const std::size_t bits = base.bit_length();
+    if (bits - 1 > (magnitude::storable_bits() - 1) / exponent)
         throw std::length_error("arbitrary: a power that cannot be stored");
     const std::vector<words::word64> x = magnitude::to_words(m.data(), m.size());
     const std::size_t xn = x.size();
     // x < 2^bits, so every power x^j with j <= exponent has at most
     // bits*j/64 + 1 words, and a square or a product of two before trimming
     // at most one more: two runs of that many words hold every step.
-    const words::word64 top_word = x[xn - 1];
-    const std::size_t bits =
-        64 * (xn - 1) + (top_word >> 32 != 0
-                             ? 32 + magnitude::bit_width(static_cast<uint32_t>(top_word >> 32))
-                             : magnitude::bit_width(static_cast<uint32_t>(top_word)));
     if (bits > (SIZE_MAX / 64 - 4) / exponent) throw std::bad_alloc();
     const std::size_t room = bits * exponent / 64 + 3;
     std::vector<words::word64> power(room), next(room);
