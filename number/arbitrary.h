@@ -1052,13 +1052,12 @@ arbitrary pow(const arbitrary& base, T exponent) {
 
 template <class T, arbitrary_detail::if_integer<T>>
 arbitrary iroot(const arbitrary& x, T n) {
-    if (arbitrary_detail::is_negative(n) || n == 0)
-        throw std::domain_error("arbitrary: iroot with a degree <= 0");
     // A degree beyond 64 bits acts as the greatest 64-bit one of its parity:
     // past every bit length, so the root is 0 or 1 in magnitude, and an even
     // one of a negative number is refused.
-    return arbitrary_detail::root(
-        x, arbitrary_detail::saturated_u64(arbitrary_detail::magnitude(n), true));
+    const char* const refused = "arbitrary: iroot with a degree <= 0";
+    if (n == 0) throw std::domain_error(refused);
+    return arbitrary_detail::root(x, arbitrary_detail::count_of(n, refused, true));
 }
 
 #endif
