@@ -111,11 +111,7 @@ arbitrary arbitrary_detail::root(const arbitrary& x, uint64_t n) {
     if (sign < 0 && n % 2 == 0)
         throw std::domain_error("arbitrary: iroot of a negative number with an even degree");
     if (sign == 0) return arbitrary(0);
-    if (n == 1) {
-        arbitrary r(x);
-        r.normalize();
-        return r;
-    }
+    if (n == 1) return +x;  // normalized
     arbitrary negated;
     const arbitrary& m = sign > 0 ? x : (negated = -x);
     arbitrary r = n == 2 ? isqrt(m) : root_of(m, n, true);
