@@ -70,11 +70,7 @@ static_assert(std::is_constructible<bool, arbitrary>::value, "to bool");
 
 // ---- integers in and out, every type ----
 
-template <class T>
-mpz_class mpz_of(T v) {
-    return std::is_signed<T>::value ? from_i64(static_cast<int64_t>(v))
-                                    : from_u64(static_cast<uint64_t>(v));
-}
+using shapes::mpz_of;
 
 // The limits of T, the int32_t and 64-bit edges and small values, as far as
 // T holds them.

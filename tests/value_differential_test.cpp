@@ -126,11 +126,7 @@ T any_of(std::mt19937_64& rng) {
     }
 }
 
-template <class T>
-mpz_class mpz_of(T v) {
-    return std::is_signed<T>::value ? shapes::from_i64(static_cast<int64_t>(v))
-                                    : shapes::from_u64(static_cast<uint64_t>(v));
-}
+using shapes::mpz_of;
 
 // x op v and v op x with an integer of type T on either side, the compound
 // forms, assignment and the six comparisons, against GMP.

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "normal_form.h"
@@ -65,6 +66,13 @@ inline mpz_class from_u64(uint64_t v) {
 inline mpz_class from_i64(int64_t v) {
     return v < 0 ? mpz_class(-from_u64(0u - static_cast<uint64_t>(v)))
                  : from_u64(static_cast<uint64_t>(v));
+}
+
+// Any built-in integer of at most 64 bits as a GMP integer.
+template <class T>
+mpz_class mpz_of(T v) {
+    return std::is_signed<T>::value ? from_i64(static_cast<int64_t>(v))
+                                    : from_u64(static_cast<uint64_t>(v));
 }
 
 #ifdef ARBITRARY_HAS_INT128
