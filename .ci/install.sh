@@ -80,9 +80,9 @@ cmake -S "$source_dir" -B "$work/build" -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$work/build" -j"$jobs" >/dev/null
 cmake --install "$work/build" --prefix "$prefix" >/dev/null
 
-# Exactly the library, its two headers and the two packages; no program, no test.
+# Exactly the library, its three headers and the two packages; no program, no test.
 installed=$(cd "$prefix" && find . -type f | sort)
-wanted=$(printf '%s\n' ./include/number/arbitrary.h ./include/number/division/trace.h ./lib/cmake/arbitrary/arbitraryConfig.cmake \
+wanted=$(printf '%s\n' ./include/number/arbitrary.h ./include/number/trace/trace.h ./include/terminal/key.h ./lib/cmake/arbitrary/arbitraryConfig.cmake \
   ./lib/cmake/arbitrary/arbitraryConfigVersion.cmake ./lib/cmake/arbitrary/arbitraryTargets.cmake \
   ./lib/cmake/arbitrary/arbitraryTargets-release.cmake ./lib/libarbitrary.a \
   ./lib/pkgconfig/arbitrary.pc | sort)

@@ -1,11 +1,11 @@
-// Tunes the word tier's division thresholds: times words::divrem of 2n by n
+// Tunes the wide tier's division thresholds: times wide::divrem of 2n by n
 // words (random words, the divisor's top word nonzero) with every candidate
 // threshold, first the recursive division's (against the schoolbook alone),
 // then Newton's (against the recursive division alone), one row per n; then
 // Montgomery's reduction by products against the reduction word by word, in
-// words::powmod by an odd modulus of n words with a 128-bit exponent. The
+// wide::powmod by an odd modulus of n words with a 128-bit exponent. The
 // threshold to keep is the smallest candidate that is never slower than the
-// algorithm below it past that size. Run on a quiet core:
+// algorithm below it past that size. Run on an idle core:
 //     taskset -c 3 build/bench/bench/arbitrary_tune_div
 #include <algorithm>
 #include <cstdint>
@@ -14,40 +14,40 @@
 #include <vector>
 
 #include "bench/tune_timing.h"
-#include "number/word/div.h"
-#include "number/word/montgomery.h"
-#include "number/word/powmod.h"
+#include "number/wide/div.h"
+#include "number/wide/montgomery.h"
+#include "number/wide/powmod.h"
 
 namespace {
 
-using words::word64;
+using wide::wlimb;
 
 constexpr std::size_t off = std::size_t{1} << 40;
 
 // A 2n by n division, the divisor's top word nonzero.
 double time_division(std::mt19937_64& rng, std::size_t n) {
-    std::vector<word64> a(2 * n), b(n), q(n + 1), r(n);
-    for (word64& w : a)
+    std::vector<wlimb> a(2 * n), b(n), q(n + 1), r(n);
+    for (wlimb& w : a)
         w = rng();
-    for (word64& w : b)
+    for (wlimb& w : b)
         w = rng();
     b[n - 1] |= 1;
     return tune::best_microseconds(
-        [&] { words::divrem(q.data(), r.data(), a.data(), 2 * n, b.data(), n); });
+        [&] { wide::divrem(q.data(), r.data(), a.data(), 2 * n, b.data(), n); });
 }
 
 // b^e mod m for an odd m of n words and e of 128 bits.
 double time_powmod(std::mt19937_64& rng, std::size_t n) {
-    std::vector<word64> m(n), b(n), e = {rng(), rng() | word64{1} << 63}, r(n);
-    for (word64& w : m)
+    std::vector<wlimb> m(n), b(n), e = {rng(), rng() | wlimb{1} << 63}, r(n);
+    for (wlimb& w : m)
         w = rng();
     m[0] |= 1;
-    m[n - 1] |= word64{1} << 63;
-    for (word64& w : b)
+    m[n - 1] |= wlimb{1} << 63;
+    for (wlimb& w : b)
         w = rng();
     b[n - 1] >>= 1;
     return tune::best_microseconds(
-        [&] { words::powmod(r.data(), b.data(), e.data(), 2, m.data(), n); });
+        [&] { wide::powmod(r.data(), b.data(), e.data(), 2, m.data(), n); });
 }
 
 // One table: each size's time with `threshold` set to each candidate.
@@ -79,12 +79,12 @@ void table(const char* title, std::size_t& threshold, const std::vector<std::siz
 }  // namespace
 
 int main() {
-    words::newton_division_threshold() = off;
-    table("recursive division threshold", words::recursive_division_threshold(),
+    wide::newton_division_threshold() = off;
+    table("recursive division threshold", wide::recursive_division_threshold(),
           {16, 24, 32, 48, 64, 96, 128, 256, 512}, {16, 24, 32, 48, 64, 96, off}, "schoolbook",
           time_division);
-    words::newton_division_threshold() = off;
-    table("Newton division threshold", words::newton_division_threshold(),
+    wide::newton_division_threshold() = off;
+    table("Newton division threshold", wide::newton_division_threshold(),
           {256, 512, 1024, 2048, 4096, 8192, 16384, 52000}, {256, 512, 1024, 2048, 4096, off},
           "recursive", time_division);
     table("Montgomery reduction by products threshold", montgomery::product_reduction_threshold(),

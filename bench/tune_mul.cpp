@@ -1,4 +1,4 @@
-// Tunes the word tier's product thresholds on this machine.
+// Tunes the wide tier's product thresholds on this machine.
 //
 // For each step up (schoolbook to Karatsuba, Karatsuba to Toom-3, Toom-3 to
 // the transform; products and squares apart) it times an n-by-n product with
@@ -9,7 +9,7 @@
 // from it on (the transform's cost steps at 2^k and 3 * 2^k, so single sizes
 // may go either way). Steps are tuned bottom up, each
 // with the ones below it already set. Prints every size's two times and the
-// line for number/word/mul.cpp.
+// line for number/wide/mul.cpp.
 //
 // Usage: taskset -c 3 arbitrary_tune_mul [--quick] [--portable]
 // (--portable: with the transform's AVX-512 variant off, for the set of
@@ -22,28 +22,28 @@
 #include <string>
 #include <vector>
 
-#include "number/word/mul.h"
-#include "number/word/ntt.h"
+#include "number/wide/mul.h"
+#include "number/wide/ntt.h"
 
 namespace {
 
-using words::word64;
+using wide::wlimb;
 
-double seconds_per_product(std::size_t n, bool square, const words::mul_thresholds& t,
+double seconds_per_product(std::size_t n, bool square, const wide::mul_thresholds& t,
                            int samples) {
     static std::mt19937_64 rng(7);
-    std::vector<word64> x(n), y(n), z(2 * n);
-    for (word64& w : x)
+    std::vector<wlimb> x(n), y(n), z(2 * n);
+    for (wlimb& w : x)
         w = rng();
-    for (word64& w : y)
+    for (wlimb& w : y)
         w = rng();
-    words::thresholds() = t;
-    std::vector<word64> s(square ? words::sqr_scratch(n) : words::mul_scratch(n, n));
+    wide::thresholds() = t;
+    std::vector<wlimb> s(square ? wide::sqr_scratch(n) : wide::mul_scratch(n, n));
     const auto run = [&] {
         if (square) {
-            words::sqr(z.data(), x.data(), n, s.data());
+            wide::sqr(z.data(), x.data(), n, s.data());
         } else {
-            words::mul(z.data(), x.data(), n, y.data(), n, s.data());
+            wide::mul(z.data(), x.data(), n, y.data(), n, s.data());
         }
     };
     using clock = std::chrono::steady_clock;
@@ -75,14 +75,14 @@ std::vector<std::size_t> sizes(std::size_t from, std::size_t to, double ratio) {
 }
 
 // Sets the field `which` of t (and returns the threshold found).
-std::size_t tune(const char* name, words::mul_thresholds& t,
-                 std::size_t words::mul_thresholds::*which, bool square,
+std::size_t tune(const char* name, wide::mul_thresholds& t,
+                 std::size_t wide::mul_thresholds::*which, bool square,
                  const std::vector<std::size_t>& scan, int samples) {
     std::vector<bool> upper_wins;
     std::printf("%s (%s)\n%8s %12s %12s %7s\n", name, square ? "square" : "product", "words",
                 "upper", "lower", "ratio");
     for (std::size_t n : scan) {
-        words::mul_thresholds upper = t, lower = t;
+        wide::mul_thresholds upper = t, lower = t;
         upper.*which = n;
         lower.*which = n + 1;
         const double tu = seconds_per_product(n, square, upper, samples);
@@ -104,7 +104,7 @@ std::size_t tune(const char* name, words::mul_thresholds& t,
         }
     }
     t.*which = found;
-    words::thresholds() = t;
+    wide::thresholds() = t;
     std::printf("-> %s threshold %zu words\n\n", name, found);
     return found;
 }
@@ -115,15 +115,15 @@ int main(int argc, char** argv) {
     bool quick = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0) quick = true;
-        if (std::strcmp(argv[i], "--portable") == 0) words::ntt_vectors() = false;
+        if (std::strcmp(argv[i], "--portable") == 0) wide::ntt_vectors() = false;
     }
     std::printf("transform: %s\n\n",
-                words::ntt_vectors() && words::ntt_vectors_supported() ? "AVX-512" : "portable");
+                wide::ntt_vectors() && wide::ntt_vectors_supported() ? "AVX-512" : "portable");
     const int samples = quick ? 3 : 7;
     const double step = quick ? 1.25 : 1.08;
     constexpr std::size_t never = ~std::size_t{0};
-    words::mul_thresholds t = {never, never, never, never, never, never};
-    using T = words::mul_thresholds;
+    wide::mul_thresholds t = {never, never, never, never, never, never};
+    using T = wide::mul_thresholds;
     for (const bool square : {false, true}) {
         tune("karatsuba", t, square ? &T::sqr_karatsuba : &T::karatsuba, square,
              sizes(8, 64, quick ? 1.3 : 1.0), samples);

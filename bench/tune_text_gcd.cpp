@@ -1,9 +1,9 @@
 // Tunes the thresholds of the radix conversion and of gcd: times
-// words::from_digits (decimal text), words::to_digits (decimal) and
-// words::gcd (two random numbers of n words) with every candidate, one row per
+// wide::from_digits (decimal text), wide::to_digits (decimal) and
+// wide::gcd (two random numbers of n words) with every candidate, one row per
 // size, the last column the algorithm below with the threshold off. The
 // threshold to keep is the smallest candidate that is never slower than its
-// neighbours past that size. Run on a quiet core:
+// neighbours past that size. Run on an idle core:
 //     taskset -c 3 build/bench/bench/arbitrary_tune_text_gcd
 #include <algorithm>
 #include <cstdint>
@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "bench/tune_timing.h"
-#include "number/word/gcd.h"
-#include "number/word/radix.h"
+#include "number/wide/gcd.h"
+#include "number/wide/radix.h"
 
 namespace {
 
-using words::word64;
+using wide::wlimb;
 
 constexpr std::size_t off = SIZE_MAX;
 
@@ -47,9 +47,9 @@ void table(const char* title, const char* unit, std::size_t& threshold,
     threshold = saved;
 }
 
-std::vector<word64> random_words(std::mt19937_64& rng, std::size_t n) {
-    std::vector<word64> w(n);
-    for (word64& x : w)
+std::vector<wlimb> random_words(std::mt19937_64& rng, std::size_t n) {
+    std::vector<wlimb> w(n);
+    for (wlimb& x : w)
         x = rng();
     w[n - 1] |= 1;
     return w;
@@ -59,35 +59,35 @@ std::vector<word64> random_words(std::mt19937_64& rng, std::size_t n) {
 
 int main() {
     std::mt19937_64 rng(1);
-    table("text to words: chunks per leaf", "decimal digits", words::from_digits_leaf_chunks(),
+    table("text to words: chunks per leaf", "decimal digits", wide::from_digits_leaf_chunks(),
           {1000, 3000, 10000, 30000, 100000, 300000}, {8, 16, 32, 64, 128, off}, "linear",
           [&](std::size_t n) -> std::function<void()> {
               auto text = std::make_shared<std::string>();
               for (std::size_t i = 0; i < n; ++i)
                   *text += static_cast<char>('0' + rng() % 10);
-              auto z = std::make_shared<std::vector<word64>>(words::words_for_digits(n, 10));
-              return [text, z] { words::from_digits(z->data(), text->data(), text->size(), 10); };
+              auto z = std::make_shared<std::vector<wlimb>>(wide::words_for_digits(n, 10));
+              return [text, z] { wide::from_digits(z->data(), text->data(), text->size(), 10); };
           });
-    table("words to text: words per leaf", "words", words::to_digits_leaf_words(),
+    table("words to text: words per leaf", "words", wide::to_digits_leaf_words(),
           {50, 150, 500, 1500, 5000, 15000}, {8, 15, 30, 60, 120, off}, "linear",
           [&](std::size_t n) -> std::function<void()> {
-              auto x = std::make_shared<std::vector<word64>>(random_words(rng, n));
-              auto out = std::make_shared<std::string>(words::digits_for_words(n, 10), '0');
+              auto x = std::make_shared<std::vector<wlimb>>(random_words(rng, n));
+              auto out = std::make_shared<std::string>(wide::digits_for_words(n, 10), '0');
               return [x, out] {
-                  words::to_digits(&(*out)[0] + out->size(), x->data(), x->size(), 10);
+                  wide::to_digits(&(*out)[0] + out->size(), x->data(), x->size(), 10);
               };
           });
     const auto gcd_of = [&](std::size_t n) -> std::function<void()> {
-        auto x = std::make_shared<std::vector<word64>>(random_words(rng, n));
-        auto y = std::make_shared<std::vector<word64>>(random_words(rng, n));
-        auto g = std::make_shared<std::vector<word64>>(n);
-        return [x, y, g, n] { words::gcd(g->data(), x->data(), n, y->data(), n); };
+        auto x = std::make_shared<std::vector<wlimb>>(random_words(rng, n));
+        auto y = std::make_shared<std::vector<wlimb>>(random_words(rng, n));
+        auto g = std::make_shared<std::vector<wlimb>>(n);
+        return [x, y, g, n] { wide::gcd(g->data(), x->data(), n, y->data(), n); };
     };
-    table("gcd: half gcds from", "words", words::half_gcd_threshold(),
+    table("gcd: half gcds from", "words", wide::half_gcd_threshold(),
           {500, 1000, 1500, 2000, 3000, 6000}, {500, 1000, 1500, 2000, 3000, off}, "lehmer",
           gcd_of);
-    words::half_gcd_threshold() = 100;
+    wide::half_gcd_threshold() = 100;
     table("half gcd: recursion from (half gcds from 100 words)", "words",
-          words::half_gcd_base_threshold(), {1000, 3000, 6000}, {50, 100, 200, 400, 800, off},
+          wide::half_gcd_base_threshold(), {1000, 3000, 6000}, {50, 100, 200, 400, 800, off},
           "lehmer", gcd_of);
 }

@@ -1,4 +1,4 @@
-// The value operations beside GMP: `/` and `%` by the quiet long division
+// The value operations beside GMP: `/` and `%` by the untraced long division
 // against mpz_tdiv_qr, the binary product and sum beside their compound
 // forms (`c = a * b` against `c = a; c *= b`), and moves: a vector grown by
 // moving its numbers in, against growing it by copies. Rows are named
@@ -33,7 +33,7 @@ mpz_class gmp_of(const arbitrary& x) {
 }
 
 // `/` and `%` (and both at once) of an n-limb dividend by an n/2-limb divisor.
-void register_quiet_division(std::mt19937_64& rng) {
+void register_untraced_division(std::mt19937_64& rng) {
     for (std::size_t n : {64, 1024}) {
         const mpz_class ga_value = random_magnitude(rng, n),
                         gb_value = random_magnitude(rng, n / 2);
@@ -204,7 +204,7 @@ void register_moves(std::mt19937_64& rng) {
 
 void register_value() {
     std::mt19937_64 rng(2024);
-    register_quiet_division(rng);
+    register_untraced_division(rng);
     register_binaries(rng);
     register_moves(rng);
 }

@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "number/arbitrary.h"
+#include "terminal/key.h"
 
 namespace {
 

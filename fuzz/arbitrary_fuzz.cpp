@@ -57,7 +57,7 @@ constexpr operation operations[] = {
     {op_binary, "binary", &program::binary},
     {op_binary_int, "binary int", &program::binary_int},
     {op_unary, "unary", &program::unary},
-    {op_quiet_div, "quiet division", &program::quiet_division},
+    {op_untraced_div, "untraced division", &program::untraced_division},
     {op_compare_int, "compare int", &program::compare_int},
     {op_convert, "convert", &program::convert},
     {op_from_double, "from double", &program::from_double},

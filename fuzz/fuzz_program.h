@@ -84,7 +84,7 @@ enum op_code : unsigned {
     op_binary,       // operand + - * / % remainder slot, the left maybe a temporary
     op_binary_int,   // with an integer of any width: binary on either side, op=, construction, =
     op_unary,        // -x, +x, abs(x), -(temporary)
-    op_quiet_div,    // /=, %=, divrem
+    op_untraced_div,    // /=, %=, divrem
     op_compare_int,  // every comparison with an integer of any width on either side
     op_convert,      // fits<T>, operator T, bool, double, sign, bit_length, magnitude_u64
     op_from_double,  // construction from a double or a float
@@ -140,10 +140,10 @@ public:
     void compare_int();
     void print();
 
-    // ops_division.cpp: the traced divisions and the quiet ones.
+    // ops_division.cpp: the traced divisions and the untraced ones.
     void divmod();
     void divide();
-    void quiet_division();
+    void untraced_division();
 
     // ops_value.cpp: the value operators and moves.
     void binary();

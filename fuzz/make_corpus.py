@@ -9,7 +9,7 @@ import sys
 
 OPS = ["int", "text", "limbs", "add", "sub", "mul", "add_int", "sub_int", "mul_int",
        "compare", "negate", "assign", "copy", "divmod", "divide", "print", "normalize",
-       "widen", "binary", "binary_int", "unary", "quiet_div", "compare_int", "convert",
+       "widen", "binary", "binary_int", "unary", "untraced_div", "compare_int", "convert",
        "from_double", "hash", "to_text", "from_chars", "parse", "read", "shift", "bitwise", "pow",
        "isqrt", "gcd", "powmod", "move", "bit", "bit_count", "root", "invmod", "floor_div",
        "step", "literal", "print_base", "int128", "wide_count"]
@@ -267,11 +267,11 @@ SEEDS = {
     binary_int(3, 0, 7, "longlong", wide(-(1 << 32))) + checks(2, 3),
     "value_unary_divrem": limbs(0, [0, 0x8000], True) + set_int(1, -0x80000000) +
     b"".join(op("unary", 2, s, variant=v) for s in (0, 1) for v in range(4)) + zero(2, 3, True) +
-    op("unary", 3, 2, variant=2) + big(2, 10**30 + 7) + op("quiet_div", 2, 1, variant=0) +
-    big(2, -10**30 - 7) + op("quiet_div", 2, 1, variant=1) + op("quiet_div", 2, 2, variant=0) +
-    zero(3, 2) + op("quiet_div", 0, 3, variant=1) + big(2, 3**50) +
-    op("quiet_div", 0, 2, 1, variant=2) + big(2, -(3**50)) + op("quiet_div", 1, 2, 0, variant=3) +
-    op("quiet_div", 0, 2, 3, variant=2) + checks(0, 1),
+    op("unary", 3, 2, variant=2) + big(2, 10**30 + 7) + op("untraced_div", 2, 1, variant=0) +
+    big(2, -10**30 - 7) + op("untraced_div", 2, 1, variant=1) + op("untraced_div", 2, 2, variant=0) +
+    zero(3, 2) + op("untraced_div", 0, 3, variant=1) + big(2, 3**50) +
+    op("untraced_div", 0, 2, 1, variant=2) + big(2, -(3**50)) + op("untraced_div", 1, 2, 0, variant=3) +
+    op("untraced_div", 0, 2, 3, variant=2) + checks(0, 1),
     "value_compare_convert": big(0, 1 << 63) + big(1, -(1 << 63)) + big(2, (1 << 64) - 1) +
     big(3, 1 << 64) + b"".join(op("compare_int", a, extra=with_int(t, v)) for a in range(4) for t, v in
                                (("int64", WIDE_MIN), ("int64", WIDE_MAX), ("uint64", WIDE_MAX),

@@ -1,5 +1,5 @@
 // Fuzz operations: the traced divisions (divmod by a word, divide) with the
-// trace written to a discarding stream, and the quiet ones (/=, %=, divrem).
+// trace written to a discarding stream, and the untraced ones (/=, %=, divrem).
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
@@ -91,7 +91,7 @@ void program::divide() {
 // operand by remainder slot, the quotient to the receiver and then the
 // remainder to the remainder slot; 3: the same, the quotient to the
 // remainder slot and then the remainder to the receiver.
-void program::quiet_division() {
+void program::untraced_division() {
     if (variant_ < 2) {
         arbitrary& x = x_[a_];
         const arbitrary& d = x_[b_];

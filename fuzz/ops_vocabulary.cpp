@@ -96,7 +96,7 @@ void program::root() {
 
 // receiver := invmod(operand, remainder slot), as Python's pow(a, -1, m):
 // std::domain_error for m == 0 and when there is no inverse. Skipped for a
-// modulus past 100 limbs (a quiet division per step of Euclid's algorithm).
+// modulus past 100 limbs (a untraced division per step of Euclid's algorithm).
 void program::modular_inverse() {
     const mpz_class& a = m_[b_];
     const mpz_class& m = m_[c_];

@@ -55,7 +55,7 @@
 #include <vector>
 
 // The traced long division's settings and the one-key read behind its wait.
-#include "number/division/trace.h"
+#include "number/trace/trace.h"
 
 // C++20: `<=>` and `==` serve every comparison, the others being rewritten
 // from them; the C++17 overloads of `!=`, `<`, `>`, `<=` and `>=` would call
@@ -667,7 +667,7 @@ arbitrary operator%(const arbitrary& a, const arbitrary& b);
 std::pair<arbitrary, arbitrary> divrem(const arbitrary& a, const arbitrary& b);
 // a // b and a % b as Python's: the quotient rounded toward minus infinity,
 // the remainder with the sign of b (or 0), a == floor_div(a, b) * b +
-// floor_mod(a, b); normalized. One quiet division, then one step toward
+// floor_mod(a, b); normalized. One untraced division, then one step toward
 // minus infinity when the truncated remainder is nonzero and its sign is not
 // b's. Throws std::domain_error for b == 0.
 arbitrary floor_div(const arbitrary& a, const arbitrary& b);

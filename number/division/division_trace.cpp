@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "number/arbitrary.h"
+#include "terminal/key.h"
 
 division_trace& long_division_trace() {
     static division_trace trace{&std::cout, console_key};

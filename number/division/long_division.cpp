@@ -16,7 +16,7 @@
 // it unwinds, innermost level first, as nesting would write them.
 //
 // The trace is a parameter of the algorithm: the members pass the
-// process-wide `long_division_trace()`, the quiet entry passes none. The
+// process-wide `long_division_trace()`. The
 // results are built in locals and handed to the caller's numbers at the end,
 // so a key wait or an allocation that throws leaves all three as they were.
 #include "number/division/long_division.h"

@@ -19,8 +19,8 @@ namespace kernel {
 
 using limb = uint16_t;
 // Two limbs: the quotient digit of the long division, the operand of
-// `add_word`, `mul_word`, `div_word`. The 64-bit word of the word tier is
-// `words::word64`.
+// `add_word`, `mul_word`, `div_word`. The 64-bit word of the wide tier is
+// `wide::wlimb`.
 using word = uint32_t;
 
 // ---- limbs read as an integer ----
@@ -133,13 +133,13 @@ limb div_limb(limb* z, const limb* x, std::size_t n, limb d);
 word div_word(limb* z, const limb* x, std::size_t n, word d);
 
 // The long division of one run by another, with the shifts that normalize
-// it, is in quiet_division.h.
+// it, is in untraced_division.h.
 
 // The pass by 10 of decimal output, `div_limbs_by_ten`, is in
 // vector_kernels.h with its variants.
 
-// Runs of 64-bit words (`words::word64`) are the word tier's, in
-// number/word/words.h.
+// Runs of 64-bit words (`wide::wlimb`) are the wide tier's, in
+// number/wide/wide.h.
 
 }  // namespace kernel
 

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "number/kernel/kernel.h"
-#include "number/word/div.h"
-#include "number/word/mul.h"
+#include "number/wide/div.h"
+#include "number/wide/mul.h"
 
 namespace magnitude {
 
@@ -61,7 +61,7 @@ uint64_t bits_at(const uint16_t* m, std::size_t n, std::size_t p) {
 namespace {
 
 // w[0..(n+3)/4) = m[0..n), the top word padded with zero limbs; n >= 1.
-void load_words(words::word64* w, const uint16_t* m, std::size_t n) {
+void load_words(wide::wlimb* w, const uint16_t* m, std::size_t n) {
     const std::size_t wn = (n + 3) / 4;
     w[wn - 1] = 0;
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
@@ -69,12 +69,12 @@ void load_words(words::word64* w, const uint16_t* m, std::size_t n) {
 #else
     std::fill(w, w + wn, 0);
     for (std::size_t i = 0; i < n; ++i)
-        w[i / 4] |= static_cast<words::word64>(m[i]) << (16 * (i % 4));
+        w[i / 4] |= static_cast<wide::wlimb>(m[i]) << (16 * (i % 4));
 #endif
 }
 
 // m[0..n) = the low n limbs of w.
-void store_limbs(uint16_t* m, const words::word64* w, std::size_t n) {
+void store_limbs(uint16_t* m, const wide::wlimb* w, std::size_t n) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     std::memcpy(m, w, n * sizeof(uint16_t));
 #else
@@ -85,8 +85,8 @@ void store_limbs(uint16_t* m, const words::word64* w, std::size_t n) {
 
 }  // namespace
 
-std::vector<words::word64> to_words(const uint16_t* m, std::size_t n) {
-    std::vector<words::word64> w((n + 3) / 4);
+std::vector<wide::wlimb> to_words(const uint16_t* m, std::size_t n) {
+    std::vector<wide::wlimb> w((n + 3) / 4);
     if (n != 0) load_words(w.data(), m, n);
     return w;
 }
@@ -100,20 +100,20 @@ std::vector<uint16_t> product(const uint16_t* x, std::size_t xn, const uint16_t*
         std::swap(xn, yn);
     }
     const std::size_t xw = (xn + 3) / 4, yw = (yn + 3) / 4;
-    const std::size_t scratch = square ? words::sqr_scratch(xw) : words::mul_scratch(xw, yw);
+    const std::size_t scratch = square ? wide::sqr_scratch(xw) : wide::mul_scratch(xw, yw);
     std::vector<uint16_t> limbs(xn + yn);
-    const std::unique_ptr<words::word64[]> block(
-        new words::word64[xw + (square ? 0 : yw) + xw + yw + scratch]);
-    words::word64* const wx = block.get();
-    words::word64* const wy = square ? wx : wx + xw;
-    words::word64* const wz = wy + (square ? xw : yw);
-    words::word64* const s = wz + xw + yw;
+    const std::unique_ptr<wide::wlimb[]> block(
+        new wide::wlimb[xw + (square ? 0 : yw) + xw + yw + scratch]);
+    wide::wlimb* const wx = block.get();
+    wide::wlimb* const wy = square ? wx : wx + xw;
+    wide::wlimb* const wz = wy + (square ? xw : yw);
+    wide::wlimb* const s = wz + xw + yw;
     load_words(wx, x, xn);
     if (square) {
-        words::sqr(wz, wx, xw, s);
+        wide::sqr(wz, wx, xw, s);
     } else {
         load_words(wy, y, yn);
-        words::mul(wz, wx, xw, wy, yw, s);
+        wide::mul(wz, wx, xw, wy, yw, s);
     }
     store_limbs(limbs.data(), wz, xn + yn);
     return limbs;
@@ -123,15 +123,15 @@ void divide(const uint16_t* a, std::size_t an, const uint16_t* b, std::size_t bn
             std::vector<uint16_t>* q, std::vector<uint16_t>* r) {
     assert(an >= bn && bn >= 1 && b[bn - 1] != 0);
     const std::size_t aw = (an + 3) / 4, bw = (bn + 3) / 4, qw = aw - bw + 1;
-    const std::unique_ptr<words::word64[]> block(
-        new words::word64[aw + bw + qw + bw + words::divrem_scratch(aw, bw)]);
-    words::word64* const wa = block.get();
-    words::word64* const wb = wa + aw;
-    words::word64* const wq = wb + bw;
-    words::word64* const wr = wq + qw;
+    const std::unique_ptr<wide::wlimb[]> block(
+        new wide::wlimb[aw + bw + qw + bw + wide::divrem_scratch(aw, bw)]);
+    wide::wlimb* const wa = block.get();
+    wide::wlimb* const wb = wa + aw;
+    wide::wlimb* const wq = wb + bw;
+    wide::wlimb* const wr = wq + qw;
     load_words(wa, a, an);
     load_words(wb, b, bn);
-    words::divrem(wq, wr, wa, aw, wb, bw, wr + bw);
+    wide::divrem(wq, wr, wa, aw, wb, bw, wr + bw);
     // a < 2^(16an) and b >= 2^(16(bn-1)): the quotient has an - bn + 1 limbs
     // at most, within its qw words.
     std::vector<uint16_t> quotient(q != nullptr ? an - bn + 1 : 0), rest(r != nullptr ? bn : 0);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "number/arbitrary.h"
-#include "number/word/words.h"
+#include "number/wide/wide.h"
 
 namespace magnitude {
 
@@ -71,10 +71,10 @@ arbitrary from_words(const word* w, std::size_t n, bool negative) {
 
 // The magnitude m[0..n) as 64-bit words, four limbs to a word, the top word
 // padded with zero limbs; empty for n == 0.
-std::vector<words::word64> to_words(const uint16_t* m, std::size_t n);
+std::vector<wide::wlimb> to_words(const uint16_t* m, std::size_t n);
 
 // The magnitude x[0..xn) * y[0..yn) as xn + yn limbs (zero top limbs
-// possible), through the word tier: both read as words of four limbs, one
+// possible), through the wide tier: both read as words of four limbs, one
 // allocation for their words, the product's and the scratch of the product.
 // x == y with xn == yn squares. xn, yn >= 1. A failure to get memory throws
 // std::bad_alloc; nothing else changes.
@@ -91,7 +91,7 @@ void divide(const uint16_t* a, std::size_t an, const uint16_t* b, std::size_t bn
 
 // From this many limbs in the shorter factor the value type's `*` and the
 // products inside pow, powmod and isqrt take `product`; below it the column
-// product (the word tier's set-up costs more than it saves: arbitrary_bench's
+// product (the wide tier's set-up costs more than it saves: arbitrary_bench's
 // `c = a * b` rows).
 constexpr std::size_t word_product_limbs = 16;
 

@@ -6,7 +6,7 @@
 
 #include "number/arbitrary.h"
 #include "number/kernel/kernel.h"
-#include "number/kernel/quiet_division.h"
+#include "number/kernel/limb_shifts.h"
 #include "number/magnitude/magnitude.h"
 
 namespace {

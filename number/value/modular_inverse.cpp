@@ -6,7 +6,7 @@
 
 #include "number/arbitrary.h"
 #include "number/magnitude/magnitude.h"
-#include "number/word/gcd.h"
+#include "number/wide/gcd.h"
 
 namespace {
 
@@ -39,14 +39,14 @@ arbitrary invmod(const arbitrary& a, const arbitrary& m) {
         residue.magnitude_u64(v);
         y = word_inverse(v, w, invertible);
     } else {
-        // On words (number/word/gcd.h): Euclid's steps with their matrix,
+        // On words (number/wide/gcd.h): Euclid's steps with their matrix,
         // by half gcds and Lehmer's double-word steps.
         const magnitude::view mn(n);
         const magnitude::view mr(residue);
-        const std::vector<words::word64> nw = magnitude::to_words(mn.data(), mn.size());
-        const std::vector<words::word64> rw = magnitude::to_words(mr.data(), mr.size());
-        std::vector<words::word64> z(nw.size());
-        invertible = words::invert(z.data(), rw.data(), rw.size(), nw.data(), nw.size());
+        const std::vector<wide::wlimb> nw = magnitude::to_words(mn.data(), mn.size());
+        const std::vector<wide::wlimb> rw = magnitude::to_words(mr.data(), mr.size());
+        std::vector<wide::wlimb> z(nw.size());
+        invertible = wide::invert(z.data(), rw.data(), rw.size(), nw.data(), nw.size());
         if (invertible) y = magnitude::from_words(z.data(), z.size(), false);
     }
     if (!invertible) throw std::domain_error("arbitrary: invmod: no inverse (gcd(a, m) != 1)");

@@ -41,7 +41,7 @@ void check_base(int base, const char* who);
 
 // The value of the digits [first, last) in `base`, negated when `negative`;
 // normalized. Bits regrouped for a power-of-two base; any other by divide
-// and conquer on 64-bit words (number/word/radix.h).
+// and conquer on 64-bit words (number/wide/radix.h).
 // Precondition: 2 <= base <= 36, first < last, every byte a digit of base.
 arbitrary from_digits(const char* first, const char* last, int base, bool negative);
 

@@ -11,7 +11,7 @@
 #include "number/kernel/kernel.h"
 #include "number/magnitude/magnitude.h"
 #include "number/value/radix_digits.h"
-#include "number/word/radix.h"
+#include "number/wide/radix.h"
 
 namespace {
 
@@ -93,12 +93,12 @@ arbitrary from_digits(const char* first, const char* last, int base, bool negati
         if (held != 0) limbs.push_back(static_cast<uint16_t>(bits));
         return magnitude::to_number(std::move(limbs), negative);
     }
-    // Any other base: by divide and conquer on 64-bit words (number/word/radix.h).
+    // Any other base: by divide and conquer on 64-bit words (number/wide/radix.h).
     const std::size_t count = static_cast<std::size_t>(last - first);
     if (count == 0) return arbitrary(0);
     const unsigned b = static_cast<unsigned>(base);
-    std::vector<words::word64> w(words::words_for_digits(count, b));
-    const std::size_t n = words::from_digits(w.data(), first, count, b);
+    std::vector<wide::wlimb> w(wide::words_for_digits(count, b));
+    const std::size_t n = wide::from_digits(w.data(), first, count, b);
     return magnitude::from_words(w.data(), n, negative);
 }
 
@@ -123,23 +123,23 @@ std::string to_string(const arbitrary& x, int base) {
         if (m.negative()) *--first = '-';
         return std::string(first, end);
     }
-    // Any other base: by divide and conquer on 64-bit words (number/word/radix.h),
+    // Any other base: by divide and conquer on 64-bit words (number/wide/radix.h),
     // written at the end of the string that is returned, then moved to its
     // front; the words of a short number on the stack.
     const std::size_t n = (m.size() + 3) / 4;
-    std::vector<words::word64> long_words;
-    words::word64 short_words[16] = {};
-    words::word64* w = short_words;
+    std::vector<wide::wlimb> long_words;
+    wide::wlimb short_words[16] = {};
+    wide::wlimb* w = short_words;
     if (n > 16) {
         long_words = magnitude::to_words(m.data(), m.size());
         w = long_words.data();
     } else {
         for (std::size_t i = 0; i < m.size(); ++i)
-            w[i / 4] |= static_cast<words::word64>(m.data()[i]) << (16 * (i % 4));
+            w[i / 4] |= static_cast<wide::wlimb>(m.data()[i]) << (16 * (i % 4));
     }
-    std::string text(words::digits_for_words(n, b) + 1, '0');
+    std::string text(wide::digits_for_words(n, b) + 1, '0');
     char* const end = &text[0] + text.size();
-    char* first = words::to_digits(end, w, n, b);
+    char* first = wide::to_digits(end, w, n, b);
     if (m.negative()) *--first = '-';
     text.erase(0, static_cast<std::size_t>(first - &text[0]));
     return text;

@@ -42,12 +42,12 @@ arbitrary small_root(const arbitrary& x, uint64_t n, std::size_t bits) {
 // from above: every iterate stays >= r (the mean of n - 1 copies of y and
 // x/y^(n-1) is at least x^(1/n)), each one below its predecessor until
 // y <= r, which y^n <= x tells (one product more than the power the next
-// step needs, where a step would cost a quiet division). The start
+// step needs, where a step would cost a untraced division). The start
 // is (s + 1)*2^h > r for s, at least the root of floor(x / 2^(nh)), which has
 // k - h bits: a relative error near 2^-(k-h), which one step squares (times
 // (n - 1)/2). h = (k - bit_width(n) - 4)/2 leaves that within a unit or two
 // of r. So a level below the top takes one step (an iterate from above is
-// all the next level needs: a power y^(n-1) and a quiet division), the top
+// all the next level needs: a power y^(n-1) and a untraced division), the top
 // one that step and a test or two, the levels halving in length.
 arbitrary root_of(const arbitrary& x, uint64_t n, bool exact) {
     const std::size_t bits = x.bit_length();

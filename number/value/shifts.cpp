@@ -5,7 +5,7 @@
 
 #include "number/arbitrary.h"
 #include "number/kernel/kernel.h"
-#include "number/kernel/quiet_division.h"
+#include "number/kernel/limb_shifts.h"
 #include "number/magnitude/magnitude.h"
 
 arbitrary arbitrary_detail::shift_left(const arbitrary& x, uint64_t count) {

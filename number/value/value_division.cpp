@@ -1,5 +1,5 @@
 // `/`, `%`, `/=`, `%=` and divrem: signed division truncated toward zero, by
-// the division of the word tier. Nothing here traces or waits.
+// the division of the wide tier. Nothing here traces or waits.
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -14,7 +14,7 @@ namespace {
 // computed), truncated toward zero, the remainder with a's sign; normalized.
 // Throws std::domain_error for b == 0 before writing anything. The outputs
 // may be a or b: they are written last.
-void divide_quietly(const arbitrary& a, const arbitrary& b, arbitrary* quotient,
+void divide_untraced(const arbitrary& a, const arbitrary& b, arbitrary* quotient,
                     arbitrary* remainder) {
     const magnitude::view u(a);
     const magnitude::view v(b);
@@ -36,7 +36,7 @@ void divide_quietly(const arbitrary& a, const arbitrary& b, arbitrary* quotient,
         r.load_integer(r_negative, x % y);
     } else {
         // On 64-bit words: a division by one word, the schoolbook division,
-        // the recursive one or Newton's (words::divrem chooses by the
+        // the recursive one or Newton's (wide::divrem chooses by the
         // divisor's length).
         std::vector<uint16_t> q_limbs, r_limbs;
         magnitude::divide(u.data(), u.size(), v.data(), v.size(),
@@ -53,28 +53,28 @@ void divide_quietly(const arbitrary& a, const arbitrary& b, arbitrary* quotient,
 
 arbitrary operator/(const arbitrary& a, const arbitrary& b) {
     arbitrary q;
-    divide_quietly(a, b, &q, nullptr);
+    divide_untraced(a, b, &q, nullptr);
     return q;
 }
 
 arbitrary operator%(const arbitrary& a, const arbitrary& b) {
     arbitrary r;
-    divide_quietly(a, b, nullptr, &r);
+    divide_untraced(a, b, nullptr, &r);
     return r;
 }
 
 std::pair<arbitrary, arbitrary> divrem(const arbitrary& a, const arbitrary& b) {
     std::pair<arbitrary, arbitrary> result;
-    divide_quietly(a, b, &result.first, &result.second);
+    divide_untraced(a, b, &result.first, &result.second);
     return result;
 }
 
 arbitrary& arbitrary::operator/=(const arbitrary& d) {
-    divide_quietly(*this, d, this, nullptr);
+    divide_untraced(*this, d, this, nullptr);
     return *this;
 }
 
 arbitrary& arbitrary::operator%=(const arbitrary& d) {
-    divide_quietly(*this, d, nullptr, this);
+    divide_untraced(*this, d, nullptr, this);
     return *this;
 }

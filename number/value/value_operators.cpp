@@ -69,7 +69,7 @@ void combine(arbitrary& a, const arbitrary& b, operation op) {
 }
 
 // Both in limb form, the shorter at least magnitude::word_product_limbs long
-// (zero top limbs included): the product comes from the word tier, normalized.
+// (zero top limbs included): the product comes from the wide tier, normalized.
 bool word_sized(const arbitrary& a, const arbitrary& b) {
     return a.limbs.size() >= magnitude::word_product_limbs &&
            b.limbs.size() >= magnitude::word_product_limbs;

@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "number/arbitrary.h"
-#include "number/word/div.h"
-#include "number/word/gcd.h"
-#include "number/word/radix.h"
+#include "number/wide/div.h"
+#include "number/wide/gcd.h"
+#include "number/wide/radix.h"
 #include "tests/fault/failing_allocation.h"
 #include "tests/support/number_shapes.h"
 #include "tests/support/scoped_threshold.h"
@@ -144,7 +144,7 @@ long run_until_it_goes_through(const fault_case& c, const fault_kind& kind) {
             return n - 1;
         }
         if (!thrown) {
-            // The failure was absorbed (a trace stream that failed quietly):
+            // The failure was absorbed (a trace stream that failed silently):
             // then the result must be whole.
             for (int k = 0; k < 3; ++k) {
                 const std::string wrong = wrong_with(*after[k], result[k]);
@@ -403,7 +403,7 @@ std::vector<fault_case> bit_cases() {
     return cases;
 }
 
-// The value type's quiet divisions and the number theory on the word tier:
+// The value type's untraced divisions and the number theory on the wide tier:
 // every two shapes and two long operands past the recursive division's
 // threshold, each result assigned to one of the three numbers. The test runs
 // them at the default thresholds, with the recursion forced at every level,
@@ -522,7 +522,7 @@ std::vector<fault_case> text_and_gcd_cases() {
     return cases;
 }
 
-// Products on the word tier, through each of its algorithms at their default
+// Products on the wide tier, through each of its algorithms at their default
 // thresholds (24 by 40 limbs is schoolbook on words, 600 Karatsuba, 1,200
 // Toom-3, 6,000 the transform, 3,000 by 100 cut into pieces), as values and
 // inside pow, isqrt and powmod with an even modulus: the receiver takes the
@@ -589,7 +589,7 @@ TEST(FailingAllocation, BitChangesAndStepsKeepEveryValue) {
 }
 
 TEST(FailingAllocation, DivisionKeepsEveryValue) {
-    const scoped_trace quiet;
+    const scoped_trace untraced;
     EXPECT_GT(run_all(division_cases(), failing_allocation_kind), 0)
         << "no allocation was ever failed";
 }
@@ -597,9 +597,9 @@ TEST(FailingAllocation, DivisionKeepsEveryValue) {
 TEST(FailingAllocation, ValueDivisionsRootsAndPowersKeepEveryValue) {
     const std::vector<fault_case> cases = value_word_cases();
     EXPECT_GT(run_all(cases, failing_allocation_kind), 0) << "no allocation was ever failed";
-    const shapes::scoped_threshold recursive(words::recursive_division_threshold(), 2);
+    const shapes::scoped_threshold recursive(wide::recursive_division_threshold(), 2);
     EXPECT_GT(run_all(cases, failing_allocation_kind), 0);
-    const shapes::scoped_threshold newton(words::newton_division_threshold(), 3);
+    const shapes::scoped_threshold newton(wide::newton_division_threshold(), 3);
     EXPECT_GT(run_all(cases, failing_allocation_kind), 0);
 }
 
@@ -611,17 +611,17 @@ TEST(FailingAllocation, TracedDivisionKeepsEveryValue) {
 }
 
 TEST(FailingAllocation, TextAndGcdKeepEveryValue) {
-    const shapes::scoped_threshold read(words::from_digits_leaf_chunks(), 1);
-    const shapes::scoped_threshold write(words::to_digits_leaf_words(), 1);
-    const shapes::scoped_threshold half(words::half_gcd_threshold(), 4);
-    const shapes::scoped_threshold base(words::half_gcd_base_threshold(), 4);
+    const shapes::scoped_threshold read(wide::from_digits_leaf_chunks(), 1);
+    const shapes::scoped_threshold write(wide::to_digits_leaf_words(), 1);
+    const shapes::scoped_threshold half(wide::half_gcd_threshold(), 4);
+    const shapes::scoped_threshold base(wide::half_gcd_base_threshold(), 4);
     EXPECT_GT(run_all(text_and_gcd_cases(), failing_allocation_kind), 0)
         << "no allocation was ever failed";
 }
 
 TEST(FailingAllocation, RootsInversesAndFloorDivisionKeepEveryValue) {
-    const shapes::scoped_threshold half(words::half_gcd_threshold(), 4);
-    const shapes::scoped_threshold base(words::half_gcd_base_threshold(), 4);
+    const shapes::scoped_threshold half(wide::half_gcd_threshold(), 4);
+    const shapes::scoped_threshold base(wide::half_gcd_base_threshold(), 4);
     EXPECT_GT(run_all(vocabulary_value_cases(), failing_allocation_kind), 0)
         << "no allocation was ever failed";
 }

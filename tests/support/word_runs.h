@@ -1,4 +1,4 @@
-// Test support: runs of 64-bit words as the word tier's tests print them.
+// Test support: runs of 64-bit words as the wide tier's tests print them.
 #ifndef ARBITRARY_TESTS_SUPPORT_WORD_RUNS_H
 #define ARBITRARY_TESTS_SUPPORT_WORD_RUNS_H
 

@@ -1,0 +1,401 @@
+// Division of wide limb runs: the reciprocal of a wide limb, the division by one wide limb,
+// schoolbook division (Knuth's algorithm D) and the recursive division on top
+// of the wide limb product.
+#include "number/wide/div.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "number/wide/mul.h"
+
+namespace wide {
+
+namespace {
+
+// The number of leading zero bits of d != 0.
+unsigned leading_zeros(wlimb d) {
+    assert(d != 0);
+#if defined(__GNUC__) || defined(__clang__)
+    return static_cast<unsigned>(__builtin_clzll(d));
+#else
+    unsigned n = 0;
+    for (; (d >> 63) == 0; d <<= 1)
+        ++n;
+    return n;
+#endif
+}
+
+// Schoolbook division of u[0..un) by the normalized d[0..dn): q[0..un-dn) and
+// the returned top bit qh hold the quotient qh<<(64(un-dn)) + q, u[0..dn) the
+// remainder, u[dn..un) zeros. dn >= 2, un >= dn, d[dn-1] >= 2^63,
+// v = reciprocal(d[dn-1]); q, u and d disjoint. Cost: (un-dn)*dn wide limb
+// products. Each quotient wide limb is the estimate from the window's top two wide limbs
+// by d's top wide limb, lowered at most twice by the test on the next wide limb (Knuth's
+// step D3), so that it is exact or one too large; the one too large shows as a
+// borrow out of the window and takes one addition of d.
+wlimb schoolbook(wlimb* q, wlimb* u, std::size_t un, const wlimb* d, std::size_t dn, wlimb v) {
+    assert(dn >= 2 && un >= dn && d[dn - 1] >> 63 == 1);
+    const wlimb d1 = d[dn - 1], d0 = d[dn - 2];
+    wlimb qh = 0;
+    if (compare(u + un - dn, d, dn) >= 0) {
+        sub_n(u + un - dn, u + un - dn, d, dn);
+        qh = 1;
+    }
+    for (std::size_t j = un - dn; j-- > 0;) {
+        // The window u[j..j+dn] is below d * 2^64: u2 <= d1.
+        const wlimb u2 = u[j + dn], u1 = u[j + dn - 1], u0 = u[j + dn - 2];
+        assert(u2 <= d1);
+        wlimb qhat, rhat;
+        bool rhat_wide = false;  // rhat >= 2^64: the test on d0 cannot hold
+        if (u2 == d1) {
+            qhat = ~wlimb{0};
+            rhat = u1 + d1;
+            rhat_wide = rhat < d1;
+        } else {
+            qhat = div_2by1(rhat, u2, u1, d1, v);
+        }
+        if (!rhat_wide) {
+            // While qhat*d0 > rhat<<64 + u0: lower qhat, raise rhat by d1.
+            wlimb plo;
+            wlimb phi = mul_wide(qhat, d0, plo);
+            while (phi > rhat || (phi == rhat && plo > u0)) {
+                --qhat;
+                rhat += d1;
+                if (rhat < d1) break;
+                phi -= plo < d0;
+                plo -= d0;
+            }
+        }
+        const wlimb borrow = submul_1(u + j, d, dn, qhat);
+        if (u2 < borrow) {
+            // One too large: the window went negative by less than d.
+            --qhat;
+            add_n(u + j, u + j, d, dn);
+        }
+        u[j + dn] = 0;
+        q[j] = qhat;
+    }
+    return qh;
+}
+
+// The recursive division's threshold in divisor wide limbs. Below it the schoolbook
+// division's (un-dn)*dn products cost less than the recursion's products and
+// corrections. bench/tune_div.cpp (arbitrary_tune_div) chose it on the machine
+// the README names, with the product tier's tuned thresholds: 16 was the
+// fastest candidate at every size from 32 wide limbs (1.2 us against 1.4 for the
+// schoolbook at 32, 11.5 against 19.5 at 128, 121 against 296 at 512).
+std::size_t threshold = 16;
+
+// The Newton division's threshold in divisor wide limbs: from it a block of n
+// quotient wide limbs costs two products and the reciprocal a few more, where the
+// recursive division costs about log2(n/threshold) products. The same
+// benchmark: at 8,192 wide limbs the recursion is still ahead (6.4 ms against 6.9),
+// from about 10,000 Newton (11.5 ms against 12.7 at 13,001; 47 against 70 at
+// 52,000).
+std::size_t newton_threshold = 10000;
+
+// The window w[0..n+k) divided by the normalized d[0..n): q[0..k) and the
+// returned top bit qh hold the quotient qh<<(64k) + q, w[0..n) the remainder,
+// w[n..n+k) zeros. 1 <= k <= n, n >= 2; t has block_scratch(k, n) wide limbs of
+// scratch (the product's n, then the product's own); q, w, d and t disjoint. Burnikel and Ziegler's
+// scheme: the quotient of the window's top 2k wide limbs by d's top k wide limbs (recursively) is the
+// quotient or a little above it; subtracting the quotient times d's low n-k wide limbs corrects the
+// remainder, and each borrow left lowers the quotient by one and adds d back.
+// A 2n by n division is two such halves, so its cost is 2D(n/2) + 2M(n/2):
+// O(M(n) log n).
+std::size_t block_scratch(std::size_t k, std::size_t n) {
+    if (k < threshold || k < 2) return 0;
+    if (k == n) return std::max(block_scratch(n - n / 2, n), block_scratch(n / 2, n));
+    const std::size_t low = n - k;
+    return std::max(block_scratch(k, k),
+                    n + (k >= low ? mul_scratch(k, low) : mul_scratch(low, k)));
+}
+
+wlimb divide_block(wlimb* q, wlimb* w, std::size_t k, const wlimb* d, std::size_t n, wlimb v,
+                    wlimb* t) {
+    assert(k >= 1 && k <= n && n >= 2);
+    if (k < threshold || k < 2) return schoolbook(q, w, n + k, d, n, v);
+    if (k == n) {
+        const std::size_t lo = n / 2, hi = n - lo;
+        const wlimb qh = divide_block(q + lo, w + lo, hi, d, n, v, t);
+        // The remainder w[lo..lo+n) is below d: the low quotient has no top bit.
+        const wlimb ql = divide_block(q, w, lo, d, n, v, t);
+        assert(ql == 0);
+        (void)ql;
+        return qh;
+    }
+    const std::size_t low = n - k;
+    wlimb qh = divide_block(q, w + low, k, d + low, k, v, t);
+    if (k >= low)
+        mul(t, q, k, d, low, t + n);
+    else
+        mul(t, d, low, q, k, t + n);
+    wlimb borrow = sub_n(w, w, t, n);
+    if (qh != 0) borrow += sub_n(w + k, w + k, d, low);
+    while (borrow != 0) {
+        qh -= sub_1(q, q, k, 1);
+        borrow -= add_n(w, w, d, n);
+    }
+    return qh;
+}
+
+// u[0..un) divided by the normalized d[0..dn), u's top dn wide limbs below d:
+// q[0..un-dn) the quotient, u[0..dn) the remainder, u[dn..un) zeros; dn >= 2,
+// v = reciprocal(d[dn-1]), t has normalized_scratch(un, dn) wide limbs of scratch. Schoolbook below the
+// threshold; above it, from the top, a first block of (un-dn) mod dn quotient
+// wide limbs and then blocks of dn, each window's top dn wide limbs the remainder left
+// by the block before.
+std::size_t normalized_scratch(std::size_t un, std::size_t dn) {
+    const std::size_t qn = un - dn;
+    return std::max(qn >= dn ? block_scratch(dn, dn) : 0,
+                    qn % dn != 0 ? block_scratch(qn % dn, dn) : 0);
+}
+
+void divide_normalized(wlimb* q, wlimb* u, std::size_t un, const wlimb* d, std::size_t dn,
+                       wlimb v, wlimb* t) {
+    const std::size_t qn = un - dn;
+    wlimb qh = 0;
+    if (dn < threshold) {
+        qh = schoolbook(q, u, un, d, dn, v);
+    } else {
+        std::size_t j = qn - qn % dn;
+        if (j < qn) qh |= divide_block(q + j, u + j, qn - j, d, dn, v, t);
+        while (j > 0) {
+            j -= dn;
+            qh |= divide_block(q + j, u + j, dn, d, dn, v, t);
+        }
+    }
+    assert(qh == 0);
+    (void)qh;
+}
+
+// The wide limbs of scratch that approximate_reciprocal(n) needs: its base case's
+// dividend and division, or x' and, below the larger of x''s own scratch and
+// this level's, the product a*x', the product t*x' and their scratch.
+std::size_t reciprocal_scratch(std::size_t n) {
+    if (n <= 2 || n < newton_threshold) return (2 * n + 1) + normalized_scratch(2 * n + 1, n);
+    const std::size_t l = (n - 1) / 2, h = n - l;
+    const std::size_t level =
+        (n + h + 1) + (2 * h + 2) + std::max(mul_scratch(n, h + 1), mul_scratch(h + 1, h + 1));
+    return (h + 1) + std::max(reciprocal_scratch(h), level);
+}
+
+// x[0..n+1) = an approximate reciprocal of the normalized a[0..n):
+// a*x < 2^(128n) <= a*(x + 2), so 2^(64n) <= x < 2^(64n+1) (Brent and
+// Zimmermann, "Modern Computer Arithmetic", algorithm 3.5). Newton's step from
+// the reciprocal x' of a's top h wide limbs: t = 2^(64(n+h)) - a*x' (after lowering
+// x' while the product is too large), x = x'*2^(64l) + (t/2^(64l) * x') /
+// 2^(64(2h-l)), h + l = n. Cost: a product of n by h wide limbs and one of h by h
+// per level, the levels halving, so a few products of n wide limbs in all; below
+// the Newton threshold, one division. s has reciprocal_scratch(n) wide limbs.
+void approximate_reciprocal(wlimb* x, const wlimb* a, std::size_t n, wlimb* s) {
+    if (n <= 2 || n < newton_threshold) {
+        // floor((2^(128n) - 1) / a) with a zero wide limb above the dividend.
+        wlimb* const u = s;
+        for (std::size_t i = 0; i < 2 * n; ++i)
+            u[i] = ~wlimb{0};
+        u[2 * n] = 0;
+        divide_normalized(x, u, 2 * n + 1, a, n, reciprocal(a[n - 1]), u + 2 * n + 1);
+        return;
+    }
+    const std::size_t l = (n - 1) / 2, h = n - l;
+    wlimb* const xh = s;
+    approximate_reciprocal(xh, a + l, h, s + h + 1);
+    wlimb* const t = s + h + 1;
+    wlimb* const product = t + n + h + 1;
+    wlimb* const product_scratch = product + 2 * h + 2;
+    mul(t, a, n, xh, h + 1, product_scratch);
+    while (t[n + h] != 0) {
+        sub_1(xh, xh, h + 1, 1);
+        sub(t, t, n + h + 1, a, n);
+    }
+    // t := 2^(64(n+h)) - t, which is above 0 and below 2^(64n+1) (below a
+    // after a lowering, else at most 2*a_top*2^(64l) by x''s bound), so
+    // t/2^(64l) has at most h + 1 wide limbs.
+    for (std::size_t i = 0; i < n + h; ++i)
+        t[i] = ~t[i];
+    add_1(t, t, n + h, 1);
+    assert(significant(t + l, n + h - l) <= h + 1);
+    for (std::size_t i = 0; i <= n; ++i)
+        x[i] = 0;
+    for (std::size_t i = 0; i <= h; ++i)
+        x[l + i] = xh[i];
+    mul(product, t + l, h + 1, xh, h + 1, product_scratch);
+    const std::size_t drop = 2 * h - l;
+    const wlimb carry = add(x, x, n + 1, product + drop, 2 * h + 2 - drop);
+    assert(carry == 0);
+    (void)carry;
+}
+
+// w[0..2n) divided by the normalized d[0..n), w's top n wide limbs below d, with
+// x the approximate reciprocal of d: q[0..n) the quotient, w[0..n) the
+// remainder, w[n..2n) zeros. q0 = floor(w_hi * x / 2^(64n)), w_hi = w's top n
+// wide limbs, is at most the quotient and at most 4 below it (the truncations of w
+// and x cost below 2 each, the floor 1), so w - q0*d, at least 0 and below
+// 5d, takes at most four subtractions of d. Cost: two products of n wide limbs; p
+// has 2n + 1 wide limbs, s the products' scratch.
+void divide_by_reciprocal(wlimb* q, wlimb* w, const wlimb* d, std::size_t n, const wlimb* x,
+                          wlimb* p, wlimb* s) {
+    mul(p, x, n + 1, w + n, n, s);
+    assert(p[2 * n] == 0);
+    for (std::size_t i = 0; i < n; ++i)
+        q[i] = p[n + i];
+    mul(p, q, n, d, n, s);
+    const wlimb borrow = sub_n(w, w, p, 2 * n);
+    assert(borrow == 0 && significant(w + n, n) <= 1);
+    (void)borrow;
+    while (w[n] != 0 || compare(w, d, n) >= 0) {
+        add_1(q, q, n, 1);
+        w[n] -= sub(w, w, n, d, n);
+    }
+}
+
+// The wide limbs of scratch that divide_by_newton(un, dn) needs: the first block's,
+// then the reciprocal, the block products' 2n + 1 wide limbs and the larger of the
+// reciprocal's scratch and the products'.
+std::size_t newton_scratch(std::size_t un, std::size_t dn) {
+    const std::size_t qn = un - dn;
+    const std::size_t first = qn % dn != 0 ? block_scratch(qn % dn, dn) : 0;
+    if (qn < dn) return first;
+    const std::size_t products = std::max(mul_scratch(dn + 1, dn), mul_scratch(dn, dn));
+    return std::max(first, (dn + 1) + (2 * dn + 1) + std::max(reciprocal_scratch(dn), products));
+}
+
+// As divide_normalized, by Newton's reciprocal of d: the blocks of n quotient
+// wide limbs each from divide_by_reciprocal, a first shorter block by the
+// recursive division; t has newton_scratch(un, dn) wide limbs.
+void divide_by_newton(wlimb* q, wlimb* u, std::size_t un, const wlimb* d, std::size_t dn,
+                      wlimb v, wlimb* t) {
+    const std::size_t qn = un - dn;
+    std::size_t j = qn - qn % dn;
+    if (j < qn) {
+        const wlimb qh = divide_block(q + j, u + j, qn - j, d, dn, v, t);
+        assert(qh == 0);
+        (void)qh;
+    }
+    if (j == 0) return;
+    wlimb* const x = t;
+    wlimb* const p = x + dn + 1;
+    wlimb* const s = p + 2 * dn + 1;
+    approximate_reciprocal(x, d, dn, s);
+    while (j > 0) {
+        j -= dn;
+        divide_by_reciprocal(q + j, u + j, d, dn, x, p, s);
+    }
+}
+
+}  // namespace
+
+std::size_t divrem_scratch(std::size_t an, std::size_t bn) {
+    if (bn < 2) return 0;
+    return an + 1 + bn +
+           (bn >= newton_threshold ? newton_scratch(an + 1, bn) : normalized_scratch(an + 1, bn));
+}
+
+std::size_t& recursive_division_threshold() {
+    return threshold;
+}
+
+std::size_t& newton_division_threshold() {
+    return newton_threshold;
+}
+
+wlimb reciprocal(wlimb d) {
+    assert(d >> 63 == 1);
+#if defined(__SIZEOF_INT128__)
+    // (2^128 - 1 - d<<64) / d: the high wide limb of the dividend is ~d < d.
+    return static_cast<wlimb>((static_cast<dwlimb>(~d) << 64 | ~wlimb{0}) / d);
+#else
+    // Bit by bit: r stays below d, the quotient's bits enter from the right.
+    wlimb hi = ~d, lo = ~wlimb{0}, q = 0;
+    for (int i = 0; i < 64; ++i) {
+        const bool top = hi >> 63;
+        hi = hi << 1 | lo >> 63;
+        lo <<= 1;
+        q <<= 1;
+        if (top || hi >= d) {
+            hi -= d;
+            q |= 1;
+        }
+    }
+    return q;
+#endif
+}
+
+wlimb div_1(wlimb* q, const wlimb* a, std::size_t n, wlimb d) {
+    assert(d != 0);
+    if (n == 0) return 0;
+    const unsigned s = leading_zeros(d);
+    const wlimb dn = d << s;
+    const wlimb v = reciprocal(dn);
+    wlimb r = 0;
+    if (s == 0) {
+        for (std::size_t i = n; i-- > 0;)
+            q[i] = div_2by1(r, r, a[i], dn, v);
+        return r;
+    }
+    // a << s read on the fly, from the top; each a[i] is read before q[i] is
+    // written, so q may be a.
+    r = a[n - 1] >> (64 - s);
+    for (std::size_t i = n; i-- > 0;) {
+        const wlimb u0 = a[i] << s | (i > 0 ? a[i - 1] >> (64 - s) : 0);
+        q[i] = div_2by1(r, r, u0, dn, v);
+    }
+    return r >> s;
+}
+
+void divrem(wlimb* q, wlimb* r, const wlimb* a, std::size_t an, const wlimb* b,
+            std::size_t bn) {
+    if (bn == 1) {
+        r[0] = div_1(q, a, an, b[0]);
+        return;
+    }
+    const std::unique_ptr<wlimb[]> scratch(new wlimb[divrem_scratch(an, bn)]);
+    divrem(q, r, a, an, b, bn, scratch.get());
+}
+
+void divrem(wlimb* q, wlimb* r, const wlimb* a, std::size_t an, const wlimb* b, std::size_t bn,
+            wlimb* scratch) {
+    assert(an >= bn && bn >= 1 && b[bn - 1] != 0);
+    assert(q + an - bn + 1 <= a || a + an <= q);
+    assert(q + an - bn + 1 <= b || b + bn <= q);
+    assert(r + bn <= a || a + an <= r);
+    assert(r + bn <= b || b + bn <= r);
+    assert(q + an - bn + 1 <= r || r + bn <= q);
+    if (bn == 1) {
+        r[0] = div_1(q, a, an, b[0]);
+        return;
+    }
+    // The scratch: a << s with a wide limb above it (un), b << s (bn), and the
+    // recursion's (normalized_scratch).
+    const std::size_t un = an + 1;
+    wlimb* const u = scratch;
+    wlimb* const dv = u + un;
+    wlimb* const t = dv + bn;
+    const unsigned s = leading_zeros(b[bn - 1]);
+    if (s == 0) {
+        for (std::size_t i = 0; i < an; ++i)
+            u[i] = a[i];
+        u[an] = 0;
+        for (std::size_t i = 0; i < bn; ++i)
+            dv[i] = b[i];
+    } else {
+        u[an] = lshift(u, a, an, s);
+        lshift(dv, b, bn, s);
+    }
+    // u's top wide limb is below 2^s <= d's top wide limb: the quotient has un - bn
+    // wide limbs and no top bit.
+    const wlimb v = reciprocal(dv[bn - 1]);
+    if (bn >= newton_threshold)
+        divide_by_newton(q, u, un, dv, bn, v, t);
+    else
+        divide_normalized(q, u, un, dv, bn, v, t);
+    if (s == 0) {
+        for (std::size_t i = 0; i < bn; ++i)
+            r[i] = u[i];
+    } else {
+        rshift(r, u, bn, s);
+    }
+}
+
+}  // namespace wide

@@ -1,0 +1,76 @@
+// Internal to the library: division of runs of wide limbs, the value type's
+// `/`, `%` and divrem and the reductions of the algorithms built on them.
+//
+// Below the threshold, Knuth's algorithm D on wide limbs: each quotient wide limb from
+// the top two wide limbs of the window by the divisor's top wide limb, through the
+// divisor's reciprocal (Moller and Granlund, "Improved division by invariant
+// integers", 2011), corrected with the next wide limb, then one multiply-subtract
+// of the divisor. Above it, a recursive division (Burnikel and Ziegler, "Fast
+// recursive division", 1998) that leaves the work to the wide limb product; for the
+// longest divisors, Newton's reciprocal of the divisor and two products for
+// each block of quotient wide limbs.
+#ifndef ARBITRARY_NUMBER_WIDE_DIV_H
+#define ARBITRARY_NUMBER_WIDE_DIV_H
+
+#include <cstddef>
+
+#include "number/wide/wide.h"
+
+namespace wide {
+
+// floor((2^128 - 1) / d) - 2^64, the reciprocal of a normalized wide limb; d >= 2^63.
+wlimb reciprocal(wlimb d);
+
+// q = floor((u1<<64 + u0) / d), r = the rest; d >= 2^63, u1 < d, v = reciprocal(d).
+inline wlimb div_2by1(wlimb& r, wlimb u1, wlimb u0, wlimb d, wlimb v) {
+    assert(d >> 63 == 1 && u1 < d);
+    // <q1, q0> = v*u1 + <u1 + 1, u0>: q1 is the quotient or one below or above.
+    wlimb q0;
+    wlimb q1 = mul_wide(v, u1, q0);
+    q0 += u0;
+    q1 += u1 + 1 + (q0 < u0);
+    wlimb rest = u0 - q1 * d;
+    if (rest > q0) {
+        --q1;
+        rest += d;
+    }
+    if (rest >= d) {
+        ++q1;
+        rest -= d;
+    }
+    r = rest;
+    return q1;
+}
+
+// q[0..n) = floor(a[0..n) / d), returns a mod d; d != 0; q may be a.
+wlimb div_1(wlimb* q, const wlimb* a, std::size_t n, wlimb d);
+
+// q[0..an-bn+1) = floor(a / b), r[0..bn) = a mod b; an >= bn >= 1, b[bn-1] != 0;
+// q and r disjoint from a, b and each other. Its scratch is one block sized up
+// front; a std::bad_alloc from it or from a product leaves a and b as they
+// were and q and r undefined.
+void divrem(wlimb* q, wlimb* r, const wlimb* a, std::size_t an, const wlimb* b, std::size_t bn);
+
+// The wide limbs of scratch that divrem(q, r, a, an, b, bn, scratch) needs: the
+// normalized operands, the recursive division's products or Newton's
+// reciprocal and products, and their own scratch, sized up front.
+std::size_t divrem_scratch(std::size_t an, std::size_t bn);
+
+// divrem with its scratch given: scratch[0..divrem_scratch(an, bn)) disjoint
+// from the rest; allocates nothing.
+void divrem(wlimb* q, wlimb* r, const wlimb* a, std::size_t an, const wlimb* b, std::size_t bn,
+            wlimb* scratch);
+
+// The size, in divisor wide limbs, from which divrem divides recursively rather
+// than by schoolbook. Settable so that tests can force either algorithm; the
+// default comes from the benchmark that chose it (see div.cpp).
+std::size_t& recursive_division_threshold();
+
+// The size, in divisor wide limbs, from which divrem divides by Newton's reciprocal
+// (two products a block of quotient wide limbs) rather than recursively; settable
+// as the other.
+std::size_t& newton_division_threshold();
+
+}  // namespace wide
+
+#endif

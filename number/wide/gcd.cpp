@@ -1,0 +1,618 @@
+// The gcd of wide limb runs: Lehmer's algorithm on double wide limbs and, above a
+// threshold, a half gcd by recursion on the top halves.
+#include "number/wide/gcd.h"
+
+#include <algorithm>
+#include <cassert>
+#include <utility>
+#include <vector>
+
+#include "number/wide/div.h"
+#include "number/wide/mul.h"
+
+namespace wide {
+
+namespace {
+
+#if defined(__SIZEOF_INT128__)
+using top_bits = dwlimb;  // the simulation runs on the top two wide limbs
+#else
+using top_bits = wlimb;  // or on the top wide limb where there is no wider type
+#endif
+constexpr unsigned top_width = 8 * sizeof(top_bits);
+
+std::size_t bit_length(const wlimb* x, std::size_t n) {
+    n = significant(x, n);
+    if (n == 0) return 0;
+    std::size_t bits = wlimb_bits * (n - 1);
+    for (wlimb top = x[n - 1]; top != 0; top >>= 1)
+        ++bits;
+    return bits;
+}
+
+// The wide limb of x[0..n) at index i, zero past n.
+inline wlimb word_at(const wlimb* x, std::size_t n, std::size_t i) {
+    return i < n ? x[i] : 0;
+}
+
+// floor(x / 2^p) mod 2^top_width, wide limbs past n read as zero.
+top_bits bits_at(const wlimb* x, std::size_t n, std::size_t p) {
+    const std::size_t w = p / wlimb_bits;
+    const unsigned s = p % wlimb_bits;
+    top_bits r = static_cast<top_bits>(word_at(x, n, w) >> s);
+    for (std::size_t k = 1; k <= top_width / wlimb_bits; ++k) {
+        const std::size_t shift = k * wlimb_bits - s;  // > 0
+        if (shift < top_width) r |= static_cast<top_bits>(word_at(x, n, w + k)) << shift;
+    }
+    return r;
+}
+
+// The length up to which Lehmer's steps are simulated on the top wide limb alone
+// (about 31 bits a pass over the wide limbs, each simulated step on single
+// wide limbs) rather than the top two (62 bits a pass, steps on double wide limbs):
+// best of 7 on random pairs, one wide limb 740 ns against 1.07 us at 100 digits
+// (6 wide limbs), 2.78 against 3.31 us at 300, 15.0 against 15.6 us at 1,000 (52
+// wide limbs), but 107 against 85 us at 3,000 (156 wide limbs).
+constexpr std::size_t narrow_words = 64;
+
+// floor(a / b) and the rest, for b != 0. Most quotients of Euclid's
+// algorithm are small (1 for 42% of them, below 8 for 83%): those by
+// subtraction, the rest by one division (a 64-bit one where a fits).
+template <class V>
+inline V quotient(V a, V b, V& rest) {
+    V q = 0;
+    for (; q < 8 && a >= b; ++q)
+        a -= b;
+    if (a >= b) {
+        const V more = (a >> 32 >> 32) == 0
+                           ? static_cast<V>(static_cast<wlimb>(a) / static_cast<wlimb>(b))
+                           : a / b;
+        q += more;
+        a -= more * b;
+    }
+    rest = a;
+    return q;
+}
+
+// The steps of Euclid's algorithm on the top bits a1 >= a2 of X >= Y (taken
+// at the same bit position) that are steps on X, Y themselves, by
+// Jebelean's condition on the remainders r and the cofactors t. Remainder i
+// of the sequence is r_i = s_i*a1 + t_i*a2 with |s_i| <= |t_i| and the signs
+// alternating: s_i >= 0 >= t_i for odd i, s_i <= 0 <= t_i for even i. The
+// same cofactors applied to X, Y give the true remainders for every step
+// that passes; those last two, i - 1 and i, are returned. A state that
+// passes has |t_i|^2 <= |t_i|*r_(i-1) <= a1 (a1 = |t_i| r_(i-1) +
+// |t_(i-1)| r_i), so its cofactors are below 2^(top_width/2) <= 2^64, while
+// the next state's, at most a1, still fit the simulation's type.
+struct lehmer_steps {
+    std::size_t index;      // i; 0 when no step could be taken
+    wlimb s_prev, t_prev;  // |s_(i-1)|, |t_(i-1)|
+    wlimb s_cur, t_cur;    // |s_i|, |t_i|
+};
+
+// With `trail`, every state that passes from index 1 on is appended to it.
+// c = a + q*b if it fits a wide limb, else false (q*b < 2^128 from wide limbs).
+template <class V>
+inline bool next_cofactor(wlimb a, V q, wlimb b, wlimb& c) {
+    if ((q >> 32 >> 32) != 0) return b == 0 && (c = a, true);
+    wlimb lo;
+    const wlimb hi = mul_wide(static_cast<wlimb>(q), b, lo);
+    c = lo + a;
+    return hi == 0 && c >= lo;
+}
+
+// V is top_bits (the top two wide limbs) or, for short numbers, where its steps
+// cost less, one wide limb.
+template <class V = top_bits>
+lehmer_steps simulate(V a1, V a2, std::vector<lehmer_steps>* trail = nullptr) {
+    assert(a1 >= a2);
+    lehmer_steps valid{0, 1, 0, 0, 1};
+    std::size_t i = 0;
+    // Cofactors on wide limbs: a state whose |t| needs more cannot pass.
+    wlimb sp = 1, tp = 0, sc = 0, tc = 1;
+    V r_prev = a1, r_cur = a2;
+    for (;;) {
+        // State i holds true remainders when r_i >= |t_i| and
+        // r_(i-1) - r_i >= |t_i - t_(i-1)| = |t_i| + |t_(i-1)|.
+        if (r_cur < tc || r_prev - r_cur < static_cast<V>(tp) + tc) break;
+        valid = lehmer_steps{i, sp, tp, sc, tc};
+        if (trail != nullptr && i > 0) trail->push_back(valid);
+        // r_cur >= tc >= 1: the division is defined.
+        V r_next;
+        const V q = quotient(r_prev, r_cur, r_next);
+        wlimb sn, tn;
+        if (!next_cofactor(tp, q, tc, tn) || !next_cofactor(sp, q, sc, sn)) break;
+        sp = sc;
+        tp = tc;
+        sc = sn;
+        tc = tn;
+        ++i;
+        r_prev = r_cur;
+        r_cur = r_next;
+    }
+    return valid;
+}
+
+// z[0..n) = p*x - q*y for x, y of n wide limbs; the result lies in [0, 2^(64n)).
+// z disjoint from x and y.
+void combination(wlimb* z, const wlimb* x, const wlimb* y, std::size_t n, wlimb p, wlimb q) {
+    const wlimb carry = mul_1(z, x, n, p);
+    const wlimb borrow = submul_1(z, y, n, q);
+    assert(carry == borrow);
+    (void)carry;
+    (void)borrow;
+}
+
+// z[0..n) = remainder i of X, Y from its cofactor magnitudes: |s|X - |t|Y for
+// odd i, |t|Y - |s|X for even i.
+void remainder_from(wlimb* z, const wlimb* x, const wlimb* y, std::size_t n, std::size_t i,
+                    wlimb s, wlimb t) {
+    if (i % 2 == 1) {
+        combination(z, x, y, n, s, t);
+    } else {
+        combination(z, y, x, n, t, s);
+    }
+}
+
+// gcd of two numbers of at most two wide limbs.
+unsigned trailing_zeros(top_bits v) {
+    assert(v != 0);
+    unsigned n = 0;
+    if (static_cast<wlimb>(v) == 0) {
+        v = v >> 32 >> 32;
+        n = 64;
+    }
+    wlimb low = static_cast<wlimb>(v);
+#if defined(__GNUC__) || defined(__clang__)
+    return n + static_cast<unsigned>(__builtin_ctzll(low));
+#else
+    for (; (low & 1) == 0; low >>= 1)
+        ++n;
+    return n;
+#endif
+}
+
+// Binary: halvings and differences, cheaper than divisions at this width.
+top_bits small_gcd(top_bits a, top_bits b) {
+    if (a == 0) return b;
+    if (b == 0) return a;
+    const unsigned shift = trailing_zeros(a | b);
+    a = a >> trailing_zeros(a);
+    do {
+        b = b >> trailing_zeros(b);
+        if (a > b) std::swap(a, b);
+        b -= a;  // a, b odd: b even
+    } while (b != 0);
+    return a << shift;
+}
+
+// ---- magnitudes and matrices for the half gcd ----
+
+using nat = std::vector<wlimb>;  // a magnitude, least significant wide limb first, trimmed
+
+void trim(nat& a) {
+    a.resize(significant(a.data(), a.size()));
+}
+
+int order(const nat& a, const nat& b) {
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    return compare(a.data(), b.data(), a.size());
+}
+
+nat product(const nat& a, const nat& b) {
+    if (a.empty() || b.empty()) return {};
+    nat z(a.size() + b.size());
+    if (a.size() >= b.size()) {
+        mul(z.data(), a.data(), a.size(), b.data(), b.size());
+    } else {
+        mul(z.data(), b.data(), b.size(), a.data(), a.size());
+    }
+    trim(z);
+    return z;
+}
+
+void sum_into(nat& z, const nat& a, const nat& b) {
+    const nat& l = a.size() >= b.size() ? a : b;
+    const nat& s = a.size() >= b.size() ? b : a;
+    z.resize(l.size() + 1);
+    z[l.size()] = add(z.data(), l.data(), l.size(), s.data(), s.size());
+    trim(z);
+}
+
+nat sum(const nat& a, const nat& b) {
+    nat z;
+    sum_into(z, a, b);
+    return z;
+}
+
+// z = a - b for a >= b.
+void difference_into(nat& z, const nat& a, const nat& b) {
+    assert(order(a, b) >= 0);
+    z.resize(a.size());
+    const wlimb borrow = sub(z.data(), a.data(), a.size(), b.data(), b.size());
+    assert(borrow == 0);
+    (void)borrow;
+    trim(z);
+}
+
+nat difference(const nat& a, const nat& b) {
+    nat z;
+    difference_into(z, a, b);
+    return z;
+}
+
+// z = a*p + b*q for wide limbs p, q; z neither a nor b.
+void combine_into(nat& z, const nat& a, wlimb p, const nat& b, wlimb q) {
+    const std::size_t n = std::max(a.size(), b.size());
+    z.assign(n + 2, 0);  // a*p + b*q < 2^(64(n+1)+1)
+    z[a.size()] = mul_1(z.data(), a.data(), a.size(), p);
+    const wlimb carry = addmul_1(z.data(), b.data(), b.size(), q);
+    const wlimb out = add_1(z.data() + b.size(), z.data() + b.size(), n + 2 - b.size(), carry);
+    assert(out == 0);
+    (void)out;
+    trim(z);
+}
+
+// floor(a / 2^(64k)).
+nat high_words(const nat& a, std::size_t k) {
+    return k >= a.size() ? nat{} : nat(a.begin() + static_cast<std::ptrdiff_t>(k), a.end());
+}
+
+// (a mod b, floor(a / b)); b != 0, a >= b.
+std::pair<nat, nat> remainder_and_quotient(const nat& a, const nat& b) {
+    nat q(a.size() - b.size() + 1), r(b.size());
+    divrem(q.data(), r.data(), a.data(), a.size(), b.data(), b.size());
+    trim(q);
+    trim(r);
+    return {std::move(r), std::move(q)};
+}
+
+// A product of Euclid's steps [[q, 1], [1, 0]]: non-negative entries,
+// determinant +-1. (A; B) = M (x; y) for the pair of remainders (x, y) it
+// leads to; m00 and m01 are the magnitudes of y's and x's cofactors of B.
+struct matrix {
+    nat m[2][2];
+    int det = 1;  // m00 m11 - m01 m10: (-1)^steps
+};
+
+matrix identity() {
+    matrix e;
+    e.m[0][0] = {1};
+    e.m[1][1] = {1};
+    return e;
+}
+
+bool is_identity(const matrix& a) {
+    return a.m[0][1].empty() && a.m[1][0].empty() && a.m[0][0] == nat{1} && a.m[1][1] == nat{1};
+}
+
+matrix times(const matrix& a, const matrix& b) {
+    matrix c;
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j)
+            c.m[i][j] = sum(product(a.m[i][0], b.m[0][j]), product(a.m[i][1], b.m[1][j]));
+    c.det = a.det * b.det;
+    return c;
+}
+
+// a mod 2^(64k), trimmed.
+nat low_words(const nat& a, std::size_t k) {
+    nat z(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(std::min(k, a.size())));
+    trim(z);
+    return z;
+}
+
+// h*2^(64k) + p - q, known to be >= 0.
+nat joined(const nat& h, std::size_t k, const nat& p, const nat& q) {
+    nat z(k, 0);
+    z.insert(z.end(), h.begin(), h.end());
+    trim(z);
+    return difference(sum(z, p), q);
+}
+
+// The pair M leads to from (a; b), M^-1 (a; b) = det (m11 a - m01 b,
+// m00 b - m10 a), given (hx, hy) = M^-1 (floor(a/2^(64k)), floor(b/2^(64k))):
+// with a = a_h 2^(64k) + a_l, only the low wide limbs a_l, b_l (k of them) meet
+// the matrix, x = hx 2^(64k) + det (m11 a_l - m01 b_l) and likewise y.
+std::pair<nat, nat> lift(const matrix& M, const nat& hx, const nat& hy, const nat& a, const nat& b,
+                         std::size_t k) {
+    const nat al = low_words(a, k), bl = low_words(b, k);
+    const nat xa = product(M.m[1][1], al), xb = product(M.m[0][1], bl);
+    const nat ya = product(M.m[1][0], al), yb = product(M.m[0][0], bl);
+    if (M.det > 0) return {joined(hx, k, xa, xb), joined(hy, k, yb, ya)};
+    return {joined(hx, k, xb, xa), joined(hy, k, ya, yb)};
+}
+
+// Jebelean's condition at the pair (x, y) that M leads to from (a, b):
+// y >= |t_y| = m00 and x - y >= |t_y| + |t_x| = m00 + m01. Where it holds,
+// the same steps lead any (A, B) with floor(A/2^p) = a, floor(B/2^p) = b to
+// true remainders.
+bool holds(const matrix& M, const nat& x, const nat& y, nat& d, nat& s) {
+    if (order(y, M.m[0][0]) < 0) return false;
+    difference_into(d, x, y);
+    sum_into(s, M.m[0][0], M.m[0][1]);
+    return order(d, s) >= 0;
+}
+
+bool holds(const matrix& M, const nat& x, const nat& y) {
+    nat d, s;
+    return holds(M, x, y, d, s);
+}
+
+// The matrix of one division step more: (x, y) -> (y, x mod y) with
+// quotient q, M -> M [[q, 1], [1, 0]].
+matrix after_division(const matrix& M, const nat& q) {
+    matrix next;
+    for (int i = 0; i < 2; ++i) {
+        next.m[i][0] = sum(product(M.m[i][0], q), M.m[i][1]);
+        next.m[i][1] = M.m[i][0];
+    }
+    next.det = -M.det;
+    return next;
+}
+
+// The state of a reduction: (a; b) = M (x; y), x > y >= 0.
+struct reduction {
+    matrix M;
+    nat x, y;
+};
+
+// Steps on r while they keep Jebelean's condition with respect to the pair
+// r started from (when `bounded`) or all of them (to y = 0): Lehmer's double
+// wide limb steps, a division step where the top wide limbs decide none. Where a
+// Lehmer step would break the condition, the last of its states that keeps
+// it ends the steps: the states that keep it are a prefix of Euclid's
+// sequence (at state k, r_j >= r_(k-1) >= |t_k| >= |t_j| + |t_(j-1)| for
+// j < k), so a bisection over the simulated states finds it.
+void finish(reduction& r, bool bounded) {
+    nat y, nx, ny, d, e;  // scratch kept from step to step
+    matrix next;
+    std::vector<lehmer_steps> trail;
+    // (nx, ny) and next := the pair and the matrix M L that state st leads
+    // to, L = [[|t_i|, |t_(i-1)|], [|s_i|, |s_(i-1)|]].
+    const auto step_to = [&](const lehmer_steps& st) {
+        const std::size_t n = r.x.size();
+        y.assign(r.y.begin(), r.y.end());
+        y.resize(n, 0);
+        nx.resize(n);
+        ny.resize(n);
+        remainder_from(nx.data(), r.x.data(), y.data(), n, st.index - 1, st.s_prev, st.t_prev);
+        remainder_from(ny.data(), r.x.data(), y.data(), n, st.index, st.s_cur, st.t_cur);
+        trim(nx);
+        trim(ny);
+        for (int i = 0; i < 2; ++i) {
+            combine_into(next.m[i][0], r.M.m[i][0], st.t_cur, r.M.m[i][1], st.s_cur);
+            combine_into(next.m[i][1], r.M.m[i][0], st.t_prev, r.M.m[i][1], st.s_prev);
+        }
+        next.det = st.index % 2 == 0 ? r.M.det : -r.M.det;
+    };
+    const auto take = [&] {
+        std::swap(r.M, next);
+        std::swap(r.x, nx);
+        std::swap(r.y, ny);
+    };
+    while (!r.y.empty()) {
+        const std::size_t n = r.x.size();
+        const std::size_t bits = bit_length(r.x.data(), n);
+        const std::size_t p = bits > top_width ? bits - top_width : 0;
+        trail.clear();
+        const lehmer_steps st =
+            simulate(bits_at(r.x.data(), n, p), bits_at(r.y.data(), r.y.size(), p),
+                     bounded ? &trail : nullptr);
+        if (st.index > 0) {
+            step_to(st);
+            if (!bounded || holds(next, nx, ny, d, e)) {
+                take();
+                continue;
+            }
+            // trail[k] is state k + 1; the last one fails.
+            std::size_t lo = 0, hi = trail.size() - 1;
+            while (lo < hi) {
+                const std::size_t mid = lo + (hi - lo) / 2;
+                step_to(trail[mid]);
+                if (holds(next, nx, ny, d, e)) {
+                    lo = mid + 1;
+                } else {
+                    hi = mid;
+                }
+            }
+            if (lo > 0) {
+                step_to(trail[lo - 1]);
+                take();
+            }
+            return;
+        }
+        std::pair<nat, nat> rq = remainder_and_quotient(r.x, r.y);
+        matrix M = after_division(r.M, rq.second);
+        if (bounded && !holds(M, r.y, rq.first, d, e)) return;
+        r.M = std::move(M);
+        r.x = std::move(r.y);
+        r.y = std::move(rq.first);
+    }
+}
+
+// The reduction of (a, b), a >= b, by the steps that Jebelean's condition
+// lets any (A, B) with these top wide limbs take: about half the bits of a.
+// Wide limbs of a: n. From the threshold, the first steps come from the top
+// n - floor(n/2) wide limbs (which decide about a quarter of a's bits), the next
+// from the top of what they leave, sized to bring x to about n/2 + 1 wide limbs;
+// the rest are Lehmer steps. Each recursive result is taken only where the
+// condition holds for the whole, so a failure costs time, never the result.
+// Calls: T(n) <= T(n/2) + T(3n/4) + O(M(n)) at worst, 2T(n/2) + O(M(n)) on
+// operands whose steps the halves decide.
+reduction half_gcd(const nat& a, const nat& b) {
+    reduction s{identity(), a, b};
+    const std::size_t n = a.size();
+    if (n >= half_gcd_base_threshold() && n >= 4) {
+        const std::size_t p1 = n / 2;
+        nat b1 = high_words(b, p1);
+        if (!b1.empty()) {
+            const reduction r = half_gcd(high_words(a, p1), b1);
+            if (!is_identity(r.M)) {
+                std::pair<nat, nat> xy = lift(r.M, r.x, r.y, a, b, p1);
+                if (holds(r.M, xy.first, xy.second))
+                    s = reduction{r.M, std::move(xy.first), std::move(xy.second)};
+            }
+        }
+        // The second half only after progress in the first, and on at most
+        // 3/4 of the wide limbs: without that bound a pair the top wide limbs barely
+        // reduce (a large common factor leaves few steps) would recurse on
+        // nearly its own size, without end in sight.
+        const std::size_t goal = n / 2 + 1;
+        const std::size_t l = s.x.size();
+        if (!is_identity(s.M) && l > goal + 1 && 2 * (l - goal) <= 3 * n / 4) {
+            const std::size_t p2 = l - 2 * (l - goal);
+            nat b2 = high_words(s.y, p2);
+            if (!b2.empty()) {
+                const reduction r = half_gcd(high_words(s.x, p2), b2);
+                if (!is_identity(r.M)) {
+                    std::pair<nat, nat> xy = lift(r.M, r.x, r.y, s.x, s.y, p2);
+                    matrix M = times(s.M, r.M);
+                    if (holds(M, xy.first, xy.second))
+                        s = reduction{std::move(M), std::move(xy.first), std::move(xy.second)};
+                }
+            }
+        }
+    }
+    finish(s, true);
+    return s;
+}
+
+// g[0..return) = gcd(x, y) by Lehmer's steps alone, for x[0..xn) >= y[0..yn),
+// both trimmed; g holds xn wide limbs (at least 1). x, y, the next pair and the
+// quotient of a division step in one block of 5 xn wide limbs.
+std::size_t lehmer_gcd(wlimb* g, const wlimb* x, std::size_t xn, const wlimb* y,
+                       std::size_t yn) {
+    std::size_t n = xn;
+    std::size_t m = yn;
+    std::vector<wlimb> arena(5 * std::max<std::size_t>(n, 1), 0);
+    wlimb* u = arena.data();
+    wlimb* v = u + n;
+    wlimb* nu = v + n;
+    wlimb* nv = nu + n;
+    wlimb* q = nv + n;
+    std::copy(x, x + xn, u);
+    std::copy(y, y + yn, v);
+    // u[0..n) >= v[0..m), both trimmed.
+    while (m != 0 && n * wlimb_bits > top_width) {
+        // Short numbers take the steps of their top wide limb, cheaper per bit.
+        const std::size_t bits = bit_length(u, n);
+        const lehmer_steps st =
+            n <= narrow_words
+                ? simulate<wlimb>(static_cast<wlimb>(bits_at(u, n, bits - wlimb_bits)),
+                                   static_cast<wlimb>(bits_at(v, m, bits - wlimb_bits)))
+                : simulate(bits_at(u, n, bits - top_width), bits_at(v, m, bits - top_width));
+        if (st.index == 0) {
+            // A large quotient: (u, v) -> (v, u mod v).
+            divrem(q, nu, u, n, v, m);
+            std::swap(u, v);
+            std::swap(v, nu);
+            n = m;
+            m = significant(v, m);
+            continue;
+        }
+        std::fill(v + m, v + n, 0);
+        remainder_from(nu, u, v, n, st.index - 1, st.s_prev, st.t_prev);
+        remainder_from(nv, u, v, n, st.index, st.s_cur, st.t_cur);
+        std::swap(u, nu);
+        std::swap(v, nv);
+        n = significant(u, n);
+        m = significant(v, n);
+    }
+    if (m == 0) {
+        std::copy(u, u + n, g);
+        return n;
+    }
+    top_bits a = 0, b = 0;
+    for (std::size_t i = n; i-- > 0;)
+        a = (a << 32 << 32) | u[i];
+    for (std::size_t i = m; i-- > 0;)
+        b = (b << 32 << 32) | v[i];
+    top_bits r = small_gcd(a, b);
+    std::size_t k = 0;
+    for (; r != 0; r = r >> 32 >> 32)
+        g[k++] = static_cast<wlimb>(r);
+    return k;
+}
+
+}  // namespace
+
+// Defaults from bench/tune_text_gcd.cpp on this machine (random operands,
+// the wide limb product with Karatsuba and Toom-3): half gcds of the top two
+// thirds are level with Lehmer's steps at 1,000 wide limbs (19,000 digits) and
+// ahead from there (9% at 1,500 wide limbs, 28% at 3,000, 47% at 6,000); inside a
+// half gcd the recursion pays from 100 wide limbs (100 to 400 within 5%, 800 and
+// Lehmer's steps alone slower by 10% to 2.4 times).
+std::size_t& half_gcd_threshold() {
+    static std::size_t threshold = 1000;
+    return threshold;
+}
+
+std::size_t& half_gcd_base_threshold() {
+    static std::size_t threshold = 100;
+    return threshold;
+}
+
+std::size_t gcd(wlimb* g, const wlimb* x0, std::size_t xn, const wlimb* y0, std::size_t yn) {
+    xn = significant(x0, xn);
+    yn = significant(y0, yn);
+    if (xn < yn || (xn == yn && compare(x0, y0, xn) < 0)) {
+        std::swap(x0, y0);
+        std::swap(xn, yn);
+    }
+    if (yn == 0 || xn < half_gcd_threshold()) return lehmer_gcd(g, x0, xn, y0, yn);
+    nat x(x0, x0 + xn), y(y0, y0 + yn);
+    // x >= y. Half gcds while x is long: each on the top two thirds of the
+    // wide limbs, which it reduces by about a third.
+    while (!y.empty() && x.size() >= half_gcd_threshold()) {
+        const std::size_t p = x.size() / 3;
+        nat b = high_words(y, p);
+        if (!b.empty()) {
+            const reduction r = half_gcd(high_words(x, p), b);
+            if (!is_identity(r.M)) {
+                std::pair<nat, nat> xy = lift(r.M, r.x, r.y, x, y, p);
+                x = std::move(xy.first);
+                y = std::move(xy.second);
+                continue;
+            }
+        }
+        std::pair<nat, nat> rq = remainder_and_quotient(x, y);
+        x = std::move(y);
+        y = std::move(rq.first);
+    }
+    return lehmer_gcd(g, x.data(), x.size(), y.data(), y.size());
+}
+
+bool invert(wlimb* z, const wlimb* x0, std::size_t xn, const wlimb* m0, std::size_t mn) {
+    nat m(m0, m0 + significant(m0, mn)), x(x0, x0 + significant(x0, xn));
+    assert(order(m, x) > 0 && order(m, nat{1}) > 0);
+    // Euclid's remainders of (m, x) with the matrix of their steps: half gcds
+    // while the pair is long (as gcd takes them), then Lehmer's and single
+    // steps to the end, (m; x) = M (g; 0).
+    reduction s{identity(), m, x};
+    while (!s.y.empty() && s.x.size() >= half_gcd_threshold()) {
+        const std::size_t p = s.x.size() / 3;
+        nat b = high_words(s.y, p);
+        if (!b.empty()) {
+            const reduction r = half_gcd(high_words(s.x, p), b);
+            if (!is_identity(r.M)) {
+                std::pair<nat, nat> xy = lift(r.M, r.x, r.y, s.x, s.y, p);
+                s = reduction{times(s.M, r.M), std::move(xy.first), std::move(xy.second)};
+                continue;
+            }
+        }
+        std::pair<nat, nat> rq = remainder_and_quotient(s.x, s.y);
+        s = reduction{after_division(s.M, rq.second), std::move(s.y), std::move(rq.first)};
+    }
+    finish(s, false);
+    if (s.x != nat{1}) return false;
+    // 1 = g = (m11 m - m01 x) / det with det = m00 m11 - m01 m10 = +-1, so
+    // x * (-det m01) == 1 (mod m); 0 < m01 <= m00 = m.
+    nat y = std::move(s.M.m[0][1]);
+    if (order(y, m) >= 0) y = difference(y, m);
+    if (s.M.det > 0 && !y.empty()) y = difference(m, y);
+    std::fill(std::copy(y.begin(), y.end(), z), z + mn, 0);
+    return true;
+}
+
+}  // namespace wide

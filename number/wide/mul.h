@@ -1,0 +1,56 @@
+// Internal to the library: products of runs of wide limbs, the value type's
+// `*`, squares and the products inside the algorithms built on them.
+//
+// The size of the shorter operand picks the algorithm: schoolbook, Karatsuba,
+// Toom-3, then a number-theoretic transform (ntt.h); squares have their own
+// thresholds and kernels. A longer operand is cut into pieces as long as the
+// shorter one, each piece a balanced product, never padded. All scratch space
+// of one product comes from one block (the caller's, or one allocation sized
+// up front by mul and sqr, which throw std::bad_alloc before they write z).
+#ifndef ARBITRARY_NUMBER_WIDE_MUL_H
+#define ARBITRARY_NUMBER_WIDE_MUL_H
+
+#include <cstddef>
+
+#include "number/wide/wide.h"
+
+namespace wide {
+
+// z[0..xn+yn) = x[0..xn) * y[0..yn); xn >= yn >= 1; z disjoint from x and y.
+void mul(wlimb* z, const wlimb* x, std::size_t xn, const wlimb* y, std::size_t yn);
+
+// z[0..2n) = x[0..n)^2; n >= 1; z disjoint from x.
+void sqr(wlimb* z, const wlimb* x, std::size_t n);
+
+// The same with the caller's scratch s[0..mul_scratch(xn, yn)) or
+// s[0..sqr_scratch(n)), disjoint from every operand; no allocation.
+std::size_t mul_scratch(std::size_t xn, std::size_t yn);
+std::size_t sqr_scratch(std::size_t n);
+void mul(wlimb* z, const wlimb* x, std::size_t xn, const wlimb* y, std::size_t yn, wlimb* s);
+void sqr(wlimb* z, const wlimb* x, std::size_t n, wlimb* s);
+
+// The thresholds, in wide limbs of the shorter operand: an n-by-n product takes
+// Karatsuba from `karatsuba` wide limbs, Toom-3 from `toom3`, the transform from
+// `ntt`; the sqr_ fields the same for squares. The defaults (one set with
+// the transform's AVX-512 variant, one without) come from
+// `arbitrary_tune_mul` (bench/tune_mul.cpp) on the machine the README names.
+// Tests and the tuning benchmark set them to force an algorithm; changing
+// them while products run on other threads is a data race.
+struct mul_thresholds {
+    std::size_t karatsuba, toom3, ntt;
+    std::size_t sqr_karatsuba, sqr_toom3, sqr_ntt;
+};
+mul_thresholds& thresholds();
+const mul_thresholds& default_thresholds();
+
+// The schoolbook kernels below the dispatch (which also serve the pieces of
+// the others): preconditions as `mul` and `sqr`.
+void mul_basecase(wlimb* z, const wlimb* x, std::size_t xn, const wlimb* y, std::size_t yn);
+void sqr_basecase(wlimb* z, const wlimb* x, std::size_t n);
+
+// z[0..n) = x[0..n) / 3; x a multiple of 3; z may be x.
+void divexact_by3(wlimb* z, const wlimb* x, std::size_t n);
+
+}  // namespace wide
+
+#endif

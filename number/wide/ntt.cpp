@@ -1,0 +1,467 @@
+// Products by a number-theoretic transform modulo three primes; see ntt.h.
+//
+// Arithmetic modulo p < 2^62 in Montgomery form, R = 2^64: mont(a, b) is
+// a*b/R mod p for a*b < p*R, computed as hi(a*b) - hi(m*p) + p with
+// m = lo(a*b) * p^-1 mod R (the low wide limbs of a*b and m*p agree, so their
+// difference is exactly divisible by R), a value in (0, 2p). Twiddle factors
+// are held as w*R mod p, fully reduced, so mont(a, wR) = a*w mod p for any
+// a < 4p. The forward transform is decimation in frequency (natural order in,
+// bit-reversed out, values kept in [0, 2p)), the inverse decimation in time
+// (bit-reversed in, natural order out, values kept in [0, 4p)), so no
+// permutation pass is needed between them.
+#include "number/wide/ntt.h"
+
+#include <cassert>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
+
+namespace wide {
+namespace {
+
+struct prime {
+    wlimb p;
+    wlimb generator;  // of the multiplicative group mod p
+};
+
+// c * 2^40 + 1 with 3 | c, just below 2^62, with the least generator of
+// their groups: roots of unity of every order 2^k and 3 * 2^k up to 2^40.
+constexpr prime primes[3] = {
+    {0x3fffc00000000001ull, 11},
+    {0x3fff840000000001ull, 19},
+    {0x3fff810000000001ull, 5},
+};
+
+// ---- set-up arithmetic, done once per product or at compile time ----
+
+constexpr wlimb mul_mod(wlimb a, wlimb b, wlimb p) {
+    return static_cast<wlimb>(static_cast<dwlimb>(a) * b % p);
+}
+
+constexpr wlimb pow_mod(wlimb a, wlimb e, wlimb p) {
+    wlimb r = 1;
+    for (; e != 0; e >>= 1) {
+        if (e & 1) r = mul_mod(r, a, p);
+        a = mul_mod(a, a, p);
+    }
+    return r;
+}
+
+// p^-1 mod 2^64 by Newton's iteration (each step doubles the correct bits).
+constexpr wlimb inverse_mod_word(wlimb p) {
+    wlimb x = p;  // right to 3 bits for odd p
+    for (int i = 0; i < 5; ++i)
+        x *= 2 - p * x;
+    return x;
+}
+
+// a^-1 mod p, p prime.
+constexpr wlimb inverse_mod(wlimb a, wlimb p) {
+    return pow_mod(a % p, p - 2, p);
+}
+
+// a*R mod p: a in Montgomery form.
+constexpr wlimb to_montgomery(wlimb a, wlimb p) {
+    return static_cast<wlimb>((static_cast<dwlimb>(a % p) << 64) % p);
+}
+
+// ---- the arithmetic of the transforms ----
+
+struct field {
+    wlimb p, p2, p_inv;  // p, 2p, p^-1 mod 2^64
+
+    explicit constexpr field(wlimb modulus)
+        : p(modulus), p2(2 * modulus), p_inv(inverse_mod_word(modulus)) {}
+
+    // a*b/R mod p in (0, 2p); a*b < p*R (a < 4p and b < p, or a, b < 2p).
+    wlimb mont(wlimb a, wlimb b) const {
+        const dwlimb t = static_cast<dwlimb>(a) * b;
+        const wlimb m = static_cast<wlimb>(t) * p_inv;
+        const wlimb mp = static_cast<wlimb>((static_cast<dwlimb>(m) * p) >> 64);
+        return static_cast<wlimb>(t >> 64) - mp + p;
+    }
+    // a mod 2p for a < 4p.
+    wlimb fold2(wlimb a) const { return a >= p2 ? a - p2 : a; }
+    // a mod p for a < 2p.
+    wlimb fold(wlimb a) const { return a >= p ? a - p : a; }
+};
+
+// Blocks of this many wide limbs (32 KiB) take their last (forward) or first
+// (inverse) stages in one go while they are in the first-level cache.
+constexpr std::size_t block = 4096;
+
+// ---- the AVX-512 variant: eight lanes of the same arithmetic ----
+//
+// x86-64 has no vector 64-by-64-bit high product; it is built from four
+// 32-by-32-bit products (vpmuludq), the low product is vpmullq (AVX-512DQ).
+// The results are those of the scalar code, lane for lane.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define ARBITRARY_NTT_AVX512 1
+// GCC 12 takes the undefined vectors inside its own AVX-512 intrinsics
+// (_mm512_undefined_epi32) for uninitialized values once they are inlined.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+// hi(a*b) per lane: with a = a1 2^32 + a0, b likewise, the middle column
+// (a0 b0 >> 32) + lo32(a0 b1) + lo32(a1 b0) < 3 * 2^32 carries into the top.
+__attribute__((target("avx512f,avx512dq"))) inline __m512i mul_high(__m512i a, __m512i b) {
+    const __m512i low32 = _mm512_set1_epi64(0xFFFFFFFF);
+    const __m512i a1 = _mm512_srli_epi64(a, 32), b1 = _mm512_srli_epi64(b, 32);
+    const __m512i p00 = _mm512_mul_epu32(a, b), p01 = _mm512_mul_epu32(a, b1);
+    const __m512i p10 = _mm512_mul_epu32(a1, b), p11 = _mm512_mul_epu32(a1, b1);
+    const __m512i mid =
+        _mm512_add_epi64(_mm512_add_epi64(_mm512_srli_epi64(p00, 32), _mm512_and_si512(p01, low32)),
+                         _mm512_and_si512(p10, low32));
+    return _mm512_add_epi64(
+        _mm512_add_epi64(p11, _mm512_srli_epi64(p01, 32)),
+        _mm512_add_epi64(_mm512_srli_epi64(p10, 32), _mm512_srli_epi64(mid, 32)));
+}
+
+struct vector_field {
+    __m512i p, p2, p_inv;
+};
+
+__attribute__((target("avx512f,avx512dq"))) inline vector_field lanes(const field& f) {
+    return {_mm512_set1_epi64(static_cast<long long>(f.p)),
+            _mm512_set1_epi64(static_cast<long long>(f.p2)),
+            _mm512_set1_epi64(static_cast<long long>(f.p_inv))};
+}
+
+// field::mont per lane.
+__attribute__((target("avx512f,avx512dq"))) inline __m512i mont(const vector_field& f, __m512i a,
+                                                                __m512i b) {
+    const __m512i m = _mm512_mullo_epi64(_mm512_mullo_epi64(a, b), f.p_inv);
+    return _mm512_add_epi64(_mm512_sub_epi64(mul_high(a, b), mul_high(m, f.p)), f.p);
+}
+
+// field::fold2 per lane: x - 2p wraps above x unless x >= 2p.
+__attribute__((target("avx512f,avx512dq"))) inline __m512i fold2(const vector_field& f, __m512i x) {
+    return _mm512_min_epu64(x, _mm512_sub_epi64(x, f.p2));
+}
+
+// One stage of half-length h (a multiple of 8) over a[0..n), as
+// forward_stages (`forward`) or inverse_stages does it.
+template <bool forward>
+__attribute__((target("avx512f,avx512dq"))) void stage_avx512(const field& s, wlimb* a,
+                                                              std::size_t n, const wlimb* w,
+                                                              std::size_t h) {
+    const vector_field f = lanes(s);
+    for (std::size_t b = 0; b < n; b += 2 * h) {
+        wlimb* x = a + b;
+        wlimb* y = x + h;
+        for (std::size_t j = 0; j < h; j += 8) {
+            const __m512i u = _mm512_loadu_si512(x + j), v = _mm512_loadu_si512(y + j);
+            const __m512i wj = _mm512_loadu_si512(w + j);
+            if (forward) {
+                _mm512_storeu_si512(x + j, fold2(f, _mm512_add_epi64(u, v)));
+                const __m512i d = _mm512_add_epi64(_mm512_sub_epi64(u, v), f.p2);
+                _mm512_storeu_si512(y + j, mont(f, d, wj));
+            } else {
+                const __m512i uf = fold2(f, u), t = mont(f, v, wj);
+                _mm512_storeu_si512(x + j, _mm512_add_epi64(uf, t));
+                _mm512_storeu_si512(y + j, _mm512_add_epi64(_mm512_sub_epi64(uf, t), f.p2));
+            }
+        }
+    }
+}
+
+// a[i] = mont(a[i], b[i]) for i < n, a multiple of 8.
+__attribute__((target("avx512f,avx512dq"))) void pointwise_avx512(const field& s, wlimb* a,
+                                                                  const wlimb* b, std::size_t n) {
+    const vector_field f = lanes(s);
+    for (std::size_t i = 0; i < n; i += 8)
+        _mm512_storeu_si512(a + i, mont(f, _mm512_loadu_si512(a + i), _mm512_loadu_si512(b + i)));
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+bool cpu_has_avx512() {
+    // Also checks that the operating system saves the AVX-512 registers.
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512dq") != 0;
+}
+#else
+bool cpu_has_avx512() {
+    return false;
+}
+#endif
+
+bool vectors_wanted = true;
+
+// Whether this transform takes the AVX-512 stages: the CPU has them and they
+// are not turned off.
+bool use_avx512() {
+    static const bool supported = cpu_has_avx512();
+    return supported && vectors_wanted;
+}
+
+// Forward stages with half-lengths h from `top` down to `bottom`, over
+// a[0..n); tw[h + j] = w_{2h}^j R mod p.
+void forward_stages(const field f, wlimb* a, std::size_t n, const wlimb* tw, std::size_t top,
+                    std::size_t bottom) {
+    const bool vectors = use_avx512();
+    for (std::size_t h = top; h >= bottom; h /= 2) {
+        const wlimb* w = tw + h;
+#if defined(ARBITRARY_NTT_AVX512)
+        if (vectors && h >= 8) {
+            stage_avx512<true>(f, a, n, w, h);
+            continue;
+        }
+#endif
+        (void)vectors;
+        for (std::size_t b = 0; b < n; b += 2 * h) {
+            wlimb* x = a + b;
+            wlimb* y = x + h;
+            for (std::size_t j = 0; j < h; ++j) {
+                const wlimb u = x[j], v = y[j];
+                x[j] = f.fold2(u + v);
+                y[j] = f.mont(u - v + f.p2, w[j]);
+            }
+        }
+        if (h == 1) break;
+    }
+}
+
+// Inverse stages with half-lengths h from `bottom` up to `top`; tw[h + j] =
+// w_{2h}^-j R mod p.
+void inverse_stages(const field f, wlimb* a, std::size_t n, const wlimb* tw, std::size_t bottom,
+                    std::size_t top) {
+    const bool vectors = use_avx512();
+    for (std::size_t h = bottom; h <= top; h *= 2) {
+        const wlimb* w = tw + h;
+#if defined(ARBITRARY_NTT_AVX512)
+        if (vectors && h >= 8) {
+            stage_avx512<false>(f, a, n, w, h);
+            continue;
+        }
+#endif
+        (void)vectors;
+        for (std::size_t b = 0; b < n; b += 2 * h) {
+            wlimb* x = a + b;
+            wlimb* y = x + h;
+            for (std::size_t j = 0; j < h; ++j) {
+                const wlimb u = f.fold2(x[j]);
+                const wlimb t = f.mont(y[j], w[j]);
+                x[j] = u + t;
+                y[j] = u - t + f.p2;
+            }
+        }
+    }
+}
+
+// a[0..n) from natural order to its transform in bit-reversed order; entries
+// in [0, 2p) before and after.
+void forward(const field& f, wlimb* a, std::size_t n, const wlimb* tw) {
+    if (n < 2) return;
+    if (n > block) {
+        forward_stages(f, a, n, tw, n / 2, block);
+        for (std::size_t b = 0; b < n; b += block)
+            forward_stages(f, a + b, block, tw, block / 2, 1);
+    } else {
+        forward_stages(f, a, n, tw, n / 2, 1);
+    }
+}
+
+// The inverse of `forward` times n; entries in [0, 4p) after.
+void inverse(const field& f, wlimb* a, std::size_t n, const wlimb* tw) {
+    if (n < 2) return;
+    if (n > block) {
+        for (std::size_t b = 0; b < n; b += block)
+            inverse_stages(f, a + b, block, tw, 1, block / 2);
+        inverse_stages(f, a, n, tw, block, n / 2);
+    } else {
+        inverse_stages(f, a, n, tw, 1, n / 2);
+    }
+}
+
+// out[j] = w^j R mod p, fully reduced, for j < count: eight independent
+// chains of products by w^8.
+void powers(const field& f, wlimb w, std::size_t count, wlimb* out) {
+    const wlimb wm = to_montgomery(w, f.p);
+    if (count == 0) return;
+    out[0] = to_montgomery(1, f.p);
+    for (std::size_t j = 1; j < count && j < 8; ++j)
+        out[j] = f.fold(f.mont(out[j - 1], wm));
+    if (count <= 8) return;
+    const wlimb w8 = f.fold(f.mont(out[7], wm));
+    for (std::size_t j = 8; j < count; ++j)
+        out[j] = f.fold(f.mont(out[j - 8], w8));
+}
+
+// tw[h + j] = w_{2h}^j R mod p (fully reduced) for every half-length h < n,
+// w a primitive n-th root; tw_inv the same for w^-1 (w_{2h}^-j = -w_{2h}^(h-j)).
+void twiddles(const field& f, wlimb w, std::size_t n, wlimb* tw, wlimb* tw_inv) {
+    const std::size_t h = n / 2;
+    powers(f, w, h, tw + h);
+    for (std::size_t g = h / 2; g >= 1; g /= 2)
+        for (std::size_t j = 0; j < g; ++j)
+            tw[g + j] = tw[2 * g + 2 * j];
+    const wlimb one = to_montgomery(1, f.p);
+    for (std::size_t g = 1; g <= h; g *= 2) {
+        tw_inv[g] = one;
+        for (std::size_t j = 1; j < g; ++j)
+            tw_inv[g + j] = tw[g + g - j] == 0 ? 0 : f.p - tw[g + g - j];
+    }
+}
+
+// The first forward step of a length n = 3m: for j < m the three-point
+// transform of a[j], a[j+m], a[j+2m] (c = w3 R, w3 a primitive cube root),
+// the second and third outputs times w^j and w^2j (tw[j] = w^j R for j < 2m,
+// w a primitive n-th root); each third is then a transform of length m, so
+// that entry r*m + k ends as the transform's value at 3k + r (k in m's
+// bit-reversed order). Entries in [0, 2p) before and after. With
+// w3^2 = -1 - w3: a0 + w3 a1 + w3^2 a2 = (a0 - a2) + w3 (a1 - a2), and
+// a0 + w3^2 a1 + w3 a2 = (a0 - a1) + w3 (a2 - a1).
+void forward_three(const field f, wlimb* a, std::size_t m, const wlimb* tw, wlimb c) {
+    wlimb* b = a + m;
+    wlimb* d = a + 2 * m;
+    for (std::size_t j = 0; j < m; ++j) {
+        const wlimb a0 = a[j], a1 = b[j], a2 = d[j];
+        a[j] = f.fold2(f.fold2(a0 + a1) + a2);
+        const wlimb y1 = f.fold2(a0 - a2 + f.p2) + f.mont(a1 - a2 + f.p2, c);
+        const wlimb y2 = f.fold2(a0 - a1 + f.p2) + f.mont(a2 - a1 + f.p2, c);
+        b[j] = f.mont(y1, tw[j]);
+        d[j] = f.mont(y2, tw[2 * j]);
+    }
+}
+
+// The inverse of forward_three times 3, after the thirds' inverses:
+// tw[j] = w^-j R, c = w3^-1 R. Entries in [0, 4p) before and after.
+void inverse_three(const field f, wlimb* a, std::size_t m, const wlimb* tw, wlimb c) {
+    wlimb* b = a + m;
+    wlimb* d = a + 2 * m;
+    for (std::size_t j = 0; j < m; ++j) {
+        const wlimb z0 = f.fold2(a[j]), z1 = f.mont(b[j], tw[j]), z2 = f.mont(d[j], tw[2 * j]);
+        a[j] = f.fold2(z0 + z1) + z2;
+        b[j] = f.fold2(z0 - z2 + f.p2) + f.mont(z1 - z2 + f.p2, c);
+        d[j] = f.fold2(z0 - z1 + f.p2) + f.mont(z2 - z1 + f.p2, c);
+    }
+}
+
+// a[0..n) = x[0..xn) mod p, in [0, 2p), zero above xn.
+void load(const field& f, wlimb* a, std::size_t n, const wlimb* x, std::size_t xn) {
+    for (std::size_t i = 0; i < xn; ++i)
+        a[i] = f.fold2(f.fold2(x[i]));  // x < 2^64 < 6p
+    for (std::size_t i = xn; i < n; ++i)
+        a[i] = 0;
+}
+
+// The least 2^k or 3 * 2^k at or above zn: at most 1.5 times zn (from 3).
+std::size_t transform_length(std::size_t zn) {
+    std::size_t n = 1;
+    while (n < zn)
+        n *= 2;
+    return n >= 4 && n / 4 * 3 >= zn ? n / 4 * 3 : n;
+}
+
+// The constants of Garner's reconstruction from residues r_i mod p_i:
+// v = t1 + t2 p1 + t3 p1 p2 with t1 = r1, t2 = (r2 - t1)/p1 mod p2,
+// t3 = ((r3 - t1)/p1 - t2)/p2 mod p3, all but the products in Montgomery form.
+struct garner {
+    field f2{primes[1].p}, f3{primes[2].p};
+    wlimb p1 = primes[0].p;
+    wlimb inv_p1_mod_p2 = to_montgomery(inverse_mod(primes[0].p, primes[1].p), primes[1].p);
+    wlimb inv_p1_mod_p3 = to_montgomery(inverse_mod(primes[0].p, primes[2].p), primes[2].p);
+    wlimb inv_p2_mod_p3 = to_montgomery(inverse_mod(primes[1].p, primes[2].p), primes[2].p);
+    dwlimb p1p2 = static_cast<dwlimb>(primes[0].p) * primes[1].p;
+};
+
+}  // namespace
+
+bool& ntt_vectors() {
+    return vectors_wanted;
+}
+
+bool ntt_vectors_supported() {
+    return cpu_has_avx512();
+}
+
+std::size_t ntt_scratch(std::size_t zn) {
+    return 6 * transform_length(zn);
+}
+
+void ntt_mul(wlimb* z, const wlimb* x, std::size_t xn, const wlimb* y, std::size_t yn,
+             wlimb* s) {
+    assert(xn >= 1 && yn >= 1);
+    const std::size_t zn = xn + yn;
+    const std::size_t n = transform_length(zn);
+    assert(n <= (std::size_t{1} << 40));  // the primes' roots of unity
+    const bool square = x == y && xn == yn;
+    const bool three = n % 3 == 0;
+    const std::size_t m = three ? n / 3 : n;  // the power of two
+    wlimb* residues[3] = {s, s + n, s + 2 * n};
+    wlimb* yt = s + 3 * n;
+    wlimb* tw = s + 4 * n;  // m for the powers of two, 2m for the first step of a 3m
+    wlimb* tw_inv = s + 5 * n;
+    for (int k = 0; k < 3; ++k) {
+        const field f(primes[k].p);
+        const wlimb w = pow_mod(primes[k].generator, (f.p - 1) / n, f.p);
+        twiddles(f, three ? mul_mod(w, mul_mod(w, w, f.p), f.p) : w, m, tw, tw_inv);
+        const wlimb w3 = three ? to_montgomery(pow_mod(w, m, f.p), f.p) : 0;
+        const wlimb w3_inv = three ? to_montgomery(pow_mod(w, 2 * m, f.p), f.p) : 0;
+        if (three) {
+            powers(f, w, 2 * m, tw + m);
+            powers(f, pow_mod(w, n - 1, f.p), 2 * m, tw_inv + m);
+        }
+        const auto transform = [&](wlimb* a) {
+            if (three) forward_three(f, a, m, tw + m, w3);
+            for (std::size_t r = 0; r < n; r += m)
+                forward(f, a + r, m, tw);
+        };
+        wlimb* a = residues[k];
+        load(f, a, n, x, xn);
+        transform(a);
+        const wlimb* b = a;  // a square's second factor is the first
+        if (!square) {
+            load(f, yt, n, y, yn);
+            transform(yt);
+            b = yt;
+        }
+        std::size_t i = 0;
+#if defined(ARBITRARY_NTT_AVX512)
+        if (use_avx512()) {
+            i = n / 8 * 8;
+            pointwise_avx512(f, a, b, i);
+        }
+#endif
+        for (; i < n; ++i)
+            a[i] = f.mont(a[i], b[i]);
+        for (std::size_t r = 0; r < n; r += m)
+            inverse(f, a + r, m, tw_inv);
+        if (three) inverse_three(f, a, m, tw_inv + m, w3_inv);
+        // The products carry a factor 1/R and the inverse a factor n: scale by
+        // R/n, as mont(a, R^2/n mod p).
+        const wlimb scale =
+            to_montgomery(mul_mod(to_montgomery(1, f.p), inverse_mod(n, f.p), f.p), f.p);
+        for (std::size_t i = 0; i < n; ++i)
+            a[i] = f.fold(f.mont(a[i], scale));
+    }
+    static const garner g;
+    // The carry into wide limb i, below 2^107: the coefficients are below 2^169.
+    dwlimb carry = 0;
+    for (std::size_t i = 0; i < zn; ++i) {
+        const wlimb r1 = residues[0][i];
+        const wlimb t2 = g.f2.fold(
+            g.f2.mont(g.f2.fold(residues[1][i] + g.f2.p - g.f2.fold(r1)), g.inv_p1_mod_p2));
+        const wlimb e = g.f3.fold(
+            g.f3.mont(g.f3.fold(residues[2][i] + g.f3.p - g.f3.fold(r1)), g.inv_p1_mod_p3));
+        const wlimb t3 =
+            g.f3.fold(g.f3.mont(g.f3.fold(e + g.f3.p - g.f3.fold(t2)), g.inv_p2_mod_p3));
+        // v = r1 + t2 p1 + t3 p1p2 (below 2^186) plus the carry: its low wide limb
+        // is wide limb i, the rest the next carry.
+        const dwlimb a = static_cast<dwlimb>(t3) * static_cast<wlimb>(g.p1p2);
+        const dwlimb b = static_cast<dwlimb>(t3) * static_cast<wlimb>(g.p1p2 >> 64);
+        const dwlimb low = static_cast<dwlimb>(t2) * g.p1 + r1 + static_cast<wlimb>(a) +
+                            static_cast<wlimb>(carry);
+        z[i] = static_cast<wlimb>(low);
+        carry = (a >> 64) + b + (low >> 64) + (carry >> 64);
+    }
+    assert(carry == 0);
+}
+
+}  // namespace wide

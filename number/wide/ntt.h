@@ -1,0 +1,40 @@
+// Internal to the wide tier: products by a number-theoretic transform.
+//
+// Each wide limb of an operand is one coefficient; the product's coefficients
+// (below N * 2^128 for a transform of length N) are found modulo three primes
+// p = c * 2^40 + 1 just below 2^62 by cyclic convolutions of length N = 2^k
+// or 3 * 2^k, the least at or above xn + yn (one three-point step ahead of
+// the powers of two keeps N below 1.5 (xn + yn)), and put together by the Chinese remainder theorem
+// (Garner), the three primes' product being above 2^185. The butterflies multiply in Montgomery
+// form with lazy reduction (values kept below 2p or 4p, p < 2^62), so a butterfly is three 64-bit
+// products and no division. Cost O(n log n) wide limb products; the threshold where it overtakes Toom-3
+// is in mul.cpp.
+#ifndef ARBITRARY_NUMBER_WIDE_NTT_H
+#define ARBITRARY_NUMBER_WIDE_NTT_H
+
+#include <cstddef>
+
+#include "number/wide/wide.h"
+
+namespace wide {
+
+// Whether the butterflies and the products of transforms may take the
+// AVX-512 variant (eight lanes of the same arithmetic, the same results),
+// chosen at run time when the CPU has AVX-512F and DQ; true unless turned
+// off (tests do, to run the portable path on any CPU). Not to be changed
+// while products run on other threads.
+bool& ntt_vectors();
+bool ntt_vectors_supported();
+
+// Wide limbs of scratch ntt_mul needs for a product of xn + yn wide limbs.
+std::size_t ntt_scratch(std::size_t zn);
+
+// z[0..xn+yn) = x[0..xn) * y[0..yn); xn, yn >= 1, xn + yn <= 2^40; z
+// disjoint from x and y; s holds ntt_scratch(xn + yn) wide limbs, disjoint from all.
+// y == x with yn == xn squares with one forward transform per prime.
+void ntt_mul(wlimb* z, const wlimb* x, std::size_t xn, const wlimb* y, std::size_t yn,
+             wlimb* s);
+
+}  // namespace wide
+
+#endif

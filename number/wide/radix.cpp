@@ -1,0 +1,456 @@
+// Radix conversion of wide limb runs by divide and conquer.
+#include "number/wide/radix.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <cstdint>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "number/wide/div.h"
+#include "number/wide/mul.h"
+
+namespace wide {
+
+namespace {
+
+// The value of a digit byte: '0'..'9', then letters of either case from 10.
+inline unsigned digit_of(char c) {
+    const unsigned d = static_cast<unsigned char>(c) - unsigned{'0'};
+    return d < 10 ? d : (static_cast<unsigned char>(c) | 0x20u) - unsigned{'a'} + 10;
+}
+
+// The value of the digits [p, p + len); len <= the chunk's digits, so it fits.
+inline wlimb chunk_value(const char* p, std::size_t len, unsigned base) {
+    wlimb v = 0;
+    if (base == 10) {
+        for (std::size_t i = 0; i < len; ++i)
+            v = v * 10 + (static_cast<unsigned char>(p[i]) - unsigned{'0'});
+    } else {
+        for (std::size_t i = 0; i < len; ++i)
+            v = v * base + digit_of(p[i]);
+    }
+    return v;
+}
+
+// z[0..return) = the value of [first, first + count), not trimmed: one mul_1
+// pass by B a chunk, the first chunk taking the digits left over. z holds
+// words_for_digits(count, base) wide limbs.
+std::size_t linear_from_digits(wlimb* z, const char* first, std::size_t count, unsigned base,
+                               const radix_chunk& c) {
+    std::size_t n = 0;
+    std::size_t take = count % c.digits == 0 ? c.digits : count % c.digits;
+    for (const char* p = first; p != first + count; p += take, take = c.digits) {
+        // The first chunk meets n == 0, so its shorter width needs no power.
+        const wlimb carry = mul_1(z, z, n, c.power, chunk_value(p, take, base));
+        if (carry != 0 || n == 0) z[n++] = carry;
+    }
+    return n;
+}
+
+// A power of the chunk, B^e = data[0..size) * 2^(64 shift): its zero low
+// wide limbs (B is even in an even base: 10^19 = 2^19 5^19, so about 30% of a
+// decimal power's wide limbs) are left out of every product and division, the
+// data in a slot carved from one allocation made up front.
+struct power {
+    wlimb* data;
+    std::size_t size;   // data[size - 1] != 0, data[0] != 0
+    std::size_t shift;  // zero wide limbs below data
+
+    std::size_t wlimbs() const { return size + shift; }
+};
+
+// The power p^2 into `slot` (2 p.size wide limbs), its zero low wide limbs counted
+// into the shift.
+power squared(const power& p, wlimb* slot) {
+    sqr(slot, p.data, p.size);
+    std::size_t n = significant(slot, 2 * p.size), low = 0;
+    while (slot[low] == 0)
+        ++low;
+    return {slot + low, n - low, 2 * p.shift + low};
+}
+
+// ---- writing ----
+
+const char lowercase[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+
+// Writes the `count` lowest digits of r in Base backwards to end just before
+// `end`, returns the first; a compile-time base, so that each division by it
+// is a multiplication.
+template <unsigned Base>
+char* write_chunk(char* end, wlimb r, std::size_t count) {
+    constexpr wlimb b = Base < 2 ? 2 : Base;  // the entries 0 and 1 are never called
+    for (std::size_t i = 0; i < count; ++i) {
+        *--end = lowercase[r % b];
+        r /= b;
+    }
+    return end;
+}
+
+// "00" "01" ... "99": two decimal digits at a time.
+constexpr struct digit_pairs {
+    char text[200];
+    constexpr digit_pairs() : text() {
+        for (int i = 0; i < 100; ++i) {
+            text[2 * i] = static_cast<char>('0' + i / 10);
+            text[2 * i + 1] = static_cast<char>('0' + i % 10);
+        }
+    }
+} pairs{};
+
+// The 8 digits of v < 10^8 backwards before `end`, two a step.
+inline char* write_eight(char* end, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+        const std::uint32_t d = v % 100;
+        v /= 100;
+        end -= 2;
+        end[0] = pairs.text[2 * d];
+        end[1] = pairs.text[2 * d + 1];
+    }
+    return end;
+}
+
+// A whole decimal chunk (19 digits) in three parts below 10^8, each on 32 bits.
+template <>
+char* write_chunk<10>(char* end, wlimb r, std::size_t count) {
+    if (count != 19) {
+        for (std::size_t i = 0; i < count; ++i) {
+            *--end = static_cast<char>('0' + r % 10);
+            r /= 10;
+        }
+        return end;
+    }
+    end = write_eight(end, static_cast<std::uint32_t>(r % 100000000));
+    r /= 100000000;
+    end = write_eight(end, static_cast<std::uint32_t>(r % 100000000));
+    const std::uint32_t top = static_cast<std::uint32_t>(r / 100000000);  // below 1000
+    end -= 3;
+    end[0] = static_cast<char>('0' + top / 100);
+    end[1] = pairs.text[2 * (top % 100)];
+    end[2] = pairs.text[2 * (top % 100) + 1];
+    return end;
+}
+
+using chunk_writer = char* (*)(char*, wlimb, std::size_t);
+
+template <std::size_t... B>
+constexpr std::array<chunk_writer, sizeof...(B)> writers_of(std::index_sequence<B...>) {
+    return {{&write_chunk<static_cast<unsigned>(B)>...}};
+}
+
+// writers[b] for b in 2..36 (0 and 1 stand for nothing and are never called).
+constexpr std::array<chunk_writer, 37> writers = writers_of(std::make_index_sequence<37>{});
+
+// The number of digits of r in `base`, 0 for 0.
+std::size_t digit_count(wlimb r, unsigned base) {
+    std::size_t n = 0;
+    for (; r != 0; r /= base)
+        ++n;
+    return n;
+}
+
+// The digits of t[0..tn) (trimmed), a chunk per pass of a division by B,
+// written backwards before `end`; exactly `width` digits (leading zeros)
+// when width != 0, else without leading zeros. Returns the first; t is used
+// up. Precondition: t below base^width when width != 0.
+char* leaf_digits(char* end, wlimb* t, std::size_t tn, std::size_t width, unsigned base,
+                  const radix_chunk& chunk, chunk_writer write) {
+    char* const stop = end - width;
+    while (tn != 0) {
+        const wlimb r = div_1(t, t, tn, chunk.power);
+        tn = significant(t, tn);
+        end = write(end, r, tn != 0 || width != 0 ? chunk.digits : digit_count(r, base));
+    }
+    if (width != 0) {
+        assert(end >= stop);
+        std::fill(stop, end, '0');
+        end = stop;
+    }
+    return end;
+}
+
+// Scratch taken and given back in stack order from one allocation sized up
+// front.
+class word_stack {
+public:
+    word_stack(wlimb* base, std::size_t size) : top_(base), limit_(base + size) {}
+    wlimb* take(std::size_t n) {
+        assert(n <= static_cast<std::size_t>(limit_ - top_));
+        wlimb* p = top_;
+        top_ += n;
+        return p;
+    }
+    wlimb* mark() const { return top_; }
+    void release(wlimb* mark) { top_ = mark; }
+
+private:
+    wlimb* top_;
+    [[maybe_unused]] wlimb* limit_;  // for the assertion
+};
+
+// The writing of one conversion: the base, its chunk and the power table
+// P_j = B^(2^j), j = 0..J.
+struct writer {
+    unsigned base;
+    radix_chunk chunk;
+    chunk_writer write;
+    std::vector<power> powers;
+    word_stack* stack;
+
+    // The digits of x[0..xn) (trimmed), a chunk per pass of a division by B,
+    // written backwards before `end`; exactly `width` digits (leading zeros)
+    // when width != 0, else without leading zeros. Returns the first.
+    // Precondition: x below base^width when width != 0.
+    char* leaf(char* end, const wlimb* x, std::size_t xn, std::size_t width) {
+        wlimb* const mark = stack->mark();
+        wlimb* t = stack->take(xn);
+        std::copy(x, x + xn, t);
+        end = leaf_digits(end, t, xn, width, base, chunk, write);
+        stack->release(mark);
+        return end;
+    }
+
+    // Exactly (k << j) digits of x[0..xn) < P_j (trimmed) before `end`:
+    // split by P_(j-1), the quotient and the remainder each (k << (j-1)).
+    char* padded(char* end, const wlimb* x, std::size_t xn, std::size_t j) {
+        const std::size_t width = static_cast<std::size_t>(chunk.digits) << j;
+        if (j == 0 || xn <= to_digits_leaf_words()) return leaf(end, x, xn, width);
+        const power& p = powers[j - 1];
+        const std::size_t half = width / 2;
+        wlimb* const mark = stack->mark();
+        wlimb* q = stack->take(xn + 1);
+        const std::size_t qn = divide(q, x, xn, p);
+        if (qn == 0) {
+            // x < P_(j-1): its digits are the low half's.
+            padded(end, x, xn, j - 1);
+            std::fill(end - width, end - half, '0');
+        } else {
+            const wlimb* r = q + qn;
+            padded(end, r, significant(r, p.wlimbs()), j - 1);
+            padded(end - half, q, significant(q, qn), j - 1);
+        }
+        stack->release(mark);
+        return end - width;
+    }
+
+    // q[0..qn) = floor(x / P) and r = q + qn, r[0..|P|) = x mod P, with qn
+    // returned (|P| = p.wide limbs(), qn + |P| = xn + 1: q has room for xn + 1
+    // wide limbs); 0, writing nothing, where x < P. With P = D 2^(64s):
+    // q = floor(floor(x / 2^(64s)) / D), r = (that division's rest) 2^(64s)
+    // + (x mod 2^(64s)).
+    std::size_t divide(wlimb* q, const wlimb* x, std::size_t xn, const power& p) {
+        const std::size_t hn = xn > p.shift ? xn - p.shift : 0;
+        const wlimb* hi = x + p.shift;
+        if (hn < p.size || (hn == p.size && compare(hi, p.data, hn) < 0)) return 0;
+        const std::size_t qn = hn - p.size + 1;
+        wlimb* r = q + qn;
+        divrem(q, r + p.shift, hi, hn, p.data, p.size);
+        std::copy(x, x + p.shift, r);
+        return qn;
+    }
+
+    // The digits of x[0..xn) (trimmed, non-zero), no leading zero, before
+    // `end`: split by the largest P_j of at most half of x's wide limbs, the
+    // remainder written padded, the quotient (not zero: P_j < x) the same
+    // way again.
+    char* top(char* end, const wlimb* x, std::size_t xn) {
+        if (xn <= to_digits_leaf_words() || xn < 2) return leaf(end, x, xn, 0);
+        // The power nearest half of x: the largest of at most half its
+        // wide limbs, or the next when that is nearer and still shorter than x.
+        std::size_t j = 0;
+        while (j + 1 < powers.size() && 2 * powers[j + 1].wlimbs() <= xn + 1)
+            ++j;
+        if (j + 1 < powers.size() && powers[j + 1].wlimbs() < xn &&
+            2 * powers[j + 1].wlimbs() - xn < xn - 2 * powers[j].wlimbs())
+            ++j;
+        const power& p = powers[j];
+        assert(p.wlimbs() < xn);  // so P < x: a quotient of at least 1
+        wlimb* const mark = stack->mark();
+        wlimb* q = stack->take(xn + 1);
+        const std::size_t qn = divide(q, x, xn, p);
+        assert(qn != 0);
+        end = padded(end, q + qn, significant(q + qn, p.wlimbs()), j);
+        end = top(end, q, significant(q, qn));
+        stack->release(mark);
+        return end;
+    }
+};
+
+}  // namespace
+
+radix_chunk chunk_of(unsigned base) {
+    assert(base >= 2 && base <= 36);
+    radix_chunk c{0, 1};
+    while (c.power <= std::numeric_limits<wlimb>::max() / base) {
+        c.power *= base;
+        ++c.digits;
+    }
+    return c;
+}
+
+std::size_t words_for_digits(std::size_t count, unsigned base) {
+    // Each digit is below 2^6 (base <= 36 < 64): bits below 6*count, and at
+    // most ceil(log2(base)) bits a digit.
+    unsigned bits = 1;
+    while ((1u << bits) < base)
+        ++bits;
+    return count / wlimb_bits * bits + (count % wlimb_bits * bits + wlimb_bits - 1) / wlimb_bits + 1;
+}
+
+// Default from bench/tune_text_gcd.cpp on this machine: leaves of 8 to 64
+// chunks within 3% from 10^4 decimal digits on (a third of the linear
+// algorithm's time at 10^5, an eighth at 3*10^5); 64 keeps texts of up to
+// 1,216 digits linear, ahead by a fifth at 1,000.
+std::size_t& from_digits_leaf_chunks() {
+    static std::size_t leaf = 64;
+    return leaf;
+}
+
+std::size_t from_digits(wlimb* z, const char* first, std::size_t count, unsigned base) {
+    assert(base >= 2 && base <= 36 && count >= 1);
+    const radix_chunk c = chunk_of(base);
+    const std::size_t chunks = (count + c.digits - 1) / c.digits;
+    const std::size_t leaf = std::max<std::size_t>(from_digits_leaf_chunks(), 1);
+    if (chunks <= leaf) return significant(z, linear_from_digits(z, first, count, base, c));
+
+    // Leaves of `leaf` chunks, the blocks counted from the last digit: block j
+    // holds the digits [count - (j+1)*leaf*k, count - j*leaf*k), the top one
+    // what is left. A block at level l (leaf blocks at level 0) is below
+    // P_l = B^(leaf*2^l) and has a slot of stride s_l = s_0 * 2^l wide limbs,
+    // s_0 = |P_0|: P_(l+1) = P_l^2 has at most 2|P_l| wide limbs and a block's
+    // product hi*P_l (|hi| <= |P_l|) writes at most 2 s_l.
+    std::size_t blocks = (chunks + leaf - 1) / leaf;
+    const std::size_t leaf_digits = leaf * c.digits;
+    // |P_0| <= leaf + 1 (B^leaf < 2^(64 leaf)); levels until one block is left.
+    std::size_t levels = 0;
+    for (std::size_t b = blocks; b > 1; b = (b + 1) / 2)
+        ++levels;
+    const std::size_t s0 = leaf + 1;
+    // The power table holds P_0..P_(levels-1), P_l in a slot of s0 * 2^l
+    // wide limbs; a level buffer holds ceil(blocks/2^l) slots of s0 * 2^l wide limbs,
+    // at most 2^levels * s0 (blocks <= 2^levels).
+    const std::size_t level_words = s0 << levels;
+    std::size_t power_words = 0;
+    for (std::size_t l = 0; l < levels; ++l)
+        power_words += s0 << l;
+    std::vector<wlimb> arena(power_words + 2 * level_words, 0);  // the one allocation
+    std::vector<power> powers(levels);
+    {
+        wlimb* at = arena.data();
+        // P_0 = B^leaf by leaf - 1 passes of mul_1 by B.
+        at[0] = c.power;
+        std::size_t n = 1;
+        for (std::size_t i = 1; i < leaf; ++i) {
+            const wlimb carry = mul_1(at, at, n, c.power);
+            if (carry != 0) at[n++] = carry;
+        }
+        std::size_t low = 0;
+        while (at[low] == 0)
+            ++low;
+        powers[0] = {at + low, n - low, low};
+        for (std::size_t l = 1; l < levels; ++l)
+            powers[l] = squared(powers[l - 1], at + (s0 << l) - s0);
+    }
+    wlimb* from = arena.data() + power_words;
+    wlimb* to = from + level_words;
+    for (std::size_t j = 0; j < blocks; ++j) {
+        const std::size_t end = count - std::min(count, j * leaf_digits);
+        const std::size_t begin = end - std::min(end, leaf_digits);
+        linear_from_digits(from + j * s0, first + begin, end - begin, base, c);
+    }
+    std::size_t stride = s0;
+    for (std::size_t l = 0; l < levels; ++l) {
+        // Slot j of `to` = slot 2j+1 * P_l + slot 2j, or slot 2j alone at the
+        // top of an odd count.
+        const power& p = powers[l];
+        const std::size_t pairs = (blocks + 1) / 2;
+        for (std::size_t j = 0; j < pairs; ++j) {
+            wlimb* out = to + j * 2 * stride;
+            const wlimb* lo = from + 2 * j * stride;
+            const std::size_t hn = 2 * j + 1 < blocks ? significant(lo + stride, stride) : 0;
+            if (hn == 0) {
+                std::copy(lo, lo + stride, out);
+                std::fill(out + stride, out + 2 * stride, 0);
+                continue;
+            }
+            const wlimb* hi = lo + stride;
+            // hi*P = hi*D 2^(64s), P = D 2^(64s).
+            std::fill(out, out + p.shift, 0);
+            if (hn >= p.size) {
+                mul(out + p.shift, hi, hn, p.data, p.size);
+            } else {
+                mul(out + p.shift, p.data, p.size, hi, hn);
+            }
+            // hi*P + lo < (hi + 1)*P <= 2^(64 hn) * P: no carry out of hn + |P|;
+            // lo < P has at most |P| wide limbs.
+            const std::size_t n = hn + p.wlimbs();
+            const wlimb carry = add(out, out, n, lo, significant(lo, stride));
+            assert(carry == 0);
+            (void)carry;
+            std::fill(out + n, out + 2 * stride, 0);
+        }
+        blocks = pairs;
+        stride *= 2;
+        std::swap(from, to);
+    }
+    const std::size_t n = significant(from, stride);
+    std::copy(from, from + n, z);
+    return n;
+}
+
+std::size_t digits_for_words(std::size_t n, unsigned base) {
+    // A value below 2^(64n) has at most floor(64n / floor(log2(base))) + 1
+    // digits.
+    unsigned low_bits = 0;
+    while ((2u << low_bits) <= base)
+        ++low_bits;
+    return n * wlimb_bits / low_bits + 1;
+}
+
+// Default from bench/tune_text_gcd.cpp on this machine: leaves of 8 to 15
+// wide limbs the fastest at every size from 50 wide limbs (30 within 3%, 60 and more
+// slower by 5 to 30%).
+std::size_t& to_digits_leaf_words() {
+    static std::size_t leaf = 15;
+    return leaf;
+}
+
+char* to_digits(char* end, const wlimb* x, std::size_t n, unsigned base) {
+    assert(base >= 2 && base <= 36);
+    n = significant(x, n);
+    if (n == 0) return end;
+    if (n <= to_digits_leaf_words() && n <= 16) {
+        // One leaf, its copy on the stack: no allocation.
+        wlimb t[16];
+        std::copy(x, x + n, t);
+        return leaf_digits(end, t, n, 0, base, chunk_of(base), writers[base]);
+    }
+    writer w{base, chunk_of(base), writers[base], {}, nullptr};
+    // Powers P_j while 2|P_j| <= n + 1, the largest top() splits by, and the
+    // first past it. |P_j| > 2^(j-1) (B > 2^57), so none past j = cap - 1,
+    // cap = ceil(log2(n + 1)) + 2; P_j in slot j, of 2^j wide limbs (|P_j| <= 2^j).
+    std::size_t cap = 2;
+    while ((std::size_t{1} << (cap - 2)) < n + 1)
+        ++cap;
+    // The scratch, all of it up front: the power table; the chain of top()
+    // (q and r of xn + 1 wide limbs at each level, xn shrinking to at most 3/4:
+    // below 4n + 5 cap); padded() at depth j (|P_(j-1)| + 1 wide limbs each, below
+    // 2^(j+1) + j <= 2n + 2 + cap in all); one leaf's copy (at most n).
+    const std::size_t power_words = (std::size_t{1} << cap) - 1;
+    std::vector<wlimb> arena(power_words + 8 * n + 8 * cap + 64);
+    w.powers.reserve(cap);
+    w.powers.push_back({arena.data(), 1, 0});
+    arena[0] = w.chunk.power;
+    while (2 * w.powers.back().wlimbs() <= n + 1) {
+        const std::size_t j = w.powers.size();
+        assert(j < cap);
+        w.powers.push_back(squared(w.powers.back(), arena.data() + ((std::size_t{1} << j) - 1)));
+    }
+    word_stack stack(arena.data() + power_words, arena.size() - power_words);
+    w.stack = &stack;
+    return w.top(end, x, n);
+}
+
+}  // namespace wide

@@ -1,0 +1,234 @@
+// Internal to the library: the wide tier. Free functions on runs of wide
+// limbs (`wlimb`, 64 bits: four of the class's 16-bit limbs), a pointer and a
+// length, least significant first, with products through a 128-bit type
+// (`dwlimb`). Like the limb kernels they know nothing of signs, forms or
+// storage and return what leaves the run.
+//
+// Three sizes, three names: a limb is 16 bits, a word (`kernel::word`, the
+// class's `add_word`, `div_word`) is 32 bits, a wide limb is 64 bits. Each
+// kernel's comment gives its equation, precondition and aliasing rule; "z may
+// be x" means exactly the same run, never a shifted overlap. Preconditions are
+// asserted (on in Debug, sanitizer and fuzz builds).
+#ifndef ARBITRARY_NUMBER_WIDE_WIDE_H
+#define ARBITRARY_NUMBER_WIDE_WIDE_H
+
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+
+namespace wide {
+
+using wlimb = std::uint64_t;
+constexpr unsigned wlimb_bits = 64;
+
+#if defined(__SIZEOF_INT128__)
+__extension__ typedef unsigned __int128 dwlimb;
+
+// hi<<64 + lo = x*y
+inline wlimb mul_wide(wlimb x, wlimb y, wlimb& lo) {
+    const dwlimb p = static_cast<dwlimb>(x) * y;
+    lo = static_cast<wlimb>(p);
+    return static_cast<wlimb>(p >> 64);
+}
+#else
+// hi<<64 + lo = x*y, from four 32-bit products (each below 2^64).
+inline wlimb mul_wide(wlimb x, wlimb y, wlimb& lo) {
+    const wlimb x0 = x & 0xFFFFFFFFu, x1 = x >> 32, y0 = y & 0xFFFFFFFFu, y1 = y >> 32;
+    const wlimb p00 = x0 * y0, p01 = x0 * y1, p10 = x1 * y0, p11 = x1 * y1;
+    const wlimb mid = (p00 >> 32) + (p01 & 0xFFFFFFFFu) + (p10 & 0xFFFFFFFFu);
+    lo = (mid << 32) | (p00 & 0xFFFFFFFFu);
+    return p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32);
+}
+#endif
+
+// ---- lengths and order ----
+
+// The length of x[0..n) without its zero top wide limbs.
+inline std::size_t significant(const wlimb* x, std::size_t n) {
+    while (n > 0 && x[n - 1] == 0)
+        --n;
+    return n;
+}
+
+// -1, 0 or 1 as x[0..n) is below, equal to or above y[0..n) (same length).
+inline int compare(const wlimb* x, const wlimb* y, std::size_t n) {
+    while (n-- > 0)
+        if (x[n] != y[n]) return x[n] < y[n] ? -1 : 1;
+    return 0;
+}
+
+// ---- sums and differences ----
+
+// z[0..n) + c<<(64n) = x[0..n) + y[0..n) + carry; z may be x or y; carry <= 1.
+inline wlimb add_n(wlimb* z, const wlimb* x, const wlimb* y, std::size_t n, wlimb carry = 0) {
+    assert(carry <= 1);
+    for (std::size_t i = 0; i < n; ++i) {
+        const wlimb s = x[i] + carry;
+        carry = s < carry;
+        z[i] = s + y[i];
+        carry += z[i] < s;
+    }
+    return carry;
+}
+
+// z[0..n) - b<<(64n) = x[0..n) - y[0..n) - borrow; z may be x or y; borrow <= 1.
+inline wlimb sub_n(wlimb* z, const wlimb* x, const wlimb* y, std::size_t n, wlimb borrow = 0) {
+    assert(borrow <= 1);
+    for (std::size_t i = 0; i < n; ++i) {
+        const wlimb d = x[i] - borrow;
+        borrow = x[i] < borrow;
+        borrow += d < y[i];
+        z[i] = d - y[i];
+    }
+    return borrow;
+}
+
+// z[0..n) + c<<(64n) = x[0..n) + a; z may be x. Returns the carry (0 or 1).
+inline wlimb add_1(wlimb* z, const wlimb* x, std::size_t n, wlimb a) {
+    for (std::size_t i = 0; i < n; ++i) {
+        z[i] = x[i] + a;
+        a = z[i] < a;
+    }
+    return a;
+}
+
+// z[0..n) - b<<(64n) = x[0..n) - a; z may be x. Returns the borrow (0 or 1).
+inline wlimb sub_1(wlimb* z, const wlimb* x, std::size_t n, wlimb a) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const wlimb xi = x[i];
+        z[i] = xi - a;
+        a = xi < a;
+    }
+    return a;
+}
+
+// z[0..n) + c<<(64n) = x[0..n) + y[0..m) + carry; n >= m; z may be x or y.
+inline wlimb add(wlimb* z, const wlimb* x, std::size_t n, const wlimb* y, std::size_t m,
+                  wlimb carry = 0) {
+    assert(n >= m);
+    carry = add_n(z, x, y, m, carry);
+    return add_1(z + m, x + m, n - m, carry);
+}
+
+// z[0..n) - b<<(64n) = x[0..n) - y[0..m) - borrow; n >= m; z may be x or y.
+inline wlimb sub(wlimb* z, const wlimb* x, std::size_t n, const wlimb* y, std::size_t m,
+                  wlimb borrow = 0) {
+    assert(n >= m);
+    borrow = sub_n(z, x, y, m, borrow);
+    return sub_1(z + m, x + m, n - m, borrow);
+}
+
+// ---- products by one wide limb ----
+
+#if defined(__SIZEOF_INT128__)
+// hi<<64 + lo = x*m + a + c, returned as lo with c := hi; never overflows:
+// (2^64-1)^2 + 2(2^64-1) = 2^128 - 1.
+inline wlimb mul_add_add(wlimb x, wlimb m, wlimb a, wlimb& c) {
+    const dwlimb t = static_cast<dwlimb>(x) * m + a + c;
+    c = static_cast<wlimb>(t >> 64);
+    return static_cast<wlimb>(t);
+}
+
+// z[0..n) + c<<(64n) = x[0..n) * m + a; z may be x. Four wide limbs a step, so
+// that the compiler keeps the carry in a register and overlaps the products.
+inline wlimb mul_1(wlimb* z, const wlimb* x, std::size_t n, wlimb m, wlimb a = 0) {
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        z[i] = mul_add_add(x[i], m, 0, a);
+        z[i + 1] = mul_add_add(x[i + 1], m, 0, a);
+        z[i + 2] = mul_add_add(x[i + 2], m, 0, a);
+        z[i + 3] = mul_add_add(x[i + 3], m, 0, a);
+    }
+    for (; i < n; ++i)
+        z[i] = mul_add_add(x[i], m, 0, a);
+    return a;
+}
+
+// z[0..n) + c<<(64n) = z[0..n) + x[0..n) * m; z and x disjoint or equal.
+inline wlimb addmul_1(wlimb* z, const wlimb* x, std::size_t n, wlimb m) {
+    wlimb carry = 0;
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        z[i] = mul_add_add(x[i], m, z[i], carry);
+        z[i + 1] = mul_add_add(x[i + 1], m, z[i + 1], carry);
+        z[i + 2] = mul_add_add(x[i + 2], m, z[i + 2], carry);
+        z[i + 3] = mul_add_add(x[i + 3], m, z[i + 3], carry);
+    }
+    for (; i < n; ++i)
+        z[i] = mul_add_add(x[i], m, z[i], carry);
+    return carry;
+}
+#else
+// z[0..n) + c<<(64n) = x[0..n) * m + a; z may be x.
+inline wlimb mul_1(wlimb* z, const wlimb* x, std::size_t n, wlimb m, wlimb a = 0) {
+    for (std::size_t i = 0; i < n; ++i) {
+        wlimb lo;
+        const wlimb hi = mul_wide(x[i], m, lo);
+        lo += a;
+        a = hi + (lo < a);
+        z[i] = lo;
+    }
+    return a;
+}
+
+// z[0..n) + c<<(64n) = z[0..n) + x[0..n) * m; z and x disjoint or equal.
+inline wlimb addmul_1(wlimb* z, const wlimb* x, std::size_t n, wlimb m) {
+    wlimb carry = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        wlimb lo;
+        wlimb hi = mul_wide(x[i], m, lo);
+        lo += carry;
+        hi += lo < carry;
+        const wlimb s = z[i] + lo;
+        hi += s < lo;
+        z[i] = s;
+        carry = hi;
+    }
+    return carry;
+}
+#endif
+
+// z[0..n) - b<<(64n) = z[0..n) - x[0..n) * m; z and x disjoint or equal.
+inline wlimb submul_1(wlimb* z, const wlimb* x, std::size_t n, wlimb m) {
+    wlimb borrow = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        wlimb lo;
+        wlimb hi = mul_wide(x[i], m, lo);
+        lo += borrow;
+        hi += lo < borrow;
+        const wlimb zi = z[i];
+        z[i] = zi - lo;
+        borrow = hi + (zi < lo);
+    }
+    return borrow;
+}
+
+// ---- shifts within a wide limb ----
+
+// z[0..n) + c<<(64n) = x[0..n) << s, c the bits shifted out; 0 < s < 64;
+// z may be x or start above it (z >= x), the loop runs from the top.
+inline wlimb lshift(wlimb* z, const wlimb* x, std::size_t n, unsigned s) {
+    assert(s > 0 && s < 64);
+    if (n == 0) return 0;
+    const wlimb out = x[n - 1] >> (64 - s);
+    for (std::size_t i = n - 1; i > 0; --i)
+        z[i] = (x[i] << s) | (x[i - 1] >> (64 - s));
+    z[0] = x[0] << s;
+    return out;
+}
+
+// z[0..n) = x[0..n) >> s, returns the bits shifted out at the bottom (in the
+// top of the wide limb); 0 < s < 64; z may be x or start below it (z <= x).
+inline wlimb rshift(wlimb* z, const wlimb* x, std::size_t n, unsigned s) {
+    assert(s > 0 && s < 64);
+    if (n == 0) return 0;
+    const wlimb out = x[0] << (64 - s);
+    for (std::size_t i = 0; i + 1 < n; ++i)
+        z[i] = (x[i] >> s) | (x[i + 1] << (64 - s));
+    z[n - 1] = x[n - 1] >> s;
+    return out;
+}
+
+}  // namespace wide
+
+#endif

@@ -1,0 +1,266 @@
+// The wide tier's division against GMP's mpn_tdiv_qr: the reciprocal and the
+// division by a word, then wide::divrem through the schoolbook and the
+// recursive division, forced by the threshold around and far past it, on
+// words of every shape (zeros, all ones, a top word of 1 or all ones), with a
+// one-word quotient and a much shorter divisor.
+#include <gmp.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "number/wide/div.h"
+#include "number/wide/mul.h"
+#include "tests/support/scoped_threshold.h"
+#include "tests/support/word_runs.h"
+
+namespace {
+
+using wide::wlimb;
+using run = std::vector<wlimb>;
+
+static_assert(sizeof(mp_limb_t) == sizeof(wlimb), "GMP's limb is a 64-bit word here");
+
+using shapes::hex;
+
+// Words of one of several styles: uniform, mostly zeros and all ones (where
+// carries and borrows run), or all ones.
+run random_run(std::mt19937_64& rng, std::size_t n, unsigned style) {
+    run x(n);
+    for (wlimb& w : x) {
+        switch (style) {
+            case 0:
+                w = rng();
+                break;
+            case 1: {
+                const unsigned kind = static_cast<unsigned>(rng() % 4);
+                w = kind == 0 ? 0 : kind == 1 ? ~wlimb{0} : kind == 2 ? rng() : 1;
+                break;
+            }
+            default:
+                w = ~wlimb{0} - rng() % 2;
+        }
+    }
+    return x;
+}
+
+// A divisor of n words whose top word is chosen by `top` (0: random, 1: the
+// word 1, 2: all ones, 3: 2^63).
+run random_divisor(std::mt19937_64& rng, std::size_t n, unsigned style, unsigned top) {
+    run b = random_run(rng, n, style);
+    const wlimb tops[] = {rng() | 1, 1, ~wlimb{0}, wlimb{1} << 63};
+    b[n - 1] = tops[top % 4];
+    return b;
+}
+
+// Compares wide::divrem(a, b) with mpn_tdiv_qr; empty when they agree.
+std::string check_divrem(const run& a, const run& b) {
+    const std::size_t an = a.size(), bn = b.size();
+    run q(an - bn + 1, 0x5A5A5A5A5A5A5A5Au), r(bn, 0xA5A5A5A5A5A5A5A5u);
+    wide::divrem(q.data(), r.data(), a.data(), an, b.data(), bn);
+    run gq(an - bn + 1), gr(bn);
+    mpn_tdiv_qr(gq.data(), gr.data(), 0, a.data(), static_cast<mp_size_t>(an), b.data(),
+                static_cast<mp_size_t>(bn));
+    if (q == gq && r == gr) return "";
+    return "a = " + hex(a) + "\nb = " + hex(b) + "\nq = " + hex(q) + " (GMP " + hex(gq) +
+           ")\nr = " + hex(r) + " (GMP " + hex(gr) + ")";
+}
+
+// check_divrem on a random divisor of bn words and a dividend that gives a
+// quotient of qn words (or one less), of random styles.
+std::string check_random_division(std::mt19937_64& rng, std::size_t bn, std::size_t qn) {
+    const run b =
+        random_divisor(rng, bn, static_cast<unsigned>(rng() % 3), static_cast<unsigned>(rng()));
+    run a = random_run(rng, bn + qn - 1, static_cast<unsigned>(rng() % 3));
+    if (a.back() == 0) a.back() = 1;
+    return check_divrem(a, b);
+}
+
+// Sets the recursive division's threshold for one scope.
+struct scoped_threshold : shapes::scoped_threshold {
+    explicit scoped_threshold(std::size_t t)
+        : shapes::scoped_threshold(wide::recursive_division_threshold(), t) {}
+};
+
+TEST(WordRunDivision, ReciprocalAndTwoByOne) {
+    std::mt19937_64 rng(1);
+    for (int t = 0; t < 2000; ++t) {
+        const wlimb d = t == 0 ? wlimb{1} << 63 : t == 1 ? ~wlimb{0} : rng() | wlimb{1} << 63;
+        const wlimb v = wide::reciprocal(d);
+        // v = floor((2^128 - 1) / d) - 2^64: (2^64 + v) * d <= 2^128 - 1 < (2^64 + v + 1) * d.
+        const wlimb q_check[2] = {~wlimb{0}, ~wlimb{0}};
+        wlimb quotient[2], rest[1];
+        mpn_tdiv_qr(quotient, rest, 0, q_check, 2, &d, 1);
+        ASSERT_EQ(quotient[1], 1u) << d;
+        ASSERT_EQ(quotient[0], v) << d;
+        for (int k = 0; k < 8; ++k) {
+            const wlimb u1 = k == 0 ? d - 1 : k == 1 ? 0 : rng() % d;
+            const wlimb u0 = k == 2 ? ~wlimb{0} : k == 3 ? 0 : rng();
+            wlimb r;
+            const wlimb q = wide::div_2by1(r, u1, u0, d, v);
+            const wlimb u[2] = {u0, u1};
+            wlimb gq[2], gr[1];
+            mpn_tdiv_qr(gq, gr, 0, u, 2, &d, 1);
+            ASSERT_EQ(q, gq[0]) << u1 << ":" << u0 << " / " << d;
+            ASSERT_EQ(r, gr[0]) << u1 << ":" << u0 << " / " << d;
+        }
+    }
+}
+
+TEST(WordRunDivision, ByOneWordAgainstGmp) {
+    std::mt19937_64 rng(2);
+    const wlimb divisors[] = {1,
+                               2,
+                               3,
+                               10,
+                               0xFFFF,
+                               0x10000,
+                               ~wlimb{0},
+                               wlimb{1} << 63,
+                               (wlimb{1} << 63) - 1,
+                               10000000000000000000u};
+    for (int t = 0; t < 1500; ++t) {
+        const std::size_t n = 1 + rng() % 40;
+        const run a = random_run(rng, n, static_cast<unsigned>(t % 3));
+        const wlimb d = t % 2 == 0 ? divisors[rng() % 10] : rng() >> (rng() % 64);
+        if (d == 0) continue;
+        run q(n);
+        const wlimb r = wide::div_1(q.data(), a.data(), n, d);
+        run gq(n);
+        const wlimb gr = mpn_divrem_1(gq.data(), 0, a.data(), static_cast<mp_size_t>(n), d);
+        ASSERT_EQ(q, gq) << hex(a) << " / " << d;
+        ASSERT_EQ(r, gr) << hex(a) << " / " << d;
+        run in_place = a;
+        EXPECT_EQ(wide::div_1(in_place.data(), in_place.data(), n, d), gr);
+        EXPECT_EQ(in_place, gq) << "in place: " << hex(a) << " / " << d;
+    }
+}
+
+// The schoolbook division (the threshold above every divisor here) on every
+// shape, with the branches random operands rarely reach.
+TEST(WordRunDivision, SchoolbookAgainstGmp) {
+    const scoped_threshold schoolbook(1000000);
+    std::mt19937_64 rng(3);
+    for (int t = 0; t < 4000; ++t) {
+        const std::size_t bn = 1 + rng() % 24;
+        const std::size_t an = bn + (t % 4 == 0 ? 0 : rng() % 30);  // a one-word quotient
+        const run b =
+            random_divisor(rng, bn, static_cast<unsigned>(rng() % 3), static_cast<unsigned>(rng()));
+        run a = random_run(rng, an, static_cast<unsigned>(rng() % 3));
+        if (t % 5 == 0) {
+            // A dividend that starts with the divisor: quotient words of all
+            // ones, estimates at the top word's edge.
+            for (std::size_t i = 0; i < bn; ++i)
+                a[an - bn + i] = b[i];
+            if (t % 10 == 0) a[an - 1] = b[bn - 1] - 1;
+        }
+        const std::string failure = check_divrem(a, b);
+        ASSERT_TRUE(failure.empty()) << failure;
+    }
+}
+
+// Regressions named after the branch they reach: the estimate's correction
+// with a wide rest (top word equal to the divisor's) and the add-back.
+TEST(WordRunDivision, SchoolbookEdgeBranches) {
+    const scoped_threshold schoolbook(1000000);
+    const wlimb ones = ~wlimb{0}, top = wlimb{1} << 63;
+    const struct {
+        const char* branch;
+        run a, b;
+    } cases[] = {
+        // u2 == d1: qhat starts at all ones.
+        {"top word equals divisor's", {0, 0, top}, {ones, top}},
+        {"top word equals divisor's, rest wide", {ones, ones, ones}, {ones, ones}},
+        // A divisor whose low words the top word's estimate does not see.
+        {"low divisor words", {0, 0, top - 1, top}, {1, 0, top}},
+        {"low divisor words all ones", {1, 0, 0, top - 1, top}, {ones, ones, top}},
+        {"divisor of top word 1", {ones, ones, ones, ones}, {ones, 1}},
+        {"dividend equals divisor", {5, 7, 9}, {5, 7, 9}},
+        {"dividend one below divisor", {4, 7, 9}, {5, 7, 9}},
+        {"zero dividend words", {0, 0, 0, 0, 0, 1}, {0, 0, 1}},
+    };
+    for (const auto& c : cases) {
+        const std::string failure = check_divrem(c.a, c.b);
+        EXPECT_TRUE(failure.empty()) << c.branch << ":\n" << failure;
+    }
+    // The add-back (an estimate still one too large after the test on the
+    // next word): dividends just below a multiple of the divisor reach it
+    // hundreds of times in this sweep.
+    std::mt19937_64 rng(4);
+    for (int t = 0; t < 3000; ++t) {
+        const std::size_t bn = 2 + rng() % 6;
+        run b = random_divisor(rng, bn, 1, static_cast<unsigned>(rng()));
+        const run m = {rng() | 1, rng()};
+        run a(bn + 2);
+        wide::mul(a.data(), b.data(), bn, m.data(), 2);
+        wide::sub_1(a.data(), a.data(), a.size(), 1 + rng() % 3);
+        if (a.back() == 0) continue;
+        const std::string failure = check_divrem(a, b);
+        ASSERT_TRUE(failure.empty()) << failure;
+    }
+}
+
+// The recursive division forced at small thresholds, around the default and
+// far past it: every block size, balanced and unbalanced, a first block
+// shorter than the divisor, a quotient shorter than the threshold.
+TEST(WordRunDivision, RecursiveAgainstGmp) {
+    std::mt19937_64 rng(5);
+    const std::size_t thresholds[] = {2, 3, 5, 8, wide::recursive_division_threshold()};
+    for (const std::size_t threshold : thresholds) {
+        const scoped_threshold forced(threshold);
+        SCOPED_TRACE(threshold);
+        for (int t = 0; t < 400; ++t) {
+            const std::size_t bn = 1 + rng() % (threshold * 6);
+            const std::size_t shape = rng() % 4;
+            const std::size_t qn = shape == 0   ? 1 + rng() % 3          // short quotient
+                                   : shape == 1 ? bn                     // 2n by n
+                                   : shape == 2 ? 1 + rng() % (2 * bn)   // near balanced
+                                                : bn * (2 + rng() % 4);  // short divisor
+            const std::string failure = check_random_division(rng, bn, qn);
+            ASSERT_TRUE(failure.empty()) << failure;
+        }
+    }
+}
+
+// Newton's reciprocal forced at small thresholds (below the recursive
+// division's threshold and above it): the reciprocal's recursion, its base
+// case, the blocks of quotient words and a first shorter block.
+TEST(WordRunDivision, NewtonAgainstGmp) {
+    std::mt19937_64 rng(7);
+    const std::size_t newton[] = {2, 3, 7, 20, 64};
+    for (const std::size_t recursive : {std::size_t{4}, wide::recursive_division_threshold()}) {
+        const scoped_threshold forced(recursive);
+        for (const std::size_t threshold : newton) {
+            const shapes::scoped_threshold by_newton(wide::newton_division_threshold(), threshold);
+            SCOPED_TRACE(std::to_string(recursive) + " " + std::to_string(threshold));
+            for (int t = 0; t < 150; ++t) {
+                const std::size_t bn = threshold + rng() % (threshold * 4);
+                const std::size_t qn = t % 3 == 0 ? bn : 1 + rng() % (3 * bn);
+                const std::string failure = check_random_division(rng, bn, qn);
+                ASSERT_TRUE(failure.empty()) << failure;
+            }
+        }
+    }
+}
+
+// Far past the thresholds: a few large divisions at the default thresholds.
+TEST(WordRunDivision, LargeAgainstGmp) {
+    std::mt19937_64 rng(6);
+    const std::size_t sizes[][2] = {{4000, 2000},   {3001, 1500},  {5000, 333},
+                                    {2100, 2048},   {9000, 4100},  {20000, 2500},
+                                    {24000, 11000}, {36001, 12000}};  // the last two by Newton
+    for (const auto& size : sizes) {
+        const run b = random_divisor(rng, size[1], 0, 0);
+        const run a = random_run(rng, size[0], 0);
+        const std::string failure = check_divrem(a, b);
+        ASSERT_TRUE(failure.empty()) << size[0] << " by " << size[1];
+    }
+    // All-ones words, where every quotient estimate sits at its edge.
+    const run ones_b = random_run(rng, 700, 2);
+    const run ones_a(1500, ~wlimb{0});
+    EXPECT_TRUE(check_divrem(ones_a, ones_b).empty());
+}
+
+}  // namespace

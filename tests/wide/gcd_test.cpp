@@ -1,0 +1,167 @@
+// gcd on words (number/wide/gcd.h) with each algorithm forced: Lehmer's
+// double-word steps alone, half gcds from a few words (the recursion down to
+// its base at every level), a threshold between, and the default; against
+// GMP's mpz_gcd on random numbers, numbers with long runs of ones and zeros,
+// consecutive Fibonacci numbers (every quotient 1), numbers with a large
+// common factor, with zero, and with one much shorter.
+#include <gmpxx.h>
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "number/arbitrary.h"
+#include "number/wide/gcd.h"
+#include "tests/support/normal_form.h"
+#include "tests/support/number_shapes.h"
+#include "tests/support/scoped_threshold.h"
+
+namespace {
+
+using shapes::limbs_of;
+using shapes::normalized;
+using shapes::value_of;
+
+struct setting {
+    const char* name;
+    std::size_t top, base;  // half_gcd_threshold, half_gcd_base_threshold
+};
+
+std::vector<setting> every_setting() {
+    return {{"lehmer", SIZE_MAX, SIZE_MAX},
+            {"half gcds from 4 words, recursive from 4", 4, 4},
+            {"from 9 words, recursive from 6", 9, 6},
+            {"from 5 words, never recursive", 5, SIZE_MAX},
+            {"defaults", wide::half_gcd_threshold(), wide::half_gcd_base_threshold()}};
+}
+
+// Sets both thresholds for a scope.
+struct scoped_setting {
+    explicit scoped_setting(const setting& s)
+        : top(wide::half_gcd_threshold(), s.top), base(wide::half_gcd_base_threshold(), s.base) {}
+    shapes::scoped_threshold top, base;
+};
+
+std::string shown(const mpz_class& v) {
+    const std::string t = v.get_str(16);
+    return t.size() <= 80 ? t
+                          : t.substr(0, 40) + "..." + t.substr(t.size() - 40) + " (" +
+                                std::to_string(mpz_sizeinbase(v.get_mpz_t(), 2)) + " bits)";
+}
+
+void check(const mpz_class& a, const mpz_class& b) {
+    const arbitrary g = gcd(limbs_of(a), limbs_of(b));
+    ASSERT_EQ(value_of(g), gcd(a, b)) << "gcd(" << shown(a) << ", " << shown(b) << ")";
+    ASSERT_TRUE(normalized(g));
+}
+
+class random_numbers {
+public:
+    explicit random_numbers(unsigned long seed) {
+        gmp_randinit_default(state_);
+        gmp_randseed_ui(state_, seed);
+    }
+    ~random_numbers() { gmp_randclear(state_); }
+    random_numbers(const random_numbers&) = delete;
+    random_numbers& operator=(const random_numbers&) = delete;
+
+    // Uniform below 2^bits, or with long runs of ones and zeros.
+    mpz_class operator()(std::size_t bits, bool runs) {
+        mpz_class v;
+        (runs ? mpz_rrandomb : mpz_urandomb)(v.get_mpz_t(), state_, bits);
+        return v;
+    }
+    std::size_t below(std::size_t n) { return gmp_urandomm_ui(state_, n); }
+
+private:
+    gmp_randstate_t state_;
+};
+
+TEST(GcdAlgorithms, RandomAroundAndPastTheThresholds) {
+    random_numbers gen(0x6CD0001u);
+    for (const setting& s : every_setting()) {
+        SCOPED_TRACE(s.name);
+        const scoped_setting set(s);
+        for (int i = 0; i < 120 && !HasFailure(); ++i) {
+            const std::size_t bits = 1 + gen.below(i % 10 == 0 ? 40000 : 2000);
+            const bool runs = gen.below(3) == 0;
+            const mpz_class a = gen(bits, runs);
+            const mpz_class b = gen(gen.below(4) == 0 ? 1 + gen.below(bits) : bits, runs);
+            check(a, b);
+        }
+    }
+}
+
+TEST(GcdAlgorithms, ConsecutiveFibonacciNumbers) {
+    for (const setting& s : every_setting()) {
+        SCOPED_TRACE(s.name);
+        const scoped_setting set(s);
+        for (unsigned long n : {90ul, 180ul, 1000ul, 5000ul, 30000ul}) {
+            mpz_class f, g;
+            mpz_fib2_ui(f.get_mpz_t(), g.get_mpz_t(), n);  // F(n), F(n-1)
+            check(f, g);
+            check(f * 12345, g * 12345);
+        }
+    }
+}
+
+TEST(GcdAlgorithms, LargeCommonFactor) {
+    random_numbers gen(0x6CD0002u);
+    for (const setting& s : every_setting()) {
+        SCOPED_TRACE(s.name);
+        const scoped_setting set(s);
+        for (int i = 0; i < 30 && !HasFailure(); ++i) {
+            const mpz_class g = gen(64 + gen.below(20000), gen.below(2) == 0);
+            const mpz_class x = gen(1 + gen.below(3000), false);
+            const mpz_class y = gen(1 + gen.below(3000), gen.below(2) == 0);
+            check(g * x, g * y);
+            check(g * x, g);
+            check(g, g);
+            check(g + 1, g);
+        }
+    }
+}
+
+TEST(GcdAlgorithms, ZeroAndMuchShorter) {
+    random_numbers gen(0x6CD0003u);
+    for (const setting& s : every_setting()) {
+        SCOPED_TRACE(s.name);
+        const scoped_setting set(s);
+        for (int i = 0; i < 20 && !HasFailure(); ++i) {
+            const mpz_class a = gen(1000 + gen.below(20000), gen.below(2) == 0);
+            check(a, 0);
+            check(0, a);
+            check(a, 1);
+            check(a, gen(1 + gen.below(64), false));
+            check(a, gen(65 + gen.below(200), false));
+            check(a, gen(1 + gen.below(500), true));
+            check(a << 3000, a);
+            check((mpz_class(1) << 9000) + 1, a);
+        }
+        check(0, 0);
+    }
+}
+
+TEST(GcdAlgorithms, WordRunsWithZeroTopsAndAllOnes) {
+    // The kernel itself: zero top words, all-ones words, equal operands.
+    for (const setting& s : every_setting()) {
+        SCOPED_TRACE(s.name);
+        const scoped_setting set(s);
+        for (std::size_t n : {1u, 2u, 3u, 5u, 17u, 64u}) {
+            std::vector<wide::wlimb> x(n + 2, ~wide::wlimb{0}), y(n + 2, ~wide::wlimb{0});
+            x[n] = x[n + 1] = y[n + 1] = 0;
+            y[n] = 0;
+            y[0] -= 2;  // x = 2^(64n) - 1, y = x - 2: gcd 1
+            std::vector<wide::wlimb> g(n + 2, 7);
+            ASSERT_EQ(wide::gcd(g.data(), x.data(), n + 2, y.data(), n + 2), 1u) << n;
+            ASSERT_EQ(g[0], 1u);
+            ASSERT_EQ(wide::gcd(g.data(), x.data(), n + 2, x.data(), n + 2), n) << n;
+            for (std::size_t i = 0; i < n; ++i)
+                ASSERT_EQ(g[i], ~wide::wlimb{0});
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,240 @@
+// The wide tier's products and squares against GMP's mpn_mul and mpn_sqr,
+// each algorithm forced through the thresholds, on operands of every shape.
+#include <gmp.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "number/wide/mul.h"
+#include "number/wide/ntt.h"
+
+namespace {
+
+using wide::wlimb;
+using run = std::vector<wlimb>;
+
+static_assert(sizeof(mp_limb_t) == sizeof(wlimb), "GMP's limbs are 64-bit words here");
+
+constexpr std::size_t never = std::numeric_limits<std::size_t>::max();
+
+// Sets the thresholds for one scope and puts the defaults back after it.
+class forced {
+public:
+    explicit forced(const wide::mul_thresholds& t) { wide::thresholds() = t; }
+    forced(const forced&) = delete;
+    forced& operator=(const forced&) = delete;
+    ~forced() { wide::thresholds() = wide::default_thresholds(); }
+};
+
+// The operand shapes: random words, runs of zero words, all ones, a top word
+// of 1 over random words, random words with a zero top word.
+enum class shape { random, zero_runs, all_ones, top_one, zero_top };
+const shape all_shapes[] = {shape::random, shape::zero_runs, shape::all_ones, shape::top_one,
+                            shape::zero_top};
+
+run make(std::mt19937_64& rng, std::size_t n, shape s) {
+    run x(n);
+    for (wlimb& w : x)
+        w = rng();
+    switch (s) {
+        case shape::random:
+            break;
+        case shape::zero_runs:
+            for (std::size_t i = 0; i < n; ++i)
+                if ((i / 3) % 2 == 0 || rng() % 4 == 0) x[i] = 0;
+            x[n - 1] |= 1;
+            break;
+        case shape::all_ones:
+            for (wlimb& w : x)
+                w = ~wlimb{0};
+            break;
+        case shape::top_one:
+            x[n - 1] = 1;
+            break;
+        case shape::zero_top:
+            x[n - 1] = 0;
+            break;
+    }
+    return x;
+}
+
+std::string describe(const run& x) {
+    std::string s = std::to_string(x.size()) + " words:";
+    for (std::size_t i = x.size(); i-- > 0 && x.size() - i <= 4;)
+        s += " " + std::to_string(x[i]);
+    return s + (x.size() > 4 ? " ..." : "");
+}
+
+// x * y through wide::mul (and, for x == y, wide::sqr) against mpn_mul.
+void check_product(const run& x, const run& y) {
+    ASSERT_GE(x.size(), y.size());
+    run expected(x.size() + y.size()), got(x.size() + y.size(), 0x5555);
+    mpn_mul(expected.data(), x.data(), static_cast<mp_size_t>(x.size()), y.data(),
+            static_cast<mp_size_t>(y.size()));
+    wide::mul(got.data(), x.data(), x.size(), y.data(), y.size());
+    ASSERT_EQ(got, expected) << "x " << describe(x) << "\ny " << describe(y);
+    // The caller's scratch gives the same, written nowhere else.
+    run scratch(wide::mul_scratch(x.size(), y.size()) + 1, 0x77);
+    run again(x.size() + y.size());
+    wide::mul(again.data(), x.data(), x.size(), y.data(), y.size(), scratch.data());
+    ASSERT_EQ(again, expected) << "x " << describe(x) << "\ny " << describe(y);
+    ASSERT_EQ(scratch.back(), 0x77u) << "scratch overrun at " << x.size() << " by " << y.size();
+}
+
+void check_square(const run& x) {
+    run expected(2 * x.size()), got(2 * x.size(), 0x5555);
+    mpn_sqr(expected.data(), x.data(), static_cast<mp_size_t>(x.size()));
+    wide::sqr(got.data(), x.data(), x.size());
+    ASSERT_EQ(got, expected) << "x " << describe(x);
+    run scratch(wide::sqr_scratch(x.size()) + 1, 0x77);
+    wide::sqr(got.data(), x.data(), x.size(), scratch.data());
+    ASSERT_EQ(got, expected) << "x " << describe(x);
+    ASSERT_EQ(scratch.back(), 0x77u) << "scratch overrun at " << x.size();
+}
+
+// One algorithm alone from the smallest size it takes up (products and
+// squares alike), the others off, or the defaults.
+struct forcing {
+    const char* name;
+    wide::mul_thresholds thresholds;
+    std::vector<std::size_t> sizes;
+};
+
+std::vector<forcing> forcings() {
+    const wide::mul_thresholds d = wide::default_thresholds();
+    return {
+        {"schoolbook", {never, never, never, never, never, never}, {1, 2, 3, 5, 17, 64, 301}},
+        {"karatsuba",
+         {4, never, never, 4, never, never},
+         {4, 5, 6, 7, 8, 9, 15, 16, 17, 33, 100, 517}},
+        {"toom3", {4, 9, never, 4, 9, never}, {9, 10, 11, 12, 13, 14, 26, 27, 28, 81, 250, 1001}},
+        {"toom3 over schoolbook", {never, 9, never, never, 9, never}, {9, 10, 11, 30, 95}},
+        {"ntt", {4, 9, 9, 4, 9, 9}, {9, 10, 31, 64, 65, 1000, 4097}},
+        {"defaults",
+         d,
+         {d.karatsuba - 1, d.karatsuba, d.karatsuba + 1, d.toom3 - 1, d.toom3, d.toom3 + 1,
+          d.sqr_karatsuba - 1, d.sqr_karatsuba, d.sqr_toom3 + 1, d.ntt - 1, d.ntt, d.ntt + 1,
+          d.sqr_ntt + 1, 10 * d.ntt}},
+    };
+}
+
+// The transform's portable path, and its AVX-512 variant where the CPU has it.
+std::vector<bool> transform_paths() {
+    if (wide::ntt_vectors_supported()) return {false, true};
+    return {false};
+}
+
+// Sets whether the transform may take vectors for one scope.
+class vectors {
+public:
+    explicit vectors(bool on) { wide::ntt_vectors() = on; }
+    vectors(const vectors&) = delete;
+    vectors& operator=(const vectors&) = delete;
+    ~vectors() { wide::ntt_vectors() = true; }
+};
+
+TEST(WordProduct, EachAlgorithmAgainstGmp) {
+    std::mt19937_64 rng(19);
+    for (const forcing& f : forcings()) {
+        for (const bool vector_path : transform_paths()) {
+            SCOPED_TRACE(std::string(f.name) + (vector_path ? ", AVX-512 transform" : ""));
+            const vectors path(vector_path);
+            const forced scope(f.thresholds);
+            for (std::size_t n : f.sizes) {
+                for (shape sx : all_shapes) {
+                    const run x = make(rng, n, sx);
+                    check_square(x);
+                    for (shape sy : {shape::random, shape::all_ones, shape::zero_runs})
+                        check_product(x, make(rng, n, sy));
+                    // A shorter second operand: one word less, and about a third.
+                    if (n > 1) check_product(x, make(rng, n - 1, sx));
+                    if (n > 3) check_product(x, make(rng, n / 3, shape::random));
+                }
+            }
+        }
+    }
+}
+
+// A square is the product of a number by itself, algorithm by algorithm.
+TEST(WordProduct, SquareIsTheProduct) {
+    std::mt19937_64 rng(22);
+    for (const forcing& f : forcings()) {
+        SCOPED_TRACE(f.name);
+        const forced scope(f.thresholds);
+        for (std::size_t n : f.sizes) {
+            const run x = make(rng, n, shape::random);
+            run product(2 * n), square(2 * n);
+            wide::mul(product.data(), x.data(), n, x.data(), n);
+            wide::sqr(square.data(), x.data(), n);
+            ASSERT_EQ(square, product) << describe(x);
+        }
+    }
+}
+
+// Unbalanced operands are cut into pieces of the shorter one's length: whole
+// pieces, a last piece shorter than y, and a last piece of one word.
+TEST(WordProduct, UnbalancedPieces) {
+    std::mt19937_64 rng(1);
+    const wide::mul_thresholds d = wide::default_thresholds();
+    const std::pair<std::size_t, std::size_t> shapes[] = {
+        {1000, 1},
+        {1000, 30},
+        {3 * d.karatsuba + 1, d.karatsuba},
+        {2 * d.toom3, d.toom3},
+        {5 * d.toom3 + 7, d.toom3 + 3},
+        {2 * d.ntt - 1, d.ntt},
+        {2 * d.ntt + 1, d.ntt},
+        {7 * d.ntt + 5, d.ntt + 9},
+        {20000, 700},
+    };
+    for (const auto& [xn, yn] : shapes) {
+        for (shape s : {shape::random, shape::all_ones, shape::top_one})
+            check_product(make(rng, xn, s), make(rng, yn, s));
+    }
+    // The same through Karatsuba and Toom-3 alone.
+    for (const wide::mul_thresholds t : {wide::mul_thresholds{4, never, never, 4, never, never},
+                                          wide::mul_thresholds{4, 9, never, 4, 9, never}}) {
+        const forced scope(t);
+        check_product(make(rng, 500, shape::random), make(rng, 37, shape::random));
+        check_product(make(rng, 129, shape::all_ones), make(rng, 64, shape::all_ones));
+    }
+}
+
+// The transform at a length where the coefficients are largest for its
+// primes' product: all-ones operands of 2^15 words.
+TEST(WordProduct, TransformAtLargeLengths) {
+    std::mt19937_64 rng(3);
+    for (const bool vector_path : transform_paths()) {
+        SCOPED_TRACE(vector_path ? "AVX-512" : "portable");
+        const vectors path(vector_path);
+        for (std::size_t n : {std::size_t{1} << 15, (std::size_t{1} << 15) + 1}) {
+            const run x = make(rng, n, shape::all_ones);
+            check_square(x);
+            check_product(x, make(rng, n, shape::all_ones));
+        }
+    }
+    run x = make(rng, 1, shape::all_ones), y = make(rng, 1, shape::random);
+    run z(2), expected(2);
+    run scratch(wide::ntt_scratch(2));
+    wide::ntt_mul(z.data(), x.data(), 1, y.data(), 1, scratch.data());
+    mpn_mul(expected.data(), x.data(), 1, y.data(), 1);
+    EXPECT_EQ(z, expected);
+}
+
+TEST(WordProduct, ExactDivisionByThree) {
+    std::mt19937_64 rng(5);
+    for (std::size_t n : {1, 2, 9}) {
+        run q = make(rng, n, shape::random);
+        q[n - 1] >>= 2;  // so that 3q fits in n words
+        run x(n), back(n);
+        ASSERT_EQ(wide::mul_1(x.data(), q.data(), n, 3), 0u);
+        wide::divexact_by3(back.data(), x.data(), n);
+        EXPECT_EQ(back, q);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+// Text by divide and conquer (number/wide/radix.h): reading and writing in
+// every base, each algorithm forced around its threshold and far past it
+// (leaves of one chunk, of a few, the built defaults, and one leaf for the
+// whole text, which is the linear algorithm alone), against GMP's
+// mpz_set_str / mpz_get_str, on the texts that reach the carries: runs of
+// the top digit, powers of the base and their neighbours, runs of zeros,
+// leading zeros and signs.
+#include <gmpxx.h>
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "number/arbitrary.h"
+#include "number/wide/radix.h"
+#include "tests/support/normal_form.h"
+#include "tests/support/number_shapes.h"
+#include "tests/support/scoped_threshold.h"
+
+namespace {
+
+using shapes::describe;
+using shapes::normalized;
+using shapes::value_of;
+
+struct leaves {
+    const char* name;
+    std::size_t read, write;
+};
+
+// Every split taken down to one chunk or word; a few; the built defaults;
+// none at all.
+std::vector<leaves> every_leaves() {
+    return {{"one", 1, 1},
+            {"few", 3, 2},
+            {"defaults", wide::from_digits_leaf_chunks(), wide::to_digits_leaf_words()},
+            {"linear", SIZE_MAX, SIZE_MAX}};
+}
+
+const char digit_chars[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+
+// Texts of `n` digits of `base` (n >= 1) whose values sit where the
+// conversions carry: b^n - 1, b^(n-1), b^(n-1) - 1 and + 1, random digits,
+// random runs of zeros and of the top digit, and random digits behind
+// leading zeros.
+std::vector<std::string> hard_texts(shapes::generator& gen, int base, std::size_t n) {
+    const char top = digit_chars[base - 1];
+    std::vector<std::string> t;
+    t.push_back(std::string(n, top));
+    t.push_back("1" + std::string(n - 1, '0'));
+    if (n > 1) t.push_back(std::string(n - 1, top));
+    if (n > 1) t.push_back("1" + std::string(n - 2, '0') + "1");
+    std::string random, runs;
+    for (std::size_t i = 0; i < n; ++i)
+        random += digit_chars[gen.pick(static_cast<std::size_t>(base))];
+    while (runs.size() < n) {
+        const std::size_t len = 1 + gen.pick(60);
+        const char c = gen.pick(3) == 0 ? digit_chars[gen.pick(static_cast<std::size_t>(base))]
+                                        : (gen.pick(2) ? '0' : top);
+        runs.append(len, c);
+    }
+    runs.resize(n);
+    runs[0] = '1';
+    t.push_back(random);
+    t.push_back(runs);
+    t.push_back(std::string(1 + gen.pick(40), '0') + random);
+    return t;
+}
+
+// Reads `text` (maybe signed) every way there is and writes it back, each
+// against GMP.
+void check_text(const std::string& text, int base) {
+    const mpz_class v(text, base);
+    const std::string shown = "base " + std::to_string(base) + ": " + text.substr(0, 60) +
+                              (text.size() > 60 ? "... (" + std::to_string(text.size()) + ")" : "");
+    arbitrary x(77);
+    const auto r = from_chars(text.data(), text.data() + text.size(), x, base);
+    ASSERT_EQ(r.ec, std::errc{}) << shown;
+    ASSERT_EQ(r.ptr, text.data() + text.size()) << shown;
+    ASSERT_EQ(value_of(x), v) << shown;
+    ASSERT_TRUE(normalized(x)) << describe(x);
+
+    const arbitrary p = arbitrary::parse(" " + text + "\n", base);
+    ASSERT_EQ(value_of(p), v) << shown;
+    ASSERT_TRUE(normalized(p)) << describe(p);
+    if (base == 10) {
+        std::istringstream in(text + " 5");
+        arbitrary s, after;
+        in >> s >> after;
+        ASSERT_TRUE(in) << shown;
+        ASSERT_EQ(value_of(s), v) << shown;
+        ASSERT_EQ(after, 5) << shown;
+    }
+    ASSERT_EQ(to_string(x, base), v.get_str(base)) << shown;
+    if (base == 10) {
+        ASSERT_EQ(to_string(x), v.get_str()) << shown;
+    }
+}
+
+// The lengths around the splits of `base` for the leaf sizes set now: one
+// chunk, one leaf, two and three leaves, one either side of each.
+std::vector<std::size_t> lengths_around(int base, std::size_t leaf) {
+    const std::size_t k = wide::chunk_of(static_cast<unsigned>(base)).digits;
+    std::vector<std::size_t> n = {1, 2, k - 1, k, k + 1, 2 * k + 1};
+    if (leaf < 1000) {
+        for (std::size_t m : {leaf, 2 * leaf, 3 * leaf, 4 * leaf + 1}) {
+            n.push_back(m * k - 1);
+            n.push_back(m * k);
+            n.push_back(m * k + 1);
+        }
+    }
+    return n;
+}
+
+TEST(RadixConversion, EveryBaseAroundTheSplits) {
+    shapes::generator gen(0x5AD1C001u);
+    for (const leaves& l : every_leaves()) {
+        SCOPED_TRACE(l.name);
+        const shapes::scoped_threshold read(wide::from_digits_leaf_chunks(), l.read);
+        const shapes::scoped_threshold write(wide::to_digits_leaf_words(), l.write);
+        for (int base = 2; base <= 36 && !HasFailure(); ++base) {
+            for (std::size_t n : lengths_around(base, l.read)) {
+                for (const std::string& t : hard_texts(gen, base, n)) {
+                    check_text(t, base);
+                    check_text("-" + t, base);
+                }
+            }
+        }
+    }
+}
+
+TEST(RadixConversion, RandomLengthsInEveryBase) {
+    shapes::generator gen(0x5AD1C002u);
+    for (const leaves& l : every_leaves()) {
+        SCOPED_TRACE(l.name);
+        const shapes::scoped_threshold read(wide::from_digits_leaf_chunks(), l.read);
+        const shapes::scoped_threshold write(wide::to_digits_leaf_words(), l.write);
+        for (int i = 0; i < 4 && !HasFailure(); ++i) {
+            for (int base = 2; base <= 36; ++base) {
+                const std::size_t n = 1 + gen.pick(gen.pick(4) == 0 ? 4000 : 400);
+                for (const std::string& t : hard_texts(gen, base, n))
+                    check_text(gen.pick(2) ? "-" + t : t, base);
+            }
+        }
+    }
+}
+
+TEST(RadixConversion, FarPastTheThresholds) {
+    // Many levels of the power table with the defaults, and with leaves of
+    // one chunk the deepest tree; decimal and a base whose chunk is short.
+    shapes::generator gen(0x5AD1C003u);
+    for (const leaves& l : every_leaves()) {
+        if (l.read == SIZE_MAX) continue;  // the linear algorithm: covered above
+        SCOPED_TRACE(l.name);
+        const shapes::scoped_threshold read(wide::from_digits_leaf_chunks(), l.read);
+        const shapes::scoped_threshold write(wide::to_digits_leaf_words(), l.write);
+        for (int base : {10, 36, 7}) {
+            for (const std::string& t : hard_texts(gen, base, 30000 + gen.pick(3000)))
+                check_text(t, base);
+        }
+    }
+}
+
+TEST(RadixConversion, WordRunsBothWays) {
+    // The kernels on their own: words to digits to words, zero words and
+    // all-ones words included, and the digits' count bound met.
+    shapes::generator gen(0x5AD1C004u);
+    for (const leaves& l : every_leaves()) {
+        SCOPED_TRACE(l.name);
+        const shapes::scoped_threshold read(wide::from_digits_leaf_chunks(), l.read);
+        const shapes::scoped_threshold write(wide::to_digits_leaf_words(), l.write);
+        for (int i = 0; i < 60 && !HasFailure(); ++i) {
+            const std::size_t n = 1 + gen.pick(i % 10 == 0 ? 600 : 60);
+            std::vector<wide::wlimb> x(n);
+            for (wide::wlimb& w : x) {
+                switch (gen.pick(4)) {
+                    case 0:
+                        w = 0;
+                        break;
+                    case 1:
+                        w = ~wide::wlimb{0};
+                        break;
+                    default:
+                        w = (static_cast<wide::wlimb>(gen.pick(1u << 31)) << 33) ^
+                            gen.pick(1u << 31);
+                }
+            }
+            const unsigned base = 2 + static_cast<unsigned>(gen.pick(35));
+            std::string buffer(wide::digits_for_words(n, base), '#');
+            char* end = &buffer[0] + buffer.size();
+            char* first = wide::to_digits(end, x.data(), n, base);
+            const std::string digits(first, end);
+            mpz_class v;
+            mpz_import(v.get_mpz_t(), n, -1, sizeof(wide::wlimb), 0, 0, x.data());
+            ASSERT_EQ(digits, v == 0 ? std::string() : v.get_str(static_cast<int>(base)))
+                << "base " << base << ", " << n << " words";
+            if (digits.empty()) continue;
+            std::vector<wide::wlimb> back(wide::words_for_digits(digits.size(), base), 7);
+            const std::size_t m = wide::from_digits(back.data(), first, digits.size(), base);
+            ASSERT_EQ(m, wide::significant(x.data(), n));
+            for (std::size_t j = 0; j < m; ++j)
+                ASSERT_EQ(back[j], x[j]) << "word " << j << ", base " << base;
+        }
+    }
+}
+
+}  // namespace

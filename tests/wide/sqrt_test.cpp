@@ -1,0 +1,130 @@
+// The wide tier's square root against GMP's mpn_sqrtrem: the two-word base
+// case at its edges, then wide::sqrt on every length and shape (all ones, a
+// top word of 1, just below and at a square), with the division inside it
+// forced through the schoolbook, the recursive and Newton's algorithms and far past the
+// threshold; s^2 <= a < (s + 1)^2 each time.
+#include <gmp.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "number/wide/div.h"
+#include "number/wide/mul.h"
+#include "number/wide/sqrt.h"
+#include "tests/support/scoped_threshold.h"
+#include "tests/support/word_runs.h"
+
+namespace {
+
+using wide::wlimb;
+using run = std::vector<wlimb>;
+
+using shapes::hex;
+
+// Empty when wide::sqrt(a) is GMP's root and s^2 <= a < (s+1)^2.
+std::string check_sqrt(const run& a) {
+    const std::size_t n = a.size(), sn = (n + 1) / 2;
+    run s(sn, 0x5A5A5A5A5A5A5A5Au);
+    wide::sqrt(s.data(), a.data(), n);
+    run gs(sn), gr(n);
+    mpn_sqrtrem(gs.data(), gr.data(), a.data(), static_cast<mp_size_t>(n));
+    if (s != gs) return "a = " + hex(a) + "\ns = " + hex(s) + " (GMP " + hex(gs) + ")";
+    // s^2 <= a < (s + 1)^2 = s^2 + 2s + 1, in words.
+    run square(2 * sn, 0), next(2 * sn + 1, 0);
+    wide::sqr(square.data(), s.data(), sn);
+    run padded = a;
+    padded.resize(2 * sn + 1, 0);
+    if (wide::compare(square.data(), padded.data(), 2 * sn) > 0) return "s^2 > a: " + hex(a);
+    for (std::size_t i = 0; i < 2 * sn; ++i)
+        next[i] = square[i];
+    wide::add(next.data(), next.data(), 2 * sn + 1, s.data(), sn);
+    wide::add(next.data(), next.data(), 2 * sn + 1, s.data(), sn);
+    wide::add_1(next.data(), next.data(), 2 * sn + 1, 1);
+    if (wide::compare(next.data(), padded.data(), 2 * sn + 1) <= 0)
+        return "(s+1)^2 <= a: " + hex(a);
+    return "";
+}
+
+TEST(WordSquareRoot, TwoWordsAtTheEdges) {
+    std::mt19937_64 rng(21);
+    const wlimb ones = ~wlimb{0};
+    for (int t = 0; t < 3000; ++t) {
+        wlimb a1 = t == 0 ? wlimb{1} << 62 : t == 1 ? ones : rng() | wlimb{1} << 62;
+        wlimb a0 = t < 2 ? (t == 0 ? 0 : ones) : rng();
+        if (t % 3 == 0) {
+            // A square and its neighbours: r = 0, and r = 2s at most.
+            wlimb s = rng() | wlimb{1} << 63;
+            a1 = wide::mul_wide(s, s, a0);
+            if (t % 2 == 0 && a0 != 0) --a0;
+        }
+        wlimb r1, r0;
+        const wlimb s = wide::sqrtrem_2(r1, r0, a1, a0);
+        const wlimb a[2] = {a0, a1};
+        wlimb gs[1], gr[2] = {0, 0};
+        const mp_size_t rn = mpn_sqrtrem(gs, gr, a, 2);
+        ASSERT_EQ(s, gs[0]) << a1 << ":" << a0;
+        ASSERT_EQ(r0, rn > 0 ? gr[0] : 0) << a1 << ":" << a0;
+        ASSERT_EQ(r1, rn > 1 ? gr[1] : 0) << a1 << ":" << a0;
+    }
+}
+
+// Random lengths and shapes, with the division inside forced through each
+// algorithm (threshold 2 and 3 recurse at every level, the default, and the
+// schoolbook alone).
+TEST(WordSquareRoot, EveryLengthAndShapeAgainstGmp) {
+    const std::size_t thresholds[] = {2, 3, wide::recursive_division_threshold(), 1000000};
+    std::mt19937_64 rng(22);
+    for (const std::size_t threshold : thresholds) {
+        const shapes::scoped_threshold forced(wide::recursive_division_threshold(), threshold);
+        // With the recursion forced, Newton's division from 4 words too.
+        const shapes::scoped_threshold newton(wide::newton_division_threshold(),
+                                              threshold == 3 ? 4 : 1000000);
+        SCOPED_TRACE(threshold);
+        for (int t = 0; t < 600; ++t) {
+            const std::size_t n = 1 + rng() % (t % 10 == 0 ? 300 : 40);
+            run a(n);
+            const unsigned style = static_cast<unsigned>(rng() % 4);
+            for (wlimb& w : a) {
+                const unsigned kind = style == 0 ? static_cast<unsigned>(rng() % 3) : 3;
+                w = kind == 0 ? 0 : kind == 1 ? ~wlimb{0} : rng();
+            }
+            if (style == 1) a[n - 1] = 1 + rng() % 3;  // a short top word
+            if (style == 2) a[n - 1] = ~wlimb{0};
+            if (a[n - 1] == 0) a[n - 1] = 1;
+            const std::string failure = check_sqrt(a);
+            ASSERT_TRUE(failure.empty()) << failure;
+        }
+    }
+}
+
+// Squares, one below and one above, where the root's correction decides, far
+// past the threshold as well.
+TEST(WordSquareRoot, SquaresAndTheirNeighbours) {
+    std::mt19937_64 rng(23);
+    for (const std::size_t sn : {1u, 2u, 3u, 7u, 40u, 41u, 130u, 1200u}) {
+        for (int t = 0; t < 6; ++t) {
+            run k(sn);
+            for (wlimb& w : k)
+                w = t == 0 ? ~wlimb{0} : rng();
+            if (k[sn - 1] == 0) k[sn - 1] = 1;
+            run square(2 * sn);
+            wide::sqr(square.data(), k.data(), sn);
+            square.resize(wide::significant(square.data(), 2 * sn));
+            EXPECT_TRUE(check_sqrt(square).empty()) << sn;
+            run below = square;
+            wide::sub_1(below.data(), below.data(), below.size(), 1);
+            below.resize(wide::significant(below.data(), below.size()));
+            EXPECT_TRUE(check_sqrt(below).empty()) << sn;
+            run above = square;
+            above.push_back(0);
+            wide::add_1(above.data(), above.data(), above.size(), 1);
+            above.resize(wide::significant(above.data(), above.size()));
+            EXPECT_TRUE(check_sqrt(above).empty()) << sn;
+        }
+    }
+}
+
+}  // namespace
