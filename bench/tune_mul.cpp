@@ -29,8 +29,7 @@ namespace {
 
 using wide::wlimb;
 
-double seconds_per_product(std::size_t n, bool square, const wide::mul_thresholds& t,
-                           int samples) {
+double seconds_per_product(std::size_t n, bool square, const wide::mul_thresholds& t, int samples) {
     static std::mt19937_64 rng(7);
     std::vector<wlimb> x(n), y(n), z(2 * n);
     for (wlimb& w : x)

@@ -73,9 +73,8 @@ int main() {
           [&](std::size_t n) -> std::function<void()> {
               auto x = std::make_shared<std::vector<wlimb>>(random_words(rng, n));
               auto out = std::make_shared<std::string>(wide::digits_for_words(n, 10), '0');
-              return [x, out] {
-                  wide::to_digits(&(*out)[0] + out->size(), x->data(), x->size(), 10);
-              };
+              return
+                  [x, out] { wide::to_digits(&(*out)[0] + out->size(), x->data(), x->size(), 10); };
           });
     const auto gcd_of = [&](std::size_t n) -> std::function<void()> {
         auto x = std::make_shared<std::vector<wlimb>>(random_words(rng, n));

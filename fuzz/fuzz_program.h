@@ -81,35 +81,35 @@ enum op_code : unsigned {
     op_widen,      // widen_for_add, widen_for_mul
     // The value type: results of the operators below go to the receiver, from
     // the operand and the remainder slot as operands.
-    op_binary,       // operand + - * / % remainder slot, the left maybe a temporary
-    op_binary_int,   // with an integer of any width: binary on either side, op=, construction, =
-    op_unary,        // -x, +x, abs(x), -(temporary)
-    op_untraced_div,    // /=, %=, divrem
-    op_compare_int,  // every comparison with an integer of any width on either side
-    op_convert,      // fits<T>, operator T, bool, double, sign, bit_length, magnitude_u64
-    op_from_double,  // construction from a double or a float
-    op_hash,         // std::hash across the shapes of one value
-    op_to_text,      // to_string in bases 2..36 and outside
-    op_from_chars,   // from_chars on a built text
-    op_parse,        // parse on a built text
-    op_read,         // operator>> from a string stream, with and without skipws
-    op_shift,        // <<= >>= << >> by 0..200, and a negative count
-    op_bitwise,      // &= |= ^= & | ^ ~, with a number or an integer
-    op_pow,          // pow with an exponent of a byte
-    op_isqrt,        // isqrt
-    op_gcd,          // gcd, lcm
-    op_powmod,       // powmod
-    op_move,         // swap, move construction and move assignment
-    op_bit,          // test_bit, set_bit, clear_bit, flip_bit
-    op_bit_count,    // popcount, countr_zero
-    op_root,         // iroot with a degree of any type, is_square
-    op_invmod,       // invmod
-    op_floor_div,    // floor_div, floor_mod
-    op_step,         // ++ and --, prefix and postfix
-    op_literal,      // the _n literal's text
-    op_print_base,   // << in hex and oct (showbase, uppercase, width), >> back in every base field
-    op_int128,       // binary_int's steps, comparisons and conversions with a 128-bit integer
-    op_wide_count,   // shifts and pow by counts of any width: huge, 128-bit, negative
+    op_binary,        // operand + - * / % remainder slot, the left maybe a temporary
+    op_binary_int,    // with an integer of any width: binary on either side, op=, construction, =
+    op_unary,         // -x, +x, abs(x), -(temporary)
+    op_untraced_div,  // /=, %=, divrem
+    op_compare_int,   // every comparison with an integer of any width on either side
+    op_convert,       // fits<T>, operator T, bool, double, sign, bit_length, magnitude_u64
+    op_from_double,   // construction from a double or a float
+    op_hash,          // std::hash across the shapes of one value
+    op_to_text,       // to_string in bases 2..36 and outside
+    op_from_chars,    // from_chars on a built text
+    op_parse,         // parse on a built text
+    op_read,          // operator>> from a string stream, with and without skipws
+    op_shift,         // <<= >>= << >> by 0..200, and a negative count
+    op_bitwise,       // &= |= ^= & | ^ ~, with a number or an integer
+    op_pow,           // pow with an exponent of a byte
+    op_isqrt,         // isqrt
+    op_gcd,           // gcd, lcm
+    op_powmod,        // powmod
+    op_move,          // swap, move construction and move assignment
+    op_bit,           // test_bit, set_bit, clear_bit, flip_bit
+    op_bit_count,     // popcount, countr_zero
+    op_root,          // iroot with a degree of any type, is_square
+    op_invmod,        // invmod
+    op_floor_div,     // floor_div, floor_mod
+    op_step,          // ++ and --, prefix and postfix
+    op_literal,       // the _n literal's text
+    op_print_base,    // << in hex and oct (showbase, uppercase, width), >> back in every base field
+    op_int128,        // binary_int's steps, comparisons and conversions with a 128-bit integer
+    op_wide_count,    // shifts and pow by counts of any width: huge, 128-bit, negative
     op_count
 };
 

@@ -33,6 +33,8 @@
 // On Linux the signals are set with the system calls themselves: the C
 // library refuses its two reserved real-time signals (32 and 33) to
 // sigaction and sigprocmask, yet they end the process at their default.
+#include "terminal/key.h"
+
 #include <poll.h>
 #include <signal.h>
 #include <termios.h>
@@ -40,8 +42,6 @@
 
 #include <cerrno>
 #include <cstdint>
-
-#include "terminal/key.h"
 
 #if defined(__linux__) && (defined(__x86_64__) || defined(__aarch64__))
 #include <sys/syscall.h>

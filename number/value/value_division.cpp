@@ -15,7 +15,7 @@ namespace {
 // Throws std::domain_error for b == 0 before writing anything. The outputs
 // may be a or b: they are written last.
 void divide_untraced(const arbitrary& a, const arbitrary& b, arbitrary* quotient,
-                    arbitrary* remainder) {
+                     arbitrary* remainder) {
     const magnitude::view u(a);
     const magnitude::view v(b);
     if (v.size() == 0) throw std::domain_error("arbitrary: division by zero");

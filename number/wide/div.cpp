@@ -98,11 +98,10 @@ std::size_t newton_threshold = 10000;
 // returned top bit qh hold the quotient qh<<(64k) + q, w[0..n) the remainder,
 // w[n..n+k) zeros. 1 <= k <= n, n >= 2; t has block_scratch(k, n) wide limbs of
 // scratch (the product's n, then the product's own); q, w, d and t disjoint. Burnikel and Ziegler's
-// scheme: the quotient of the window's top 2k wide limbs by d's top k wide limbs (recursively) is the
-// quotient or a little above it; subtracting the quotient times d's low n-k wide limbs corrects the
-// remainder, and each borrow left lowers the quotient by one and adds d back.
-// A 2n by n division is two such halves, so its cost is 2D(n/2) + 2M(n/2):
-// O(M(n) log n).
+// scheme: the quotient of the window's top 2k wide limbs by d's top k wide limbs (recursively) is
+// the quotient or a little above it; subtracting the quotient times d's low n-k wide limbs corrects
+// the remainder, and each borrow left lowers the quotient by one and adds d back. A 2n by n
+// division is two such halves, so its cost is 2D(n/2) + 2M(n/2): O(M(n) log n).
 std::size_t block_scratch(std::size_t k, std::size_t n) {
     if (k < threshold || k < 2) return 0;
     if (k == n) return std::max(block_scratch(n - n / 2, n), block_scratch(n / 2, n));
@@ -112,7 +111,7 @@ std::size_t block_scratch(std::size_t k, std::size_t n) {
 }
 
 wlimb divide_block(wlimb* q, wlimb* w, std::size_t k, const wlimb* d, std::size_t n, wlimb v,
-                    wlimb* t) {
+                   wlimb* t) {
     assert(k >= 1 && k <= n && n >= 2);
     if (k < threshold || k < 2) return schoolbook(q, w, n + k, d, n, v);
     if (k == n) {
@@ -141,18 +140,17 @@ wlimb divide_block(wlimb* q, wlimb* w, std::size_t k, const wlimb* d, std::size_
 
 // u[0..un) divided by the normalized d[0..dn), u's top dn wide limbs below d:
 // q[0..un-dn) the quotient, u[0..dn) the remainder, u[dn..un) zeros; dn >= 2,
-// v = reciprocal(d[dn-1]), t has normalized_scratch(un, dn) wide limbs of scratch. Schoolbook below the
-// threshold; above it, from the top, a first block of (un-dn) mod dn quotient
-// wide limbs and then blocks of dn, each window's top dn wide limbs the remainder left
-// by the block before.
+// v = reciprocal(d[dn-1]), t has normalized_scratch(un, dn) wide limbs of scratch. Schoolbook below
+// the threshold; above it, from the top, a first block of (un-dn) mod dn quotient wide limbs and
+// then blocks of dn, each window's top dn wide limbs the remainder left by the block before.
 std::size_t normalized_scratch(std::size_t un, std::size_t dn) {
     const std::size_t qn = un - dn;
     return std::max(qn >= dn ? block_scratch(dn, dn) : 0,
                     qn % dn != 0 ? block_scratch(qn % dn, dn) : 0);
 }
 
-void divide_normalized(wlimb* q, wlimb* u, std::size_t un, const wlimb* d, std::size_t dn,
-                       wlimb v, wlimb* t) {
+void divide_normalized(wlimb* q, wlimb* u, std::size_t un, const wlimb* d, std::size_t dn, wlimb v,
+                       wlimb* t) {
     const std::size_t qn = un - dn;
     wlimb qh = 0;
     if (dn < threshold) {
@@ -264,8 +262,8 @@ std::size_t newton_scratch(std::size_t un, std::size_t dn) {
 // As divide_normalized, by Newton's reciprocal of d: the blocks of n quotient
 // wide limbs each from divide_by_reciprocal, a first shorter block by the
 // recursive division; t has newton_scratch(un, dn) wide limbs.
-void divide_by_newton(wlimb* q, wlimb* u, std::size_t un, const wlimb* d, std::size_t dn,
-                      wlimb v, wlimb* t) {
+void divide_by_newton(wlimb* q, wlimb* u, std::size_t un, const wlimb* d, std::size_t dn, wlimb v,
+                      wlimb* t) {
     const std::size_t qn = un - dn;
     std::size_t j = qn - qn % dn;
     if (j < qn) {
@@ -344,8 +342,7 @@ wlimb div_1(wlimb* q, const wlimb* a, std::size_t n, wlimb d) {
     return r >> s;
 }
 
-void divrem(wlimb* q, wlimb* r, const wlimb* a, std::size_t an, const wlimb* b,
-            std::size_t bn) {
+void divrem(wlimb* q, wlimb* r, const wlimb* a, std::size_t an, const wlimb* b, std::size_t bn) {
     if (bn == 1) {
         r[0] = div_1(q, a, an, b[0]);
         return;

@@ -85,7 +85,7 @@ inline V quotient(V a, V b, V& rest) {
 // |t_(i-1)| r_i), so its cofactors are below 2^(top_width/2) <= 2^64, while
 // the next state's, at most a1, still fit the simulation's type.
 struct lehmer_steps {
-    std::size_t index;      // i; 0 when no step could be taken
+    std::size_t index;     // i; 0 when no step could be taken
     wlimb s_prev, t_prev;  // |s_(i-1)|, |t_(i-1)|
     wlimb s_cur, t_cur;    // |s_i|, |t_i|
 };
@@ -145,8 +145,8 @@ void combination(wlimb* z, const wlimb* x, const wlimb* y, std::size_t n, wlimb 
 
 // z[0..n) = remainder i of X, Y from its cofactor magnitudes: |s|X - |t|Y for
 // odd i, |t|Y - |s|X for even i.
-void remainder_from(wlimb* z, const wlimb* x, const wlimb* y, std::size_t n, std::size_t i,
-                    wlimb s, wlimb t) {
+void remainder_from(wlimb* z, const wlimb* x, const wlimb* y, std::size_t n, std::size_t i, wlimb s,
+                    wlimb t) {
     if (i % 2 == 1) {
         combination(z, x, y, n, s, t);
     } else {
@@ -481,8 +481,7 @@ reduction half_gcd(const nat& a, const nat& b) {
 // g[0..return) = gcd(x, y) by Lehmer's steps alone, for x[0..xn) >= y[0..yn),
 // both trimmed; g holds xn wide limbs (at least 1). x, y, the next pair and the
 // quotient of a division step in one block of 5 xn wide limbs.
-std::size_t lehmer_gcd(wlimb* g, const wlimb* x, std::size_t xn, const wlimb* y,
-                       std::size_t yn) {
+std::size_t lehmer_gcd(wlimb* g, const wlimb* x, std::size_t xn, const wlimb* y, std::size_t yn) {
     std::size_t n = xn;
     std::size_t m = yn;
     std::vector<wlimb> arena(5 * std::max<std::size_t>(n, 1), 0);
@@ -500,7 +499,7 @@ std::size_t lehmer_gcd(wlimb* g, const wlimb* x, std::size_t xn, const wlimb* y,
         const lehmer_steps st =
             n <= narrow_words
                 ? simulate<wlimb>(static_cast<wlimb>(bits_at(u, n, bits - wlimb_bits)),
-                                   static_cast<wlimb>(bits_at(v, m, bits - wlimb_bits)))
+                                  static_cast<wlimb>(bits_at(v, m, bits - wlimb_bits)))
                 : simulate(bits_at(u, n, bits - top_width), bits_at(v, m, bits - top_width));
         if (st.index == 0) {
             // A large quotient: (u, v) -> (v, u mod v).

@@ -49,8 +49,8 @@ std::size_t product_reduction_scratch(std::size_t n) {
     return 4 * n + wide::mul_scratch(n, n);
 }
 
-void reduce_by_products(wlimb* r, const wlimb* t, const wlimb* m, const wlimb* m_neg,
-                        std::size_t n, wlimb* s) {
+void reduce_by_products(wlimb* r, const wlimb* t, const wlimb* m, const wlimb* m_neg, std::size_t n,
+                        wlimb* s) {
     wlimb* const p = s;           // t_low * m_neg: 2n wide limbs
     wlimb* const um = p + 2 * n;  // u * m: 2n wide limbs
     wlimb* const scratch = um + 2 * n;

@@ -30,8 +30,8 @@ std::size_t product_reduction_scratch(std::size_t n);
 // u = t*m_neg mod 2^(64n), then (t + u*m) / 2^(64n)); t < m * 2^(64n), m odd,
 // m_neg = negated_inverse(m) of n wide limbs; s has product_reduction_scratch(n)
 // wide limbs; r disjoint from the rest. Cost: two products of n wide limbs.
-void reduce_by_products(wlimb* r, const wlimb* t, const wlimb* m, const wlimb* m_neg,
-                        std::size_t n, wlimb* s);
+void reduce_by_products(wlimb* r, const wlimb* t, const wlimb* m, const wlimb* m_neg, std::size_t n,
+                        wlimb* s);
 
 // The modulus length in wide limbs from which powmod reduces by products rather
 // than wide limb by wide limb; settable so that tests can force either. The default

@@ -21,8 +21,9 @@ namespace {
 // one core (README, Performance): the least sizes at which each algorithm
 // beats the one below it there, at the next three sizes scanned and at 80%
 // of all from there on; the middle where two runs differed. The transform's cost steps at 2^k and 3
-// * 2^k wide limbs, so Toom-3 still wins just past some steps above it. With the AVX-512 butterflies the
-// transform overtakes Toom-3 twice as soon; the portable set was measured with them off.
+// * 2^k wide limbs, so Toom-3 still wins just past some steps above it. With the AVX-512
+// butterflies the transform overtakes Toom-3 twice as soon; the portable set was measured with them
+// off.
 constexpr mul_thresholds tuned_portable = {30, 186, 1398, 64, 372, 1398};
 constexpr mul_thresholds tuned_avx512 = {29, 186, 647, 64, 373, 699};
 
@@ -186,7 +187,7 @@ void toom3(wlimb* z, const wlimb* x, const wlimb* y, std::size_t n, wlimb* s) {
     wlimb* tmp = s;
     wlimb* shifted = s + L;
     wlimb out = sub_n(tmp, w1, wm, L);  // W(1) - |W(-1)|
-    out |= add_n(wm, w1, wm, L);         // W(1) + |W(-1)|
+    out |= add_n(wm, w1, wm, L);        // W(1) + |W(-1)|
     wlimb* t1 = negative ? tmp : wm;
     wlimb* t2 = negative ? wm : tmp;
     rshift(t1, t1, L, 1);

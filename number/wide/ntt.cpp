@@ -385,8 +385,7 @@ std::size_t ntt_scratch(std::size_t zn) {
     return 6 * transform_length(zn);
 }
 
-void ntt_mul(wlimb* z, const wlimb* x, std::size_t xn, const wlimb* y, std::size_t yn,
-             wlimb* s) {
+void ntt_mul(wlimb* z, const wlimb* x, std::size_t xn, const wlimb* y, std::size_t yn, wlimb* s) {
     assert(xn >= 1 && yn >= 1);
     const std::size_t zn = xn + yn;
     const std::size_t n = transform_length(zn);
@@ -456,8 +455,8 @@ void ntt_mul(wlimb* z, const wlimb* x, std::size_t xn, const wlimb* y, std::size
         // is wide limb i, the rest the next carry.
         const dwlimb a = static_cast<dwlimb>(t3) * static_cast<wlimb>(g.p1p2);
         const dwlimb b = static_cast<dwlimb>(t3) * static_cast<wlimb>(g.p1p2 >> 64);
-        const dwlimb low = static_cast<dwlimb>(t2) * g.p1 + r1 + static_cast<wlimb>(a) +
-                            static_cast<wlimb>(carry);
+        const dwlimb low =
+            static_cast<dwlimb>(t2) * g.p1 + r1 + static_cast<wlimb>(a) + static_cast<wlimb>(carry);
         z[i] = static_cast<wlimb>(low);
         carry = (a >> 64) + b + (low >> 64) + (carry >> 64);
     }

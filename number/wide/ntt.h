@@ -7,8 +7,8 @@
 // the powers of two keeps N below 1.5 (xn + yn)), and put together by the Chinese remainder theorem
 // (Garner), the three primes' product being above 2^185. The butterflies multiply in Montgomery
 // form with lazy reduction (values kept below 2p or 4p, p < 2^62), so a butterfly is three 64-bit
-// products and no division. Cost O(n log n) wide limb products; the threshold where it overtakes Toom-3
-// is in mul.cpp.
+// products and no division. Cost O(n log n) wide limb products; the threshold where it overtakes
+// Toom-3 is in mul.cpp.
 #ifndef ARBITRARY_NUMBER_WIDE_NTT_H
 #define ARBITRARY_NUMBER_WIDE_NTT_H
 
@@ -32,8 +32,7 @@ std::size_t ntt_scratch(std::size_t zn);
 // z[0..xn+yn) = x[0..xn) * y[0..yn); xn, yn >= 1, xn + yn <= 2^40; z
 // disjoint from x and y; s holds ntt_scratch(xn + yn) wide limbs, disjoint from all.
 // y == x with yn == xn squares with one forward transform per prime.
-void ntt_mul(wlimb* z, const wlimb* x, std::size_t xn, const wlimb* y, std::size_t yn,
-             wlimb* s);
+void ntt_mul(wlimb* z, const wlimb* x, std::size_t xn, const wlimb* y, std::size_t yn, wlimb* s);
 
 }  // namespace wide
 

@@ -296,7 +296,8 @@ std::size_t words_for_digits(std::size_t count, unsigned base) {
     unsigned bits = 1;
     while ((1u << bits) < base)
         ++bits;
-    return count / wlimb_bits * bits + (count % wlimb_bits * bits + wlimb_bits - 1) / wlimb_bits + 1;
+    return count / wlimb_bits * bits + (count % wlimb_bits * bits + wlimb_bits - 1) / wlimb_bits +
+           1;
 }
 
 // Default from bench/tune_text_gcd.cpp on this machine: leaves of 8 to 64

@@ -104,7 +104,7 @@ inline wlimb sub_1(wlimb* z, const wlimb* x, std::size_t n, wlimb a) {
 
 // z[0..n) + c<<(64n) = x[0..n) + y[0..m) + carry; n >= m; z may be x or y.
 inline wlimb add(wlimb* z, const wlimb* x, std::size_t n, const wlimb* y, std::size_t m,
-                  wlimb carry = 0) {
+                 wlimb carry = 0) {
     assert(n >= m);
     carry = add_n(z, x, y, m, carry);
     return add_1(z + m, x + m, n - m, carry);
@@ -112,7 +112,7 @@ inline wlimb add(wlimb* z, const wlimb* x, std::size_t n, const wlimb* y, std::s
 
 // z[0..n) - b<<(64n) = x[0..n) - y[0..m) - borrow; n >= m; z may be x or y.
 inline wlimb sub(wlimb* z, const wlimb* x, std::size_t n, const wlimb* y, std::size_t m,
-                  wlimb borrow = 0) {
+                 wlimb borrow = 0) {
     assert(n >= m);
     borrow = sub_n(z, x, y, m, borrow);
     return sub_1(z + m, x + m, n - m, borrow);

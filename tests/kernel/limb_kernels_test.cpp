@@ -1,8 +1,6 @@
 // The limb-run kernels on raw limb vectors: tables where each row runs both
 // ways (a sum is subtracted back, a product divided back), and random runs of
 // every length against GMP.
-#include "number/kernel/kernel.h"
-
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "number/kernel/kernel.h"
 #include "number/kernel/vector_kernels.h"
 #include "number/wide/wide.h"
 #include "tests/support/number_shapes.h"
@@ -323,7 +322,7 @@ TEST(Kernel, MulAddWordsMatchesGmp) {
     shapes::generator gen(0x5EED0108u);
     const wide::wlimb all_ones = ~wide::wlimb{0};
     const wide::wlimb edges[] = {0,       1, 2, 10, all_ones / 2, all_ones / 2 + 1, all_ones - 1,
-                                   all_ones};
+                                 all_ones};
     for (std::size_t n = 0; n <= 12 && !HasFailure(); ++n) {
         for (wide::wlimb m : edges) {
             for (wide::wlimb a : {wide::wlimb{0}, wide::wlimb{7}, all_ones}) {

@@ -2,6 +2,8 @@
 // multiply-subtract with its borrow, the add-back, the word estimate and the
 // whole division (the division by one word is with the kernel tables), with regression cases named
 // after the branch they reach (the add-back above all, which random operands almost never meet).
+#include "number/kernel/limb_shifts.h"
+
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
@@ -12,7 +14,6 @@
 
 #include "number/arbitrary.h"
 #include "number/kernel/kernel.h"
-#include "number/kernel/limb_shifts.h"
 #include "tests/support/number_shapes.h"
 #include "tests/support/value_shapes.h"
 

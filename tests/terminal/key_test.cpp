@@ -5,6 +5,8 @@
 // it by that signal, a stop gives it back while stopped and the wait goes on
 // in one-key mode once continued. The signal cases run the read in a child
 // process on a pseudo-terminal.
+#include "terminal/key.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -25,7 +27,6 @@
 #include <thread>
 
 #include "number/arbitrary.h"
-#include "terminal/key.h"
 #include "tests/support/terminal.h"
 
 #if defined(__has_include)

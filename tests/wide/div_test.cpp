@@ -3,6 +3,8 @@
 // recursive division, forced by the threshold around and far past it, on
 // words of every shape (zeros, all ones, a top word of 1 or all ones), with a
 // one-word quotient and a much shorter divisor.
+#include "number/wide/div.h"
+
 #include <gmp.h>
 #include <gtest/gtest.h>
 
@@ -11,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "number/wide/div.h"
 #include "number/wide/mul.h"
 #include "tests/support/scoped_threshold.h"
 #include "tests/support/word_runs.h"
@@ -112,15 +113,15 @@ TEST(WordRunDivision, ReciprocalAndTwoByOne) {
 TEST(WordRunDivision, ByOneWordAgainstGmp) {
     std::mt19937_64 rng(2);
     const wlimb divisors[] = {1,
-                               2,
-                               3,
-                               10,
-                               0xFFFF,
-                               0x10000,
-                               ~wlimb{0},
-                               wlimb{1} << 63,
-                               (wlimb{1} << 63) - 1,
-                               10000000000000000000u};
+                              2,
+                              3,
+                              10,
+                              0xFFFF,
+                              0x10000,
+                              ~wlimb{0},
+                              wlimb{1} << 63,
+                              (wlimb{1} << 63) - 1,
+                              10000000000000000000u};
     for (int t = 0; t < 1500; ++t) {
         const std::size_t n = 1 + rng() % 40;
         const run a = random_run(rng, n, static_cast<unsigned>(t % 3));

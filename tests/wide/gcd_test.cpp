@@ -4,6 +4,8 @@
 // GMP's mpz_gcd on random numbers, numbers with long runs of ones and zeros,
 // consecutive Fibonacci numbers (every quotient 1), numbers with a large
 // common factor, with zero, and with one much shorter.
+#include "number/wide/gcd.h"
+
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
@@ -13,7 +15,6 @@
 #include <vector>
 
 #include "number/arbitrary.h"
-#include "number/wide/gcd.h"
 #include "tests/support/normal_form.h"
 #include "tests/support/number_shapes.h"
 #include "tests/support/scoped_threshold.h"

@@ -1,5 +1,7 @@
 // The wide tier's products and squares against GMP's mpn_mul and mpn_sqr,
 // each algorithm forced through the thresholds, on operands of every shape.
+#include "number/wide/mul.h"
+
 #include <gmp.h>
 #include <gtest/gtest.h>
 
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "number/wide/mul.h"
 #include "number/wide/ntt.h"
 
 namespace {
@@ -197,7 +198,7 @@ TEST(WordProduct, UnbalancedPieces) {
     }
     // The same through Karatsuba and Toom-3 alone.
     for (const wide::mul_thresholds t : {wide::mul_thresholds{4, never, never, 4, never, never},
-                                          wide::mul_thresholds{4, 9, never, 4, 9, never}}) {
+                                         wide::mul_thresholds{4, 9, never, 4, 9, never}}) {
         const forced scope(t);
         check_product(make(rng, 500, shape::random), make(rng, 37, shape::random));
         check_product(make(rng, 129, shape::all_ones), make(rng, 64, shape::all_ones));

@@ -3,6 +3,8 @@
 // ones (the division, forced through the schoolbook and
 // the recursive algorithm), exponents at every window width's bounds, and
 // moduli of all-ones words, a top word of 1 and powers of two.
+#include "number/wide/powmod.h"
+
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
@@ -13,7 +15,6 @@
 
 #include "number/wide/div.h"
 #include "number/wide/montgomery.h"
-#include "number/wide/powmod.h"
 #include "tests/support/scoped_threshold.h"
 
 namespace {

@@ -5,6 +5,8 @@
 // mpz_set_str / mpz_get_str, on the texts that reach the carries: runs of
 // the top digit, powers of the base and their neighbours, runs of zeros,
 // leading zeros and signs.
+#include "number/wide/radix.h"
+
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
@@ -16,7 +18,6 @@
 #include <vector>
 
 #include "number/arbitrary.h"
-#include "number/wide/radix.h"
 #include "tests/support/normal_form.h"
 #include "tests/support/number_shapes.h"
 #include "tests/support/scoped_threshold.h"

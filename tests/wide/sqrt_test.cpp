@@ -3,6 +3,8 @@
 // top word of 1, just below and at a square), with the division inside it
 // forced through the schoolbook, the recursive and Newton's algorithms and far past the
 // threshold; s^2 <= a < (s + 1)^2 each time.
+#include "number/wide/sqrt.h"
+
 #include <gmp.h>
 #include <gtest/gtest.h>
 
@@ -13,7 +15,6 @@
 
 #include "number/wide/div.h"
 #include "number/wide/mul.h"
-#include "number/wide/sqrt.h"
 #include "tests/support/scoped_threshold.h"
 #include "tests/support/word_runs.h"
 
