@@ -12,3 +12,6 @@ cmake --build "$build_dir" -j"$(nproc)" --target arbitrary_bench root_digits
 "$build_dir/bench/arbitrary_bench" --benchmark_min_time=0.01
 
 BUILD_DIR="$build_dir" RUNS=1 PLACES="300 1000" bench/program.sh
+
+# The whole programs once, small: every implementation's checksums must agree.
+python3 bench/programs.py --build-dir build/ci-programs --rounds 1 --inside 1 --scale 0.05
