@@ -11,6 +11,7 @@ rounds (one process of each implementation per round, interleaved).
     ~/.pyenv/versions/3.13.0/bin/python3 bench/scaling.py
     ~/.pyenv/versions/3.13.0/bin/python3 bench/scaling.py --ops 'a*b,a*a,pow' --digits 2-5
     ~/.pyenv/versions/3.13.0/bin/python3 bench/scaling.py --no-before --limit 5 --plot scaling.png
+    ~/.pyenv/versions/3.13.0/bin/python3 bench/scaling.py --no-before --digits words,2-7 --limit 60
 
 --digits takes a list of sizes (100,1000) or a range of powers of ten (2-6).
 A row is skipped for an implementation when the size below it, grown at its
@@ -245,8 +246,8 @@ def print_table(table, ops, digits):
             if not row:
                 continue
             a, b, g, p = (med(row, k) for k in IMPLS)
-            print("| `%s` | 10^%d | %s | %s | %s | %s | %s | %s | %s | %s |" % (
-                op, round(math.log10(n)), fmt_time(a), fmt_time(b), fmt_time(g), fmt_time(p),
+            print("| `%s` | %s | %s | %s | %s | %s | %s | %s | %s | %s |" % (
+                op, size_label(n), fmt_time(a), fmt_time(b), fmt_time(g), fmt_time(p),
                 fmt_ratio(a, p), fmt_ratio(a, g), fmt_ratio(b, p), fmt_ratio(b, g)))
             for v in row.values():
                 spread.append(v["max"] / v["min"])
@@ -258,9 +259,8 @@ def print_table(table, ops, digits):
             points = [(n, rows[n][name]["median"]) for n in digits if name in rows.get(n, {})]
             if len(points) >= 2:
                 (n0, t0), (n1, t1) = points[-2], points[-1]
-                parts.append("%s n^%.2f (10^%d to 10^%d)" % (
-                    name, math.log(t1 / t0) / math.log(n1 / n0), round(math.log10(n0)),
-                    round(math.log10(n1))))
+                parts.append("%s n^%.2f (%s to %s)" % (
+                    name, math.log(t1 / t0) / math.log(n1 / n0), size_label(n0), size_label(n1)))
         if parts:
             print("growth of `%s`: %s" % (op, ", ".join(parts)))
     if spread:
@@ -304,18 +304,39 @@ def plot(table, ops, path):
     print("wrote", path, file=sys.stderr)
 
 
+# 1 to 4 wide limbs of 64 bits: the short numbers whose cost is overhead.
+WORD_DIGITS = [19, 38, 57, 77]
+
+
 def parse_digits(text):
-    if "-" in text and "," not in text:
-        lo, hi = (int(x) for x in text.split("-"))
-        return [10**k for k in range(lo, hi + 1)]
-    return [int(float(x)) for x in text.split(",")]
+    """A comma-separated list of sizes (100), ranges of powers of ten (2-7)
+    and `words` (19,38,57,77 digits: 1 to 4 wide limbs)."""
+    sizes = []
+    for part in text.split(","):
+        if part == "words":
+            sizes += WORD_DIGITS
+        elif "-" in part:
+            lo, hi = (int(x) for x in part.split("-"))
+            sizes += [10**k for k in range(lo, hi + 1)]
+        else:
+            sizes.append(int(float(part)))
+    return sorted(set(sizes))
+
+
+def size_label(n):
+    """10^k for a power of ten, else the digits and the wide limbs they fill."""
+    k = round(math.log10(n))
+    if 10**k == n:
+        return "10^%d" % k
+    return "%d (%d w)" % (n, math.ceil(n * math.log2(10) / 64))
 
 
 def main():
     p = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     p.add_argument("--ops", default=",".join(ALL_OPS), help="comma-separated, of " +
                    ",".join(ALL_OPS).replace("%", "%%"))
-    p.add_argument("--digits", default="2-6", help="sizes (100,1000) or powers of ten (2-6)")
+    p.add_argument("--digits", default="2-6", help="sizes (100,1000), powers of ten (2-7) and `words` (1 to 4 wide limbs), "
+                   "comma-separated: words,2-7")
     p.add_argument("--rounds", type=int, default=5)
     p.add_argument("--cpu", type=int, default=max(os.sched_getaffinity(0)),
                    help="core to pin every process to")
