@@ -10,9 +10,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "normal_form.h"
 #include "number/arbitrary.h"
-#include "number_shapes.h"
+#include "tests/support/normal_form.h"
+#include "tests/support/number_shapes.h"
 
 namespace shapes {
 
