@@ -2,16 +2,21 @@
 """How the value operations scale: arbitrary beside GMP, Python and an older build.
 
 Runs bench/scaling.cpp (built against this tree and, for the "before" column,
-against an older tree's library) and the same operations in the Python that
-runs this script, on the same operands (n random decimal digits; a division
+against the library of the tree given as --base DIR) and the same operations
+in the Python that runs this script, on the same operands (n random decimal digits; a division
 takes 2n by n digits). Every process is pinned to one core with taskset; each
 takes the best of its samples per row, and the table gives the median of the
 rounds (one process of each implementation per round, interleaved).
 
     ~/.pyenv/versions/3.13.0/bin/python3 bench/scaling.py
     ~/.pyenv/versions/3.13.0/bin/python3 bench/scaling.py --ops 'a*b,a*a,pow' --digits 2-5
-    ~/.pyenv/versions/3.13.0/bin/python3 bench/scaling.py --no-before --limit 5 --plot scaling.png
-    ~/.pyenv/versions/3.13.0/bin/python3 bench/scaling.py --no-before --digits words,2-7 --limit 60
+    ~/.pyenv/versions/3.13.0/bin/python3 bench/scaling.py --limit 5 --plot scaling.png
+    ~/.pyenv/versions/3.13.0/bin/python3 bench/scaling.py --digits words,2-7 --limit 60
+    ~/.pyenv/versions/3.13.0/bin/python3 bench/scaling.py --base ../older --ops 'a/b,a%b'
+
+The "before" column runs only when --base DIR names the comparison build: an
+older tree of this library with its Release library at
+DIR/build/rel/number/libarbitrary.a. Without it the table has no such column.
 
 --digits takes a list of sizes (100,1000) or a range of powers of ten (2-6).
 A row is skipped for an implementation when the size below it, grown at its
@@ -343,11 +348,14 @@ def main():
     p.add_argument("--budget", type=float, default=0.25, help="seconds of samples per row")
     p.add_argument("--limit", type=float, default=20.0,
                    help="skip a row expected to take longer per operation (seconds)")
-    p.add_argument("--impls", default=",".join(IMPLS), help="of " + ",".join(IMPLS))
-    p.add_argument("--no-before", action="store_true")
+    p.add_argument("--impls", help="of " + ",".join(IMPLS) +
+                   " (default: all of them, \"before\" only with --base)")
+    p.add_argument("--no-before", action="store_true", help="leave out the \"before\" column")
     p.add_argument("--no-python", action="store_true")
-    p.add_argument("--base", default="/tmp/base",
-                   help="older tree, its library at BASE/build/rel/number/libarbitrary.a")
+    p.add_argument("--base", metavar="DIR",
+                   help="the comparison build for the \"before\" column, which runs only "
+                   "when this is given: an older tree, its library at "
+                   "DIR/build/rel/number/libarbitrary.a")
     p.add_argument("--build", default=os.path.join(ROOT, "build", "scaling"),
                    help="Release build of this tree (configured when missing)")
     p.add_argument("--json", help="write the measurements here")
@@ -372,9 +380,13 @@ def main():
         if args.plot:
             plot(table, [op for op in ALL_OPS if op in table], args.plot)
         return
-    args.impls = [i for i in args.impls.split(",")
-                  if not (i == "before" and args.no_before) and not (i == "python" and
-                                                                   args.no_python)]
+    asked = args.impls is not None
+    args.impls = (args.impls or ",".join(IMPLS)).split(",")
+    if asked and "before" in args.impls and args.base is None and not args.no_before:
+        raise SystemExit("the \"before\" column needs its comparison build: --base DIR")
+    args.impls = [i for i in args.impls
+                  if not (i == "before" and (args.no_before or args.base is None)) and
+                  not (i == "python" and args.no_python)]
     print("python %s, pinned to core %d, %d rounds" % (sys.version.split()[0], args.cpu,
                                                        args.rounds), file=sys.stderr)
     table = measure(args)

@@ -1,4 +1,4 @@
-// Tunes the wide tier's product thresholds on this machine.
+// Tunes the wide tier's product thresholds on the machine it runs on.
 //
 // For each step up (schoolbook to Karatsuba, Karatsuba to Toom-3, Toom-3 to
 // the transform; products and squares apart) it times an n-by-n product with

@@ -474,8 +474,10 @@ public:
     //     to limb form before a 32-bit result could overflow; only `normalize`
     //     (or an integer assignment) brings it back;
     //   * a limb-form number may carry zero limbs at the top (`promote` and
-    //     `load_word` always give two limbs; addition and multiplication never
-    //     remove one), and a limb-form zero exists with either flag;
+    //     `load_word` always give two limbs; the members that say "not
+    //     normalized", such as the sum of like signs and every product, keep
+    //     them, while a sum of unlike signs is a subtraction of magnitudes and
+    //     normalizes), and a limb-form zero exists with either flag;
     //   * only `normalize` trims. After it a number is small with a value in
     //     -0xFFFF..0xFFFF, or in limb form with at least two limbs and a
     //     non-zero top limb;

@@ -100,7 +100,7 @@ limb sub_runs(limb* z, const limb* x, const limb* y, std::size_t n);
 // itself when n == 0). Stops at the first limb that takes no carry.
 limb add_limb(limb* x, std::size_t n, limb v);
 // x[0..n) - b*65536^n = x[0..n) - v, in place; returns the borrow b, 0 or 1
-// (1 when n == 0 and v != 0).
+// (b is v itself when n == 0). Stops at the first limb that takes no borrow.
 limb sub_limb(limb* x, std::size_t n, limb v);
 // x[0..n) + c*65536^n = x[0..n) + w, in place; returns c, 0 or 1.
 // Precondition: n >= 2.

@@ -82,17 +82,19 @@ std::vector<uint16_t> product(const uint16_t* x, std::size_t xn, const uint16_t*
 
 // floor(a / b) into *q and a mod b into *r (either null: not stored) for the
 // magnitudes a[0..an) and b[0..bn), b's top limb nonzero and an >= bn >= 1,
-// as an - bn + 1 and bn limbs (zero top limbs possible), through the word
+// as an - bn + 1 and bn limbs (zero top limbs possible), through the wide
 // tier's divrem: one allocation for the words, the results' and the
 // division's scratch, then the two results'. A failure to get memory throws
 // std::bad_alloc; *q and *r are then as they were.
 void divide(const uint16_t* a, std::size_t an, const uint16_t* b, std::size_t bn,
             std::vector<uint16_t>* q, std::vector<uint16_t>* r);
 
-// From this many limbs in the shorter factor the value type's `*` and the
-// products inside pow, powmod and isqrt take `product`; below it the column
-// product (the wide tier's set-up costs more than it saves: arbitrary_bench's
-// `c = a * b` rows).
+// From this many limbs in the shorter factor (zero top limbs included) the
+// value type's `*` takes `product`; below it the column product (the wide
+// tier's set-up costs more than it saves: arbitrary_bench's `c = a * b`
+// rows). pow, powmod and isqrt do not come here: past their one-word
+// shortcuts they work on wide limbs throughout and call the wide tier
+// directly.
 constexpr std::size_t word_product_limbs = 16;
 
 }  // namespace magnitude

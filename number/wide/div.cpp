@@ -1,6 +1,8 @@
-// Division of wide limb runs: the reciprocal of a wide limb, the division by one wide limb,
-// schoolbook division (Knuth's algorithm D) and the recursive division on top
-// of the wide limb product.
+// Division of wide limb runs: the reciprocal of a wide limb, the division by
+// one wide limb, schoolbook division (Knuth's algorithm D), the recursive
+// division on top of the wide limb product (Burnikel and Ziegler) and, for the
+// longest divisors, the division by Newton's approximate reciprocal of the
+// divisor.
 #include "number/wide/div.h"
 
 #include <algorithm>
@@ -80,8 +82,8 @@ wlimb schoolbook(wlimb* q, wlimb* u, std::size_t un, const wlimb* d, std::size_t
 
 // The recursive division's threshold in divisor wide limbs. Below it the schoolbook
 // division's (un-dn)*dn products cost less than the recursion's products and
-// corrections. bench/tune_div.cpp (arbitrary_tune_div) chose it on the machine
-// the README names, with the product tier's tuned thresholds: 16 was the
+// corrections. bench/tune_div.cpp (arbitrary_tune_div) chose it on an AMD
+// EPYC, with the product tier's tuned thresholds: 16 was the
 // fastest candidate at every size from 32 wide limbs (1.2 us against 1.4 for the
 // schoolbook at 32, 11.5 against 19.5 at 128, 121 against 296 at 512).
 std::size_t threshold = 16;

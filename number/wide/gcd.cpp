@@ -536,7 +536,7 @@ std::size_t lehmer_gcd(wlimb* g, const wlimb* x, std::size_t xn, const wlimb* y,
 
 }  // namespace
 
-// Defaults from bench/tune_text_gcd.cpp on this machine (random operands,
+// Defaults from bench/tune_text_gcd.cpp on an AMD EPYC (random operands,
 // the wide limb product with Karatsuba and Toom-3): half gcds of the top two
 // thirds are level with Lehmer's steps at 1,000 wide limbs (19,000 digits) and
 // ahead from there (9% at 1,500 wide limbs, 28% at 3,000, 47% at 6,000); inside a

@@ -17,13 +17,13 @@
 namespace wide {
 namespace {
 
-// From `arbitrary_tune_mul` (bench/tune_mul.cpp) on this machine, pinned to
-// one core (README, Performance): the least sizes at which each algorithm
-// beats the one below it there, at the next three sizes scanned and at 80%
-// of all from there on; the middle where two runs differed. The transform's cost steps at 2^k and 3
-// * 2^k wide limbs, so Toom-3 still wins just past some steps above it. With the AVX-512
-// butterflies the transform overtakes Toom-3 twice as soon; the portable set was measured with them
-// off.
+// From `arbitrary_tune_mul` (bench/tune_mul.cpp) on an AMD EPYC with
+// AVX-512, pinned to one core: the least sizes at which each algorithm beats
+// the one below it there, at the next three sizes scanned and at 80% of all
+// from there on; the middle where two runs differed. The transform's cost
+// steps at 2^k and 3 * 2^k wide limbs, so Toom-3 still wins just past some
+// steps above it. With the AVX-512 butterflies the transform overtakes Toom-3
+// twice as soon; the portable set was measured with them off.
 constexpr mul_thresholds tuned_portable = {30, 186, 1398, 64, 372, 1398};
 constexpr mul_thresholds tuned_avx512 = {29, 186, 647, 64, 373, 699};
 

@@ -33,7 +33,7 @@ void sqr(wlimb* z, const wlimb* x, std::size_t n, wlimb* s);
 // Karatsuba from `karatsuba` wide limbs, Toom-3 from `toom3`, the transform from
 // `ntt`; the sqr_ fields the same for squares. The defaults (one set with
 // the transform's AVX-512 variant, one without) come from
-// `arbitrary_tune_mul` (bench/tune_mul.cpp) on the machine the README names.
+// `arbitrary_tune_mul` (bench/tune_mul.cpp) on an AMD EPYC (see mul.cpp).
 // Tests and the tuning benchmark set them to force an algorithm; changing
 // them while products run on other threads is a data race.
 struct mul_thresholds {

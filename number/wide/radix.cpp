@@ -300,7 +300,7 @@ std::size_t words_for_digits(std::size_t count, unsigned base) {
            1;
 }
 
-// Default from bench/tune_text_gcd.cpp on this machine: leaves of 8 to 64
+// Default from bench/tune_text_gcd.cpp on an AMD EPYC: leaves of 8 to 64
 // chunks within 3% from 10^4 decimal digits on (a third of the linear
 // algorithm's time at 10^5, an eighth at 3*10^5); 64 keeps texts of up to
 // 1,216 digits linear, ahead by a fifth at 1,000.
@@ -410,7 +410,7 @@ std::size_t digits_for_words(std::size_t n, unsigned base) {
     return n * wlimb_bits / low_bits + 1;
 }
 
-// Default from bench/tune_text_gcd.cpp on this machine: leaves of 8 to 15
+// Default from bench/tune_text_gcd.cpp on an AMD EPYC: leaves of 8 to 15
 // wide limbs the fastest at every size from 50 wide limbs (30 within 3%, 60 and more
 // slower by 5 to 30%).
 std::size_t& to_digits_leaf_words() {

@@ -124,10 +124,10 @@ TEST(Kernel, AddLimbAndSubtractBack) {
         const uint16_t v = static_cast<uint16_t>(r.v);
         EXPECT_EQ(kernel::add_limb(x.data(), x.size(), v), r.carry);
         EXPECT_EQ(x, r.z);
-        if (!x.empty()) {
-            EXPECT_EQ(kernel::sub_limb(x.data(), x.size(), v), r.carry);
-            EXPECT_EQ(x, r.x);
-        }
+        // An empty run passes v through either way: the carry and the borrow
+        // are v itself.
+        EXPECT_EQ(kernel::sub_limb(x.data(), x.size(), v), r.carry);
+        EXPECT_EQ(x, r.x);
     }
     run none;
     EXPECT_EQ(kernel::sub_limb(none.data(), 0, 1), 1) << "nothing to borrow from";
