@@ -465,12 +465,12 @@ TEST(Representation, HelpersKeepTheValueOnEveryShape) {
 // Each member that requires a form asserts it: called on the wrong form it
 // stops with a failed assertion instead of dropping the small value (add_word
 // on a small 5 gave 65536) or reading past the limbs (mul_limb on a small
-// number). Without assertions these calls break the contract, so they are
-// not made.
+// number). Without assertions these calls break the contract, so the test
+// exists only where assertions are on: the sanitizer build (.ci/sanitize.sh
+// keeps them on in every build type) and any Debug build. The default build
+// (RelWithDebInfo, NDEBUG) does not register it rather than report a skip.
+#ifndef NDEBUG
 TEST(RepresentationDeathTest, KernelLevelMembersAssertTheirPreconditions) {
-#ifdef NDEBUG
-    GTEST_SKIP() << "assertions are off in this build";
-#else
     struct row {
         const char* name;
         void (*call)();
@@ -533,7 +533,7 @@ TEST(RepresentationDeathTest, KernelLevelMembersAssertTheirPreconditions) {
         SCOPED_TRACE(r.name);
         EXPECT_DEBUG_DEATH(r.call(), r.assertion);
     }
-#endif
 }
+#endif  // NDEBUG
 
 }  // namespace
