@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <numeric>
 #include <stdexcept>
@@ -44,32 +45,73 @@ arbitrary arbitrary_detail::power(const arbitrary& base, uint64_t exponent) {
     const std::size_t bits = base.bit_length();
     if (bits - 1 > (magnitude::storable_bits() - 1) / exponent)
         throw std::length_error("arbitrary: a power that cannot be stored");
-    const std::vector<wide::wlimb> x = magnitude::to_words(m.data(), m.size());
-    const std::size_t xn = x.size();
-    // x < 2^bits, so every power x^j with j <= exponent has at most
-    // bits*j/64 + 1 words, and a square or a product of two before trimming
-    // at most one more: two runs of that many words hold every step.
     if (bits > (SIZE_MAX / 64 - 4) / exponent) throw std::bad_alloc();
-    const std::size_t room = bits * exponent / 64 + 3;
-    std::vector<wide::wlimb> power(room), next(room);
-    std::copy(x.begin(), x.end(), power.begin());
+    // |base| = x * 2^zeros with x odd: the power is x^exponent shifted left by
+    // zeros * exponent bits. Only the odd part is squared (for a power of two,
+    // nothing is), and the shift is the one pass that writes the result.
+    const std::size_t zeros = base.countr_zero();
+    const std::size_t shift = zeros * exponent;  // below bits * exponent
+    std::vector<wide::wlimb> x = magnitude::to_words(m.data(), m.size());
+    const std::size_t skip = zeros / 64;
+    if (zeros % 64 != 0)
+        wide::rshift(x.data(), x.data() + skip, x.size() - skip, zeros % 64);
+    else if (skip != 0)
+        std::copy(x.begin() + static_cast<std::ptrdiff_t>(skip), x.end(), x.begin());
+    const std::size_t xn = wide::significant(x.data(), x.size() - skip);
+    // The odd power's room: x^j for j <= exponent has at most j log2(x) + 1
+    // bits, and a square or a product of two before trimming at most one
+    // word more. log2(x) from x's top two words (the rest adds below 2^-64
+    // relatively), rounded up by 2^-30 of the whole, far above the double's
+    // error; never above the bound from x's bit length.
+    std::size_t room = (bits - zeros) * exponent / 64 + 3;
+    const double top =
+        xn > 1 ? std::ldexp(static_cast<double>(x[xn - 1]), 64) + static_cast<double>(x[xn - 2])
+               : static_cast<double>(x[0]);
+    const double log2_x = std::log2(top) + 64.0 * static_cast<double>(xn > 1 ? xn - 2 : 0);
+    const double estimate = static_cast<double>(exponent) * log2_x * (1 + 0x1p-30) + 64;
+    if (estimate < 64.0 * static_cast<double>(room))
+        room = static_cast<std::size_t>(estimate / 64) + 3;
+    // Two runs of that many words hold every step, left as allocated (never
+    // filled ahead), so that only the words written take memory.
+    std::unique_ptr<wide::wlimb[]> power(new wide::wlimb[room]);
+    std::unique_ptr<wide::wlimb[]> next(new wide::wlimb[room]);
+    std::copy(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(xn), power.get());
     std::size_t n = xn;
-    // Left to right over the exponent's bits: square (wide::sqr), then
-    // multiply by the base where the bit is set.
-    uint64_t top = ~(~uint64_t{0} >> 1);  // the highest bit
-    while ((exponent & top) == 0)
-        top >>= 1;
-    for (top >>= 1; top != 0; top >>= 1) {
-        wide::sqr(next.data(), power.data(), n);
-        n = wide::significant(next.data(), 2 * n);
-        power.swap(next);
-        if ((exponent & top) != 0) {
-            wide::mul(next.data(), power.data(), n, x.data(), xn);
-            n = wide::significant(next.data(), n + xn);
+    if (n > 1 || x[0] > 1) {
+        // Left to right over the exponent's bits: square (wide::sqr), then
+        // multiply by the base where the bit is set.
+        uint64_t top = ~(~uint64_t{0} >> 1);  // the highest bit
+        while ((exponent & top) == 0)
+            top >>= 1;
+        for (top >>= 1; top != 0; top >>= 1) {
+            assert(2 * n <= room);
+            wide::sqr(next.get(), power.get(), n);
+            n = wide::significant(next.get(), 2 * n);
             power.swap(next);
+            if ((exponent & top) != 0) {
+                assert(n + xn <= room);
+                wide::mul(next.get(), power.get(), n, x.data(), xn);
+                n = wide::significant(next.get(), n + xn);
+                power.swap(next);
+            }
         }
     }
-    return magnitude::from_words(power.data(), n, negative);
+    next.reset();
+    // The limbs of power[0..n) << shift: shift / 16 zero limbs, then the
+    // power's limbs moved up by shift % 16 bits.
+    const std::size_t offset = shift / 16;
+    const unsigned up = static_cast<unsigned>(shift % 16);
+    std::vector<uint16_t> limbs(offset + 4 * n + 1);
+    uint32_t carry = 0;
+    for (std::size_t i = 0; i < 4 * n; ++i) {
+        const uint32_t limb = static_cast<uint16_t>(power[i / 4] >> (16 * (i % 4)));
+        const uint32_t moved = limb << up | carry;
+        limbs[offset + i] = static_cast<uint16_t>(moved);
+        carry = moved >> 16;
+    }
+    limbs[offset + 4 * n] = static_cast<uint16_t>(carry);
+    power.reset();
+    return magnitude::to_number(std::move(limbs), negative);
 }
 
 arbitrary isqrt(const arbitrary& x) {

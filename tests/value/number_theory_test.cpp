@@ -17,6 +17,7 @@ namespace {
 
 using shapes::describe;
 using shapes::limb_form;
+using shapes::limbs_of;
 using shapes::normalized;
 using shapes::value_of;
 
@@ -65,6 +66,50 @@ TEST(Pow, Table) {
     const arbitrary r = pow(limb_form({1, 0, 0, 0}), 40);
     EXPECT_EQ(r, 1);
     EXPECT_TRUE(normalized(r)) << describe(r);
+}
+
+// An even base's power: the odd part's power shifted by the zeros times the
+// exponent, for odd parts of every shape (1, all ones, a top wide limb of 1,
+// just below and above a power of two, random) and shifts across limb and
+// wide-limb boundaries, both signs.
+TEST(Pow, EvenBasesAgainstGmp) {
+    shapes::generator gen(0x9E0003u);
+    const mpz_class one = 1;
+    std::vector<mpz_class> odd_parts = {1,
+                                        3,
+                                        5,
+                                        0xFFFF,
+                                        0x10001,
+                                        mpz_class("18446744073709551615"),
+                                        (one << 64) + 1,
+                                        (one << 127) - 1,
+                                        (one << 200) + 1};
+    for (int i = 0; i < 6; ++i)
+        odd_parts.push_back(value_of(gen.limbs(12)) * 2 + 1);
+    for (const mpz_class& odd : odd_parts)
+        for (unsigned zeros : {1u, 3u, 15u, 16u, 17u, 63u, 64u, 65u, 130u})
+            for (unsigned e : {1u, 2u, 3u, 7u, 16u, 33u, 100u, 257u}) {
+                const mpz_class b = (gen.pick(2) == 0 ? -odd : odd) << zeros;
+                const arbitrary base = limbs_of(b);
+                const arbitrary r = pow(base, e);
+                ASSERT_EQ(value_of(r), gmp_pow(b, e)) << describe(base) << " ^ " << e;
+                ASSERT_TRUE(normalized(r)) << describe(r);
+            }
+}
+
+// Long enough that the squares leave the schoolbook, the odd part's
+// room estimated from its top words at its tightest (all ones below a power
+// of two).
+TEST(Pow, EvenBasesLarge) {
+    const mpz_class one = 1;
+    const std::vector<mpz_class> bases = {10, 12, ((one << 64) - 1) << 5, ((one << 64) + 1) << 64,
+                                          one << 32};
+    for (const mpz_class& b : bases)
+        for (unsigned e : {1000u, 4097u}) {
+            const arbitrary r = pow(limbs_of(b), e);
+            ASSERT_EQ(value_of(r), gmp_pow(b, e)) << b.get_str(16) << " ^ " << e;
+            ASSERT_TRUE(normalized(r)) << describe(r);
+        }
 }
 
 // ---- isqrt ----
