@@ -18,8 +18,8 @@
 namespace kernel {
 
 using limb = uint16_t;
-// Two limbs: the quotient digit of the long division, the operand of
-// `add_word`, `mul_word`, `div_word`. The 64-bit word of the wide tier is
+// Two limbs: the operand of `add_word`, `sub_word`, `mul_word` and
+// `div_word`. The 64-bit unit of the wide tier is the wide limb,
 // `wide::wlimb`.
 using word = uint32_t;
 
@@ -132,8 +132,10 @@ limb div_limb(limb* z, const limb* x, std::size_t n, limb d);
 // Precondition: d != 0.
 word div_word(limb* z, const limb* x, std::size_t n, word d);
 
-// The long division of one run by another, with the shifts that normalize
-// it, is in untraced_division.h.
+// The shifts by less than a limb, `shift_left` and `shift_right`, are in
+// limb_shifts.h. The long division of one run by another is the class's
+// traced `divide` on limbs (number/division/) and, untraced, the wide tier's
+// `wide::divrem` on wide limbs (number/wide/div.h).
 
 // The pass by 10 of decimal output, `div_limbs_by_ten`, is in
 // vector_kernels.h with its variants.

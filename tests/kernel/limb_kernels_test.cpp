@@ -70,6 +70,7 @@ const add_row add_rows[] = {
      {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF},
      {0xFFFE, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF},
      1},
+    {"doubled without a carry out", {0x8000, 0x1234}, {0x8000, 0x1234}, {0x0000, 0x2469}, 0},
     {"no carries",
      {0x0102, 0x0304, 0x0506, 0x0708, 0x090A},
      {0x1000, 0x2000, 0x3000, 0x4000, 0x5000},
@@ -98,6 +99,12 @@ TEST(Kernel, AddRunsAndSubtractBack) {
         EXPECT_EQ(in_place, r.z);
         EXPECT_EQ(kernel::sub_runs(in_place.data(), in_place.data(), r.x.data(), n), r.carry);
         EXPECT_EQ(in_place, r.y);
+        if (r.x == r.y) {
+            // A doubling with all three one run, as a run added to itself.
+            run same = r.x;
+            EXPECT_EQ(kernel::add_runs(same.data(), same.data(), same.data(), n), r.carry);
+            EXPECT_EQ(same, r.z);
+        }
     }
 }
 

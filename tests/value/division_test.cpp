@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "number/arbitrary.h"
@@ -15,6 +16,7 @@
 #include "tests/support/number_shapes.h"
 #include "tests/support/scoped_threshold.h"
 #include "tests/support/value_shapes.h"
+#include "tests/support/word_runs.h"
 
 namespace {
 
@@ -91,6 +93,29 @@ TEST(ValueWordDivision, EdgeShapes) {
                     check_division(shapes::limbs_of(a), shapes::limbs_of(b));
                 EXPECT_TRUE(failure.empty())
                     << failure << "; x = " << a.get_str(16) << ", y = " << b.get_str(16);
+            }
+        }
+    }
+}
+
+// The schoolbook's add-back reached through the operators, on the operands
+// that the wide tier's division test shows to reach it (the divisor's top bit
+// set and a whole number of wide limbs, so the limbs divide as they are), in
+// every sign and shape.
+TEST(ValueWordDivision, AddBackThroughTheOperators) {
+    const shapes::add_back_operands c =
+        shapes::add_back_case(~uint64_t{0}, ~uint64_t{0}, 0x89ABCDEFu, 3);
+    mpz_class a, b;
+    mpz_import(a.get_mpz_t(), c.dividend.size(), -1, sizeof(uint64_t), 0, 0, c.dividend.data());
+    mpz_import(b.get_mpz_t(), c.divisor.size(), -1, sizeof(uint64_t), 0, 0, c.divisor.data());
+    for (const int sa : {1, -1}) {
+        for (const int sb : {1, -1}) {
+            for (const arbitrary& x : shapes::every_shape(a * sa)) {
+                for (const arbitrary& y : shapes::every_shape(b * sb)) {
+                    const std::string failure = check_division(x, y);
+                    EXPECT_TRUE(failure.empty())
+                        << failure << "; x = " << describe(x) << ", y = " << describe(y);
+                }
             }
         }
     }

@@ -2,10 +2,15 @@
 // division by a word, then wide::divrem through the schoolbook and the
 // recursive division, forced by the threshold around and far past it, on
 // words of every shape (zeros, all ones, a top word of 1 or all ones), with a
-// one-word quotient and a much shorter divisor.
+// one-word quotient and a much shorter divisor. The schoolbook's rare
+// branches (the estimate lowered once and twice, the top wide limb equal to
+// the divisor's, the add-back) have regression cases, each shown by a model
+// of the algorithm to reach the branch it is named after, and its
+// multiply-subtract and add-back kernels are checked against GMP's.
 #include "number/wide/div.h"
 
 #include <gmp.h>
+#include <gmpxx.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -77,6 +82,74 @@ std::string check_random_division(std::mt19937_64& rng, std::size_t bn, std::siz
     run a = random_run(rng, bn + qn - 1, static_cast<unsigned>(rng() % 3));
     if (a.back() == 0) a.back() = 1;
     return check_divrem(a, b);
+}
+
+// What the schoolbook division meets at its quotient wide limbs, worked out
+// again with GMP from the operands as divrem normalizes them (shifted left
+// until the divisor's top bit is set, a zero wide limb above the dividend).
+// The window at quotient position j is what the positions above leave of the
+// dividend, floor((u mod (d * 2^(64(j+1)))) / 2^(64j)); its top three wide
+// limbs give the estimate and the test on the next wide limb (Knuth's step
+// D3), and its exact quotient shows whether the estimate was still one too
+// large. Precondition: b has two wide limbs or more, its top one non-zero.
+struct schoolbook_branches {
+    int top_equals = 0;     // the window's top equals the divisor's: qhat starts at 2^64 - 1
+    int rest_wide = 0;      // ...and the rest reaches 2^64: the test is skipped
+    int lowered_once = 0;   // the test on the next wide limb lowered the estimate once
+    int lowered_twice = 0;  // ...twice, the most it can
+    int added_back = 0;     // still one too large: the divisor added back
+};
+
+mpz_class value_of_words(const run& x) {
+    mpz_class v;
+    mpz_import(v.get_mpz_t(), x.size(), -1, sizeof(wlimb), 0, 0, x.data());
+    return v;
+}
+
+mpz_class wlimb_at(const mpz_class& x, std::size_t i) {
+    const mpz_class mask = (mpz_class(1) << 64) - 1;
+    return mpz_class(x >> static_cast<mp_bitcnt_t>(64 * i)) & mask;
+}
+
+schoolbook_branches branches_of(const run& a, const run& b) {
+    const std::size_t an = a.size(), dn = b.size();
+    const unsigned shift = static_cast<unsigned>(__builtin_clzll(b.back()));
+    const mpz_class u = value_of_words(a) << shift, d = value_of_words(b) << shift;
+    const mpz_class base = mpz_class(1) << 64;
+    const mpz_class d1 = wlimb_at(d, dn - 1), d0 = wlimb_at(d, dn - 2);
+    schoolbook_branches seen;
+    for (std::size_t j = an + 1 - dn; j-- > 0;) {
+        const mpz_class below = d << static_cast<mp_bitcnt_t>(64 * (j + 1));
+        const mpz_class window = mpz_class(u % below) >> static_cast<mp_bitcnt_t>(64 * j);
+        const mpz_class u2 = wlimb_at(window, dn), u1 = wlimb_at(window, dn - 1),
+                        u0 = wlimb_at(window, dn - 2);
+        mpz_class qhat, rhat;
+        if (u2 == d1) {
+            qhat = base - 1;
+            rhat = u1 + d1;
+            ++seen.top_equals;
+            if (rhat >= base) ++seen.rest_wide;
+        } else {
+            qhat = (u2 * base + u1) / d1;
+            rhat = (u2 * base + u1) % d1;
+        }
+        int lowered = 0;
+        while (rhat < base && qhat * d0 > rhat * base + u0) {
+            --qhat;
+            rhat += d1;
+            ++lowered;
+        }
+        if (lowered == 1) ++seen.lowered_once;
+        if (lowered == 2) ++seen.lowered_twice;
+        const mpz_class exact = window / d;
+        if (qhat == exact + 1) {
+            ++seen.added_back;
+        } else if (qhat != exact) {
+            ADD_FAILURE() << "the model's estimate is off by more than one: a = " << hex(a)
+                          << ", b = " << hex(b);
+        }
+    }
+    return seen;
 }
 
 // Sets the recursive division's threshold for one scope.
@@ -162,18 +235,64 @@ TEST(WordRunDivision, SchoolbookAgainstGmp) {
     }
 }
 
-// Regressions named after the branch they reach: the estimate's correction
-// with a wide rest (top word equal to the divisor's) and the add-back.
-TEST(WordRunDivision, SchoolbookEdgeBranches) {
+// Regressions named after the branch they reach, each checked to reach it.
+TEST(WordRunDivision, SchoolbookBranches) {
+    const scoped_threshold schoolbook(1000000);
+    const wlimb ones = ~wlimb{0}, top = wlimb{1} << 63;
+    const shapes::add_back_operands add_back = shapes::add_back_case(top, 0, 0x123456789ABCDEFu, 1);
+    const shapes::add_back_operands all_ones_add_back =
+        shapes::add_back_case(ones, ones, 0x89ABCDEFu, 3);
+    const struct {
+        const char* branch;
+        int schoolbook_branches::*reached;
+        run a, b;
+    } cases[] = {
+        {"estimate lowered once", &schoolbook_branches::lowered_once, {0, 0, top - 1}, {top, top}},
+        {"estimate lowered twice",
+         &schoolbook_branches::lowered_twice,
+         {0, 0, top - 1},
+         {ones, top}},
+        {"estimate lowered twice after a shift",
+         &schoolbook_branches::lowered_twice,
+         {0, 0, (top - 1) >> 3},
+         {ones, top >> 3}},
+        {"top word equals divisor's", &schoolbook_branches::top_equals, {0, 0, top}, {ones, top}},
+        {"top word equals divisor's, rest wide",
+         &schoolbook_branches::rest_wide,
+         {0, ones - 1, ones},
+         {ones, ones}},
+        {"added back", &schoolbook_branches::added_back, add_back.dividend, add_back.divisor},
+        // The operands of the value type's add-back case (tests/value/division_test.cpp).
+        {"added back under a divisor of all ones", &schoolbook_branches::added_back,
+         all_ones_add_back.dividend, all_ones_add_back.divisor},
+    };
+    for (const auto& c : cases) {
+        EXPECT_GT(branches_of(c.a, c.b).*c.reached, 0) << c.branch << ": not reached";
+        const std::string failure = check_divrem(c.a, c.b);
+        EXPECT_TRUE(failure.empty()) << c.branch << ":\n" << failure;
+    }
+    // The add-back on random divisors: once for each, in the last position.
+    std::mt19937_64 rng(16);
+    for (int t = 0; t < 300; ++t) {
+        const wlimb v1 = rng() | top, v0 = rng();
+        const wlimb q = 1 + rng() % (v1 - 1);
+        const shapes::add_back_operands c = shapes::add_back_case(v1, v0, q, 1 + rng() % 4);
+        ASSERT_EQ(branches_of(c.dividend, c.divisor).added_back, 1)
+            << hex(c.dividend) << " / " << hex(c.divisor);
+        const std::string failure = check_divrem(c.dividend, c.divisor);
+        ASSERT_TRUE(failure.empty()) << failure;
+    }
+}
+
+// Operands of the shapes where the estimate sits at an edge.
+TEST(WordRunDivision, SchoolbookEdgeShapes) {
     const scoped_threshold schoolbook(1000000);
     const wlimb ones = ~wlimb{0}, top = wlimb{1} << 63;
     const struct {
-        const char* branch;
+        const char* shape;
         run a, b;
     } cases[] = {
-        // u2 == d1: qhat starts at all ones.
-        {"top word equals divisor's", {0, 0, top}, {ones, top}},
-        {"top word equals divisor's, rest wide", {ones, ones, ones}, {ones, ones}},
+        {"all ones by all ones", {ones, ones, ones}, {ones, ones}},
         // A divisor whose low words the top word's estimate does not see.
         {"low divisor words", {0, 0, top - 1, top}, {1, 0, top}},
         {"low divisor words all ones", {1, 0, 0, top - 1, top}, {ones, ones, top}},
@@ -184,12 +303,13 @@ TEST(WordRunDivision, SchoolbookEdgeBranches) {
     };
     for (const auto& c : cases) {
         const std::string failure = check_divrem(c.a, c.b);
-        EXPECT_TRUE(failure.empty()) << c.branch << ":\n" << failure;
+        EXPECT_TRUE(failure.empty()) << c.shape << ":\n" << failure;
     }
-    // The add-back (an estimate still one too large after the test on the
-    // next word): dividends just below a multiple of the divisor reach it
-    // hundreds of times in this sweep.
+    // Dividends just below a multiple of the divisor, where estimates sit at
+    // the edge: the add-back comes 1,860 times in these 3,000 divisions
+    // (random operands almost never reach it: about 2 estimates in 2^64).
     std::mt19937_64 rng(4);
+    int added_back = 0;
     for (int t = 0; t < 3000; ++t) {
         const std::size_t bn = 2 + rng() % 6;
         run b = random_divisor(rng, bn, 1, static_cast<unsigned>(rng()));
@@ -198,9 +318,43 @@ TEST(WordRunDivision, SchoolbookEdgeBranches) {
         wide::mul(a.data(), b.data(), bn, m.data(), 2);
         wide::sub_1(a.data(), a.data(), a.size(), 1 + rng() % 3);
         if (a.back() == 0) continue;
+        added_back += branches_of(a, b).added_back;
         const std::string failure = check_divrem(a, b);
         ASSERT_TRUE(failure.empty()) << failure;
     }
+    EXPECT_GT(added_back, 1000) << "the sweep no longer reaches the add-back as often";
+}
+
+// The schoolbook's multiply-subtract (submul_1, whose borrow out of the top
+// the window's top wide limb must cover) and its add-back (add_n in place,
+// whose carry out cancels that borrow), against GMP's mpn_submul_1 and
+// mpn_add_n on runs of every style, with multipliers 0, 1 and all ones.
+TEST(WordRunDivision, MultiplySubtractAndAddBackAgainstGmp) {
+    std::mt19937_64 rng(12);
+    const wlimb ones = ~wlimb{0};
+    for (int t = 0; t < 2000; ++t) {
+        const std::size_t n = 1 + rng() % 12;
+        const run x = random_run(rng, n, static_cast<unsigned>(rng() % 3));
+        const run z = random_run(rng, n, static_cast<unsigned>(rng() % 3));
+        const wlimb m = t % 5 == 0 ? ones : t % 7 == 0 ? 0 : t % 11 == 0 ? 1 : rng();
+        run ours = z, theirs = z;
+        const wlimb borrow = wide::submul_1(ours.data(), x.data(), n, m);
+        const mp_limb_t gmp_borrow =
+            mpn_submul_1(theirs.data(), x.data(), static_cast<mp_size_t>(n), m);
+        ASSERT_EQ(ours, theirs) << hex(z) << " - " << hex(x) << " * " << m;
+        ASSERT_EQ(borrow, gmp_borrow) << hex(z) << " - " << hex(x) << " * " << m;
+        const wlimb carry = wide::add_n(ours.data(), ours.data(), x.data(), n);
+        const mp_limb_t gmp_carry =
+            mpn_add_n(theirs.data(), theirs.data(), x.data(), static_cast<mp_size_t>(n));
+        ASSERT_EQ(ours, theirs) << hex(z) << " + " << hex(x);
+        ASSERT_EQ(carry, gmp_carry) << hex(z) << " + " << hex(x);
+    }
+    // The largest borrow, 2^64 - 1: all ones times all ones taken from zero,
+    // 0 - (2^256 - 1)(2^64 - 1) = (2^64 - 1) - (2^64 - 1) * 2^256.
+    run z(4, 0);
+    const run x(4, ones);
+    EXPECT_EQ(wide::submul_1(z.data(), x.data(), 4, ones), ones);
+    EXPECT_EQ(z, (run{ones, 0, 0, 0}));
 }
 
 // The recursive division forced at small thresholds, around the default and
