@@ -83,6 +83,7 @@ constexpr operation operations[] = {
     {op_print_base, "print in a base", &program::print_base},
     {op_int128, "128-bit integer", &program::int128},
     {op_wide_count, "wide count", &program::wide_count},
+    {op_bytes, "bytes", &program::bytes},
 };
 
 constexpr bool every_code_in_order() {

@@ -110,6 +110,7 @@ enum op_code : unsigned {
     op_print_base,    // << in hex and oct (showbase, uppercase, width), >> back in every base field
     op_int128,        // binary_int's steps, comparisons and conversions with a 128-bit integer
     op_wide_count,    // shifts and pow by counts of any width: huge, 128-bit, negative
+    op_bytes,         // to_bytes, from_bytes, export_words, import_words
     op_count
 };
 
@@ -184,6 +185,8 @@ public:
     void print_base();
     void int128();
     void wide_count();
+    // ops_io.cpp: bytes.
+    void bytes();
 
 private:
     // ARBITRARY_FUZZ_VERBOSE set: every step and the numbers after it go to

@@ -12,7 +12,8 @@ OPS = ["int", "text", "limbs", "add", "sub", "mul", "add_int", "sub_int", "mul_i
        "widen", "binary", "binary_int", "unary", "untraced_div", "compare_int", "convert",
        "from_double", "hash", "to_text", "from_chars", "parse", "read", "shift", "bitwise", "pow",
        "isqrt", "gcd", "powmod", "move", "bit", "bit_count", "root", "invmod", "floor_div",
-       "step", "literal", "print_base", "int128", "wide_count"]
+       "step", "literal", "print_base", "int128", "wide_count",
+       "bytes"]
 OP = {name: i for i, name in enumerate(OPS)}
 # The edge table of reader::any_int, in order.
 EDGES = [0, 1, -1, 2, -2, 9, 10, 0x7FFF, 0x8000, -0x8000, -0x8001, 0xFFFF, 0x10000, -0xFFFF,
@@ -321,6 +322,14 @@ SEEDS = {
              for c in (0, 1, 15, 16, 17, 64, 200, 0xF8, 0xFF)) +
     limbs(2, [0, 0, 0, 1], True) + op("shift", 3, 2, variant=3, extra=bytes([48])) +
     op("shift", 3, 2, variant=3, extra=bytes([49])) + checks(0, 3),
+    # Bytes of -2^70 + 12345, 2^33 - 1, a negative limb-form zero and -128:
+    # two's complement in lengths short and long, unsigned, words in every
+    # layout of 1, 3 and 8 bytes, and words read from the input.
+    "io_bytes": big(0, -(1 << 70) + 12345) + big(1, (1 << 33) - 1) + zero(2, 2, True) +
+    set_int(3, -128) +
+    b"".join(op("bytes", 3 - (b % 2), b, variant=v, extra=bytes([h]))
+             for b in range(4) for v in range(3) for h in (0x00, 0x43, 0x81, 0xC2, 0x1F, 0x3C)) +
+    op("bytes", 1, variant=3, extra=bytes([0x07, 3]) + bytes(range(0x80, 0x98))) + checks(0, 1),
     "value_bitwise": big(0, -(1 << 70) + 12345) + big(1, (1 << 33) - 1) + zero(2, 2, True) +
     b"".join(op("bitwise", 3, b, c, variant=1, extra=bytes([w])) for w in range(3)
              for b, c in ((0, 1), (1, 0), (0, 0), (0, 2))) +

@@ -13,7 +13,9 @@
 // operands alone, comparisons with numbers and integers on either side, moves
 // and std::hash; text in any base both ways, shifts and bitwise operations on
 // the two's-complement value, and number theory (pow, isqrt, gcd, lcm,
-// powmod). Beside them stand the number's in-place operations (`+=`, `-=`,
+// powmod); bytes both ways in either order, unsigned or in two's complement
+// as Python's to_bytes and from_bytes, and in GMP's word layouts
+// (export_words, import_words). Beside them stand the number's in-place operations (`+=`, `-=`,
 // `*=`, `negate` and the traced long division `divide`) and, at the end of
 // the class, its working parts: the two forms a value is kept in and the
 // kernel-level members that the in-place operations are made of.
@@ -638,6 +640,75 @@ public:
     // receiver in limb form with no zero top limb and |receiver| >= |divisor|;
     // the divisor in limb form with a non-zero top limb.
     void div_magnitude(const arbitrary& divisor, arbitrary& remainder);
+
+    // ==== Bytes and random numbers ====
+
+    // ---- bytes ----
+
+    // Where a run of bytes (or of words) starts: the least significant first
+    // (`little`) or the most significant first (`big`); `native` is this
+    // machine's order.
+    enum class byte_order {
+        little,
+        big,
+#if defined(__BYTE_ORDER__) && defined(__ORDER_BIG_ENDIAN__) && \
+    __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+        native = big
+#else
+        native = little
+#endif
+    };
+    // How the sign enters the bytes: not at all, the value being >= 0
+    // (`unsigned_value`), or as the two's complement of the run's width, the
+    // top bit of the most significant byte being the sign (`twos_complement`).
+    enum class byte_sign { unsigned_value, twos_complement };
+
+    // The value as `length` bytes in `order`, as Python's x.to_bytes(length,
+    // order, signed=...): unsigned, the magnitude; two's complement, the value
+    // modulo 2^(8 length), so that it reads back as the same value. Throws
+    // std::overflow_error "arbitrary: to_bytes: a negative value has no
+    // unsigned bytes" for a negative value unsigned, and "arbitrary:
+    // to_bytes: the value does not fit the length" for one that needs more
+    // bytes (unsigned: 0 <= x < 2^(8 length); two's complement: -2^(8 length
+    // - 1) <= x < 2^(8 length - 1)); as Python, -1 in two's complement of no
+    // bytes gives no bytes. Without a length, the fewest bytes that hold the
+    // value and read back as it: none for 0, one for -1..-128 and for
+    // 128..255 unsigned. Linear, one allocation.
+    friend std::vector<std::uint8_t> to_bytes(const arbitrary& x, std::size_t length,
+                                              byte_order order, byte_sign sign);
+    friend std::vector<std::uint8_t> to_bytes(const arbitrary& x, std::size_t length,
+                                              byte_order order);
+    friend std::vector<std::uint8_t> to_bytes(const arbitrary& x, byte_order order, byte_sign sign);
+    friend std::vector<std::uint8_t> to_bytes(const arbitrary& x, byte_order order);
+    // The number that data[0..size) spells in `order`, as Python's
+    // int.from_bytes(data, order, signed=...): unsigned, the bytes' magnitude;
+    // two's complement, that less 2^(8 size) when the top bit of the most
+    // significant byte is set. No byte gives 0. Never fails but for memory;
+    // normalized; linear, one allocation.
+    static arbitrary from_bytes(const std::uint8_t* data, std::size_t size, byte_order order,
+                                byte_sign sign = byte_sign::unsigned_value);
+    static arbitrary from_bytes(const std::vector<std::uint8_t>& bytes, byte_order order,
+                                byte_sign sign = byte_sign::unsigned_value) {
+        return from_bytes(bytes.data(), bytes.size(), order, sign);
+    }
+    // |x| as words of `word_size` bytes, as GMP's mpz_export with no nails
+    // writes it: the fewest words that hold the magnitude (none for 0), the
+    // words in `word_order` (big: the most significant first, GMP's order 1),
+    // the bytes of each in `byte_order_in_word` (GMP's endian; `native` is
+    // 0). The sign is dropped, as GMP drops it. Throws std::invalid_argument
+    // "arbitrary: export_words: a word of no bytes" for word_size 0. Linear,
+    // one allocation.
+    friend std::vector<std::uint8_t> export_words(const arbitrary& x, std::size_t word_size,
+                                                  byte_order word_order,
+                                                  byte_order byte_order_in_word);
+    // The non-negative number of `count` words of `word_size` bytes at data,
+    // in the layout export_words writes (GMP's mpz_import with no nails);
+    // normalized. Throws std::invalid_argument "arbitrary: import_words: a
+    // word of no bytes" for word_size 0 and std::length_error "arbitrary:
+    // import_words: more bytes than memory holds" when count * word_size
+    // overflows. Linear, one allocation.
+    static arbitrary import_words(const void* data, std::size_t count, std::size_t word_size,
+                                  byte_order word_order, byte_order byte_order_in_word);
 };
 
 // ==== The value type: functions and operators ====

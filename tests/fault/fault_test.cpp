@@ -564,6 +564,32 @@ std::vector<fault_case> product_cases() {
     return cases;
 }
 
+// Bytes of every shape, written and read back into the operand slot: two's
+// complement in both orders, and GMP's word layouts.
+std::vector<fault_case> bytes_cases() {
+    using order = arbitrary::byte_order;
+    using sign = arbitrary::byte_sign;
+    std::vector<fault_case> cases;
+    const auto pair = [](const std::string&, const maker&, const mpz_class&) {};
+    const auto single = [&](const std::string& name, const maker& make, const mpz_class&) {
+        for (const order o : {order::little, order::big}) {
+            const std::string in = name + (o == order::big ? " big" : " little");
+            cases.push_back({in + ": to_bytes, from_bytes", make, [o](numbers& s) {
+                                 s.b =
+                                     arbitrary::from_bytes(to_bytes(s.a, o, sign::twos_complement),
+                                                           o, sign::twos_complement);
+                             }});
+            cases.push_back({in + ": export_words, import_words", make, [o](numbers& s) {
+                                 const std::vector<uint8_t> w = export_words(s.a, 3, o, order::big);
+                                 s.b = arbitrary::import_words(w.data(), w.size() / 3, 3, o,
+                                                               order::big);
+                             }});
+        }
+    };
+    for_every_shape(pair, single);
+    return cases;
+}
+
 // Runs every case under the fault; returns how many runs failed. A trace
 // `sink` is emptied after each case.
 long run_all(const std::vector<fault_case>& cases, const fault_kind& kind,
@@ -628,6 +654,11 @@ TEST(FailingAllocation, RootsInversesAndFloorDivisionKeepEveryValue) {
 
 TEST(FailingAllocation, ProductsKeepEveryValue) {
     EXPECT_GT(run_all(product_cases(), failing_allocation_kind), 0)
+        << "no allocation was ever failed";
+}
+
+TEST(FailingAllocation, BytesKeepEveryValue) {
+    EXPECT_GT(run_all(bytes_cases(), failing_allocation_kind), 0)
         << "no allocation was ever failed";
 }
 

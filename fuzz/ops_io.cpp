@@ -1,0 +1,94 @@
+// Fuzz operations: bytes (to_bytes, from_bytes, export_words, import_words)
+// checked against GMP's mpz_export and mpz_import.
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <vector>
+
+#include "fuzz/fuzz_program.h"
+
+namespace fuzz {
+
+namespace {
+
+using order = arbitrary::byte_order;
+using sign = arbitrary::byte_sign;
+
+// GMP's words of |v|, as mpz_export writes them with no nails.
+std::vector<uint8_t> gmp_words(const mpz_class& v, int word_order, std::size_t size, int endian) {
+    std::vector<uint8_t> out((mpz_sizeinbase(v.get_mpz_t(), 2) + 7) / 8 + size);
+    std::size_t count = 0;
+    mpz_export(out.data(), &count, word_order, size, endian, 0, v.get_mpz_t());
+    out.resize(count * size);
+    return out;
+}
+
+}  // namespace
+
+// Variant 0: the operand's two's-complement bytes in a length of the
+// shortest plus 0..3 (or one short, which must throw), read back into the
+// receiver; 1: its unsigned bytes (a negative operand must throw); 2: its
+// words of 1..16 bytes in a layout from the input, against GMP's, read back
+// into the receiver; 3: input bytes read as words into the receiver.
+void program::bytes() {
+    const uint8_t how = in_.byte();
+    const order o = (how & 1) ? order::big : order::little;
+    const order in_word = (how & 2) ? order::big : order::little;
+    const std::size_t size = 1 + ((how >> 2) & 15);
+    const arbitrary& x = x_[b_];
+    const mpz_class& v = m_[b_];
+    note_int("how", how);
+    switch (variant_) {
+        case 0: {
+            const std::size_t shortest = to_bytes(x, o, sign::twos_complement).size();
+            const unsigned extra = how >> 6;
+            if (extra == 3 && shortest > 0 && v != -1) {
+                expect_throws<std::overflow_error>(
+                    [&] { (void)to_bytes(x, shortest - 1, o, sign::twos_complement); },
+                    "to_bytes one byte short");
+                return;
+            }
+            const std::size_t length = shortest + (extra == 3 ? 0 : extra);
+            const std::vector<uint8_t> b = to_bytes(x, length, o, sign::twos_complement);
+            mpz_class wrapped = v;
+            if (v < 0) wrapped += mpz_class(1) << (8 * length);
+            std::vector<uint8_t> want = gmp_words(wrapped, o == order::big ? 1 : -1, 1, 0);
+            if (o == order::big) want.insert(want.begin(), length - want.size(), 0);
+            if (o == order::little) want.resize(length, 0);
+            expect(b == want, "to_bytes against GMP", b_);
+            put(a_, arbitrary::from_bytes(b, o, sign::twos_complement), v);
+            return;
+        }
+        case 1:
+            if (v < 0) {
+                expect_throws<std::overflow_error>([&] { (void)to_bytes(x, o); },
+                                                   "to_bytes of a negative value unsigned");
+                return;
+            }
+            expect(to_bytes(x, o) == gmp_words(v, o == order::big ? 1 : -1, 1, 0),
+                   "unsigned to_bytes against GMP", b_);
+            put(a_, arbitrary::from_bytes(to_bytes(x, o), o), v);
+            return;
+        case 2: {
+            const int gmp_order = o == order::big ? 1 : -1;
+            const int gmp_endian = in_word == order::big ? 1 : -1;
+            const std::vector<uint8_t> w = export_words(x, size, o, in_word);
+            expect(w == gmp_words(abs(v), gmp_order, size, gmp_endian), "export_words against GMP",
+                   b_);
+            put(a_, arbitrary::import_words(w.data(), w.size() / size, size, o, in_word), abs(v));
+            return;
+        }
+        default: {
+            std::vector<uint8_t> w(size * (in_.byte() % 24));
+            for (uint8_t& c : w)
+                c = in_.byte();
+            mpz_class want;
+            mpz_import(want.get_mpz_t(), w.size() / size, o == order::big ? 1 : -1, size,
+                       in_word == order::big ? 1 : -1, 0, w.data());
+            put(a_, arbitrary::import_words(w.data(), w.size() / size, size, o, in_word), want);
+            return;
+        }
+    }
+}
+
+}  // namespace fuzz
