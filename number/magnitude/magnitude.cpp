@@ -41,13 +41,6 @@ arbitrary to_number(std::vector<uint16_t> limbs, bool negative) {
     return x;
 }
 
-unsigned bit_width(uint32_t w) {
-    unsigned n = 0;
-    for (; w != 0; w >>= 1)
-        ++n;
-    return n;
-}
-
 uint64_t bits_at(const uint16_t* m, std::size_t n, std::size_t p) {
     const std::size_t i = p / 16;
     const unsigned s = p % 16;

@@ -37,9 +37,6 @@ private:
     bool negative_;
 };
 
-// The number of bits of w: 0 for 0.
-unsigned bit_width(uint32_t w);
-
 // The most bits a number can have: its limbs within the limb vector's
 // max_size and its bit length within std::size_t (2^64 - 1 on 64-bit
 // machines). A result that would be longer cannot be stored, whatever the

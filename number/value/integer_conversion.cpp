@@ -1,6 +1,7 @@
 // Integers of up to 64 bits (and 128 where the compiler has them) in and
 // out, exact; the sign and the bit length.
 #include "number/arbitrary.h"
+#include "number/bits/bits.h"
 #include "number/kernel/kernel.h"
 #include "number/magnitude/magnitude.h"
 
@@ -97,5 +98,5 @@ int arbitrary::sign() const noexcept {
 std::size_t arbitrary::bit_length() const noexcept {
     const magnitude::view v(*this);
     if (v.size() == 0) return 0;
-    return 16 * (v.size() - 1) + magnitude::bit_width(v.data()[v.size() - 1]);
+    return 16 * (v.size() - 1) + bits::bit_width(v.data()[v.size() - 1]);
 }

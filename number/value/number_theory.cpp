@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "number/arbitrary.h"
+#include "number/bits/bits.h"
 #include "number/kernel/kernel.h"
 #include "number/kernel/limb_shifts.h"
 #include "number/magnitude/magnitude.h"
@@ -80,9 +81,7 @@ arbitrary arbitrary_detail::power(const arbitrary& base, uint64_t exponent) {
     if (n > 1 || x[0] > 1) {
         // Left to right over the exponent's bits: square (wide::sqr), then
         // multiply by the base where the bit is set.
-        uint64_t top = ~(~uint64_t{0} >> 1);  // the highest bit
-        while ((exponent & top) == 0)
-            top >>= 1;
+        uint64_t top = uint64_t{1} << (bits::bit_width(exponent) - 1);  // its highest one bit
         for (top >>= 1; top != 0; top >>= 1) {
             assert(2 * n <= room);
             wide::sqr(next.get(), power.get(), n);

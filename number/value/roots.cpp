@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "number/arbitrary.h"
+#include "number/bits/bits.h"
 #include "number/kernel/kernel.h"
 #include "number/magnitude/magnitude.h"
 
@@ -54,7 +55,7 @@ arbitrary root_of(const arbitrary& x, uint64_t n, bool exact) {
     if (n >= bits) return arbitrary(1);  // 2^(bits-1) <= x < 2^bits <= 2^n
     const std::size_t k = (bits - 1) / n + 1;
     if (k <= 32) return small_root(x, n, bits);
-    const std::size_t guard = static_cast<std::size_t>(64 - __builtin_clzll(n)) + 4;
+    const std::size_t guard = std::size_t{bits::bit_width(n)} + 4;
     const std::size_t h = k > guard + 2 ? (k - guard) / 2 : 1;
     arbitrary y = (root_of(x >> n * h, n, false) + 1) << h;
     for (bool start = true;; start = false) {

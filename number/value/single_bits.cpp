@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "number/arbitrary.h"
+#include "number/bits/bits.h"
 #include "number/kernel/kernel.h"
 #include "number/magnitude/magnitude.h"
 
@@ -153,5 +154,5 @@ std::size_t arbitrary::countr_zero() const {
     std::size_t i = 0;
     while (m.data()[i] == 0)
         ++i;  // the top limb is nonzero
-    return limb_bits * i + static_cast<std::size_t>(__builtin_ctz(m.data()[i]));
+    return limb_bits * i + std::size_t{bits::trailing_zeros(m.data()[i])};
 }

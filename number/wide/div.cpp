@@ -8,24 +8,12 @@
 #include <algorithm>
 #include <memory>
 
+#include "number/bits/bits.h"
 #include "number/wide/mul.h"
 
 namespace wide {
 
 namespace {
-
-// The number of leading zero bits of d != 0.
-unsigned leading_zeros(wlimb d) {
-    assert(d != 0);
-#if defined(__GNUC__) || defined(__clang__)
-    return static_cast<unsigned>(__builtin_clzll(d));
-#else
-    unsigned n = 0;
-    for (; (d >> 63) == 0; d <<= 1)
-        ++n;
-    return n;
-#endif
-}
 
 // Schoolbook division of u[0..un) by the normalized d[0..dn): q[0..un-dn) and
 // the returned top bit qh hold the quotient qh<<(64(un-dn)) + q, u[0..dn) the
@@ -302,30 +290,14 @@ std::size_t& newton_division_threshold() {
 
 wlimb reciprocal(wlimb d) {
     assert(d >> 63 == 1);
-#if defined(__SIZEOF_INT128__)
     // (2^128 - 1 - d<<64) / d: the high wide limb of the dividend is ~d < d.
     return static_cast<wlimb>((static_cast<dwlimb>(~d) << 64 | ~wlimb{0}) / d);
-#else
-    // Bit by bit: r stays below d, the quotient's bits enter from the right.
-    wlimb hi = ~d, lo = ~wlimb{0}, q = 0;
-    for (int i = 0; i < 64; ++i) {
-        const bool top = hi >> 63;
-        hi = hi << 1 | lo >> 63;
-        lo <<= 1;
-        q <<= 1;
-        if (top || hi >= d) {
-            hi -= d;
-            q |= 1;
-        }
-    }
-    return q;
-#endif
 }
 
 wlimb div_1(wlimb* q, const wlimb* a, std::size_t n, wlimb d) {
     assert(d != 0);
     if (n == 0) return 0;
-    const unsigned s = leading_zeros(d);
+    const unsigned s = bits::leading_zeros(d);
     const wlimb dn = d << s;
     const wlimb v = reciprocal(dn);
     wlimb r = 0;
@@ -371,7 +343,7 @@ void divrem(wlimb* q, wlimb* r, const wlimb* a, std::size_t an, const wlimb* b, 
     wlimb* const u = scratch;
     wlimb* const dv = u + un;
     wlimb* const t = dv + bn;
-    const unsigned s = leading_zeros(b[bn - 1]);
+    const unsigned s = bits::leading_zeros(b[bn - 1]);
     if (s == 0) {
         for (std::size_t i = 0; i < an; ++i)
             u[i] = a[i];

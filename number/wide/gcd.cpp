@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "number/bits/bits.h"
 #include "number/wide/div.h"
 #include "number/wide/mul.h"
 
@@ -14,20 +15,14 @@ namespace wide {
 
 namespace {
 
-#if defined(__SIZEOF_INT128__)
 using top_bits = dwlimb;  // the simulation runs on the top two wide limbs
-#else
-using top_bits = wlimb;  // or on the top wide limb where there is no wider type
-#endif
 constexpr unsigned top_width = 8 * sizeof(top_bits);
 
+// The number of bits of x[0..n), 0 for zero.
 std::size_t bit_length(const wlimb* x, std::size_t n) {
     n = significant(x, n);
     if (n == 0) return 0;
-    std::size_t bits = wlimb_bits * (n - 1);
-    for (wlimb top = x[n - 1]; top != 0; top >>= 1)
-        ++bits;
-    return bits;
+    return wlimb_bits * (n - 1) + bits::bit_width(x[n - 1]);
 }
 
 // The wide limb of x[0..n) at index i, zero past n.
@@ -155,21 +150,13 @@ void remainder_from(wlimb* z, const wlimb* x, const wlimb* y, std::size_t n, std
 }
 
 // gcd of two numbers of at most two wide limbs.
+
+// The zero bits below the lowest one bit of v != 0, across its two wide limbs.
 unsigned trailing_zeros(top_bits v) {
     assert(v != 0);
-    unsigned n = 0;
-    if (static_cast<wlimb>(v) == 0) {
-        v = v >> 32 >> 32;
-        n = 64;
-    }
-    wlimb low = static_cast<wlimb>(v);
-#if defined(__GNUC__) || defined(__clang__)
-    return n + static_cast<unsigned>(__builtin_ctzll(low));
-#else
-    for (; (low & 1) == 0; low >>= 1)
-        ++n;
-    return n;
-#endif
+    const wlimb low = static_cast<wlimb>(v);
+    return low != 0 ? bits::trailing_zeros(low)
+                    : 64 + bits::trailing_zeros(static_cast<wlimb>(v >> 64));
 }
 
 // Binary: halvings and differences, cheaper than divisions at this width.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "number/bits/bits.h"
 #include "number/wide/div.h"
 #include "number/wide/montgomery.h"
 #include "number/wide/mul.h"
@@ -128,9 +129,7 @@ void powmod(wlimb* r, const wlimb* b, const wlimb* e, std::size_t en, const wlim
             r[i] = 0;
         return;
     }
-    std::size_t bits = 64 * en;
-    for (wlimb top = e[en - 1]; top >> 63 == 0; top <<= 1)
-        --bits;
+    const std::size_t bits = wlimb_bits * en - bits::leading_zeros(e[en - 1]);
     const unsigned w = window_width(bits);
     const std::size_t odd_powers = std::size_t{1} << (w - 1);
     // table[k] = b^(2k+1), x the running power, square = b^2.

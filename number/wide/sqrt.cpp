@@ -5,17 +5,13 @@
 #include <cmath>
 #include <memory>
 
+#include "number/bits/bits.h"
 #include "number/wide/div.h"
 #include "number/wide/mul.h"
 
 namespace wide {
 
 namespace {
-
-void copy(wlimb* z, const wlimb* x, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i)
-        z[i] = x[i];
-}
 
 // The wide limbs of scratch that root_rest(n) needs: its rest of the top half,
 // then the larger of the top half's own scratch and this level's work (the
@@ -57,8 +53,8 @@ void root_rest(wlimb* s, wlimb* r, const wlimb* a, std::size_t n, wlimb* t) {
     wlimb* const sq = u + h + 1;      // q^2: 2l + 2 wide limbs
     wlimb* const w = sq + 2 * l + 2;  // the signed rest: n + 2 wide limbs
     wlimb* const rest_scratch = w + n + 2;
-    copy(num, a + l, l);
-    copy(num + l, top_rest, h + 1);
+    std::copy(a + l, a + 2 * l, num);
+    std::copy(top_rest, top_rest + h + 1, num + l);
     div[h] = lshift(div, s + l, h, 1);
     assert(div[h] == 1);
     // The whole n + 1 wide limbs (zero top wide limbs allowed), the length the
@@ -67,7 +63,7 @@ void root_rest(wlimb* s, wlimb* r, const wlimb* a, std::size_t n, wlimb* t) {
     divrem(q, u, num, n + 1, div, h + 1, rest_scratch);
     // q <= b: its wide limb l is 0 or 1, and 1 only with the wide limbs below zero.
     assert(q[l + 1] == 0 && q[l] <= 1);
-    copy(s, q, l);
+    std::copy(q, q + l, s);
     wlimb s_top = add_1(s + l, s + l, h, q[l]);
     if (r == nullptr) {
         // The root alone: q <= b, so q^2 <= q*b <= u*b when u >= q, and then
@@ -78,8 +74,8 @@ void root_rest(wlimb* s, wlimb* r, const wlimb* a, std::size_t n, wlimb* t) {
             return;
         }
     }
-    copy(w, a, l);
-    copy(w + l, u, h + 1);
+    std::copy(a, a + l, w);
+    std::copy(u, u + h + 1, w + l);
     w[n + 1] = 0;
     // q^2 at the full l + 1 wide limbs, whose scratch was sized up front.
     sqr(sq, q, l + 1, rest_scratch);
@@ -93,14 +89,13 @@ void root_rest(wlimb* s, wlimb* r, const wlimb* a, std::size_t n, wlimb* t) {
     }
     assert(s_top == 0 && w[n + 1] == 0);
     (void)s_top;
-    if (r != nullptr) copy(r, w, n + 1);
+    if (r != nullptr) std::copy(w, w + n + 1, r);
 }
 
 }  // namespace
 
 wlimb sqrtrem_2(wlimb& r1, wlimb& r0, wlimb a1, wlimb a0) {
     assert(a1 >> 62 != 0);
-#if defined(__SIZEOF_INT128__)
     // The double's root is within 2^12 of the root; one Newton step from it
     // lands on the root or one above (from below it overshoots), and the
     // loops settle it.
@@ -117,21 +112,6 @@ wlimb sqrtrem_2(wlimb& r1, wlimb& r0, wlimb a1, wlimb a0) {
     r1 = static_cast<wlimb>(rest >> 64);
     r0 = static_cast<wlimb>(rest);
     return s;
-#else
-    // The root's bits from the top: s*s <= a decides each.
-    wlimb s = 0;
-    for (int bit = 63; bit >= 0; --bit) {
-        const wlimb c = s | wlimb{1} << bit;
-        wlimb lo;
-        const wlimb hi = mul_wide(c, c, lo);
-        if (hi < a1 || (hi == a1 && lo <= a0)) s = c;
-    }
-    wlimb lo;
-    const wlimb hi = mul_wide(s, s, lo);
-    r0 = a0 - lo;
-    r1 = a1 - hi - (a0 < lo);
-    return s;
-#endif
 }
 
 void sqrt(wlimb* s, const wlimb* a, std::size_t n) {
@@ -140,23 +120,20 @@ void sqrt(wlimb* s, const wlimb* a, std::size_t n) {
     // zero wide limb below when n is odd), has the root floor(sqrt(a))*2^k plus
     // less than 2^k: the root's top bits are the answer.
     const std::size_t pad = n % 2, half = (n + pad) / 2;
-    unsigned zeros = 0;
-    for (wlimb top = a[n - 1]; top >> 63 == 0; top <<= 1)
-        ++zeros;
-    const unsigned shift = zeros & ~1u;
+    const unsigned shift = bits::leading_zeros(a[n - 1]) & ~1u;
     const std::unique_ptr<wlimb[]> block(new wlimb[2 * half + half + scratch_words(half)]);
     wlimb* const x = block.get();
     wlimb* const root = x + 2 * half;
     wlimb* const t = root + half;
     x[0] = 0;
     if (shift == 0)
-        copy(x + pad, a, n);
+        std::copy(a, a + n, x + pad);
     else
         lshift(x + pad, a, n, shift);
     root_rest(root, nullptr, x, half, t);
     const unsigned scale = 32 * static_cast<unsigned>(pad) + shift / 2;
     if (scale == 0)
-        copy(s, root, half);
+        std::copy(root, root + half, s);
     else
         rshift(s, root, half, scale);
 }

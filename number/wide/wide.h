@@ -21,7 +21,9 @@ namespace wide {
 using wlimb = std::uint64_t;
 constexpr unsigned wlimb_bits = 64;
 
-#if defined(__SIZEOF_INT128__)
+#if !defined(__SIZEOF_INT128__)
+#error "the wide tier needs unsigned __int128 (GCC or Clang on a 64-bit target)"
+#endif
 __extension__ typedef unsigned __int128 dwlimb;
 
 // hi<<64 + lo = x*y
@@ -30,16 +32,6 @@ inline wlimb mul_wide(wlimb x, wlimb y, wlimb& lo) {
     lo = static_cast<wlimb>(p);
     return static_cast<wlimb>(p >> 64);
 }
-#else
-// hi<<64 + lo = x*y, from four 32-bit products (each below 2^64).
-inline wlimb mul_wide(wlimb x, wlimb y, wlimb& lo) {
-    const wlimb x0 = x & 0xFFFFFFFFu, x1 = x >> 32, y0 = y & 0xFFFFFFFFu, y1 = y >> 32;
-    const wlimb p00 = x0 * y0, p01 = x0 * y1, p10 = x1 * y0, p11 = x1 * y1;
-    const wlimb mid = (p00 >> 32) + (p01 & 0xFFFFFFFFu) + (p10 & 0xFFFFFFFFu);
-    lo = (mid << 32) | (p00 & 0xFFFFFFFFu);
-    return p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32);
-}
-#endif
 
 // ---- lengths and order ----
 
@@ -120,7 +112,6 @@ inline wlimb sub(wlimb* z, const wlimb* x, std::size_t n, const wlimb* y, std::s
 
 // ---- products by one wide limb ----
 
-#if defined(__SIZEOF_INT128__)
 // hi<<64 + lo = x*m + a + c, returned as lo with c := hi; never overflows:
 // (2^64-1)^2 + 2(2^64-1) = 2^128 - 1.
 inline wlimb mul_add_add(wlimb x, wlimb m, wlimb a, wlimb& c) {
@@ -158,35 +149,6 @@ inline wlimb addmul_1(wlimb* z, const wlimb* x, std::size_t n, wlimb m) {
         z[i] = mul_add_add(x[i], m, z[i], carry);
     return carry;
 }
-#else
-// z[0..n) + c<<(64n) = x[0..n) * m + a; z may be x.
-inline wlimb mul_1(wlimb* z, const wlimb* x, std::size_t n, wlimb m, wlimb a = 0) {
-    for (std::size_t i = 0; i < n; ++i) {
-        wlimb lo;
-        const wlimb hi = mul_wide(x[i], m, lo);
-        lo += a;
-        a = hi + (lo < a);
-        z[i] = lo;
-    }
-    return a;
-}
-
-// z[0..n) + c<<(64n) = z[0..n) + x[0..n) * m; z and x disjoint or equal.
-inline wlimb addmul_1(wlimb* z, const wlimb* x, std::size_t n, wlimb m) {
-    wlimb carry = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        wlimb lo;
-        wlimb hi = mul_wide(x[i], m, lo);
-        lo += carry;
-        hi += lo < carry;
-        const wlimb s = z[i] + lo;
-        hi += s < lo;
-        z[i] = s;
-        carry = hi;
-    }
-    return carry;
-}
-#endif
 
 // z[0..n) - b<<(64n) = z[0..n) - x[0..n) * m; z and x disjoint or equal.
 inline wlimb submul_1(wlimb* z, const wlimb* x, std::size_t n, wlimb m) {
