@@ -20,6 +20,11 @@
 // the class, its working parts: the two forms a value is kept in and the
 // kernel-level members that the in-place operations are made of.
 //
+// The functions and operators are hidden friends of the class, found only
+// for a call with an `arbitrary` argument, and the header leaves every other
+// call alone: with it included, `pow(2.0, 10)`, `abs(-5)`, `gcd(5, 7)` or
+// `sqrt(2.0)` mean what they mean without it, `using namespace std;` or not.
+//
 // The value operations read values, never shapes, and accept a number of any
 // form. Those that return a new number return it normalized (`normalize`
 // would change nothing: no zero top limb, no one-limb limb form, no negative
@@ -173,6 +178,25 @@ constexpr bool fits_int32(T v) {
 }
 }  // namespace arbitrary_detail
 
+class arbitrary;
+
+namespace arbitrary_detail {
+// The shifts, pow and iroot for a count already checked, and the check: a
+// count (or exponent, or degree) of any integer type, std::domain_error when
+// negative, one beyond 64 bits taken as saturated_u64 takes it (an exponent
+// or a degree keeping its parity).
+arbitrary shift_left(const arbitrary& x, uint64_t count);
+arbitrary shift_right(const arbitrary& x, uint64_t count);
+arbitrary power(const arbitrary& base, uint64_t exponent);
+// iroot for a degree n >= 1.
+arbitrary root(const arbitrary& x, uint64_t n);
+template <class T>
+uint64_t count_of(T count, const char* negative, bool keep_parity) {
+    if (is_negative(count)) throw std::domain_error(negative);
+    return saturated_u64(magnitude(count), keep_parity);
+}
+}  // namespace arbitrary_detail
+
 class arbitrary {
 public:
     // ==== The value type ====
@@ -204,7 +228,7 @@ public:
     // byte is '-'. A null pointer gives 0. So "12 34" gives 12, but
     // "1,234,567,890" gives 1234567890 and " -123456789" (blank first) gives
     // +123456789: write long texts as digits alone, '-' first if negative, or
-    // read them strictly with `parse` or `from_chars` (after the class).
+    // read them strictly with `parse` or `from_chars`.
     arbitrary(const char* text);
     arbitrary(const arbitrary&) = default;  // same form, every limb copied
     // Takes the source's fields without copying a limb: the same value and
@@ -303,8 +327,8 @@ public:
     bool operator<(int32_t a) const;
     bool operator==(int32_t v) const;
     // Exact, for an integer of any type of up to 64 bits; an int32_t takes
-    // the overloads above. Under C++17 integers on the left are after the
-    // class; under C++20 they are rewritten from these.
+    // the overloads above. Under C++17 integers on the left are friends
+    // below; under C++20 they are rewritten from these.
     template <class T, arbitrary_detail::if_integer<T> = 0>
     bool operator==(T v) const {
         return compare_integer_of(v) == 0;
@@ -432,6 +456,230 @@ public:
     // The number of zero bits of |value| below its lowest one bit, which is
     // that of the two's-complement value too; throws std::domain_error for 0.
     std::size_t countr_zero() const;
+
+    // ==== The value type: functions and operators ====
+    //
+    // Hidden friends: each is declared here, in the class, and nowhere else,
+    // so that only argument-dependent lookup finds it, for a call with an
+    // `arbitrary` among its arguments (`pow(x, 3)`, `gcd(a, 5)`, `1 + x`,
+    // `std::cout << x`). Ordinary code is left alone: with this header
+    // included, `pow(2.0, 10)`, `abs(-5)`, `gcd(5, 7)` or `std::cout << 5`
+    // meet the C and C++ libraries' functions alone, as they would without
+    // it. The templates are defined here; the others out of line, in
+    // number/value/. Qualified calls (`::gcd(a, b)`) do not find them.
+    //
+    // A new function follows the same rule: one that takes an `arbitrary`
+    // is a hidden friend here; one whose arguments include no `arbitrary`
+    // (`parse` above; a factorial of an integer, a random number from a
+    // generator) is a static member, called as `arbitrary::parse(text)`,
+    // never a free function of the global namespace.
+
+    // ---- arithmetic that leaves its operands alone ----
+
+    // a + b, a - b, a * b, exact and normalized. A sum or difference costs one
+    // copy of an operand and the compound operation, and a temporary on the left
+    // is worked on in place, with no copy. A product of two factors of 16 limbs
+    // or more runs on 64-bit words (schoolbook, Karatsuba, Toom-3 or a
+    // number-theoretic transform by size, a square when a factor is multiplied
+    // by itself); a shorter one is the compound product. Integers on either side
+    // convert exactly.
+    friend arbitrary operator+(const arbitrary& a, const arbitrary& b);
+    friend arbitrary operator-(const arbitrary& a, const arbitrary& b);
+    friend arbitrary operator*(const arbitrary& a, const arbitrary& b);
+    friend arbitrary operator+(arbitrary&& a, const arbitrary& b);
+    friend arbitrary operator-(arbitrary&& a, const arbitrary& b);
+    friend arbitrary operator*(arbitrary&& a, const arbitrary& b);
+    // a / b truncated toward zero and a % b with the sign of a, as C++ divides
+    // ints: a == (a / b) * b + a % b, |a % b| < |b|, no negative zero; normalized.
+    // Quiet: on 64-bit words, schoolbook for short divisors, then Burnikel and
+    // Ziegler's recursive division and, for the longest, Newton's reciprocal, so
+    // that a division costs a small multiple of a product of its size. Throws
+    // std::domain_error for b == 0.
+    friend arbitrary operator/(const arbitrary& a, const arbitrary& b);
+    friend arbitrary operator%(const arbitrary& a, const arbitrary& b);
+    // (a / b, a % b) from one division; std::domain_error for b == 0.
+    friend std::pair<arbitrary, arbitrary> divrem(const arbitrary& a, const arbitrary& b);
+    // a // b and a % b as Python's: the quotient rounded toward minus infinity,
+    // the remainder with the sign of b (or 0), a == floor_div(a, b) * b +
+    // floor_mod(a, b); normalized. One untraced division, then one step toward
+    // minus infinity when the truncated remainder is nonzero and its sign is not
+    // b's. Throws std::domain_error for b == 0.
+    friend arbitrary floor_div(const arbitrary& a, const arbitrary& b);
+    friend arbitrary floor_mod(const arbitrary& a, const arbitrary& b);
+    // -a, +a and |a|, normalized.
+    friend arbitrary operator-(arbitrary a);
+    friend arbitrary operator+(arbitrary a);
+    friend arbitrary abs(arbitrary a);
+    // a.swap(b), for std::swap's callers that look it up.
+    friend void swap(arbitrary& a, arbitrary& b) noexcept {
+        a.swap(b);
+    }
+
+#ifndef ARBITRARY_THREE_WAY
+    // ---- comparisons with an integer on the left ----
+
+    // `5 < x` as `x > 5`. (C++20 rewrites them from the members.)
+    template <class T, arbitrary_detail::if_integer<T> = 0>
+    friend bool operator==(T a, const arbitrary& b) {
+        return b == a;
+    }
+    template <class T, arbitrary_detail::if_integer<T> = 0>
+    friend bool operator!=(T a, const arbitrary& b) {
+        return b != a;
+    }
+    template <class T, arbitrary_detail::if_integer<T> = 0>
+    friend bool operator<(T a, const arbitrary& b) {
+        return b > a;
+    }
+    template <class T, arbitrary_detail::if_integer<T> = 0>
+    friend bool operator>(T a, const arbitrary& b) {
+        return b < a;
+    }
+    template <class T, arbitrary_detail::if_integer<T> = 0>
+    friend bool operator<=(T a, const arbitrary& b) {
+        return !(b < a);
+    }
+    template <class T, arbitrary_detail::if_integer<T> = 0>
+    friend bool operator>=(T a, const arbitrary& b) {
+        return !(b > a);
+    }
+#endif
+
+    // ---- text and streams ----
+
+    // Writes the value in the stream's base. In decimal a small-form number goes
+    // through the stream's int insertion and a limb-form one is written digit by
+    // digit, width, fill, adjustment and showpos applying to its whole text as
+    // they do for an int (a limb-form zero is written as 0). Under std::hex and
+    // std::oct every value, in either form, is a sign and the magnitude: -255 is
+    // "-ff"; showbase puts "0x" (or "0") after the sign ("-0xff", "-0377"), not
+    // on a zero; uppercase gives "0XFF"; width, fill and adjustment apply to the
+    // whole text, internal filling after the sign and "0x". As for an int,
+    // showpos adds no '+' in these two bases.
+    friend std::ostream& operator<<(std::ostream& s, arbitrary x);
+    // The value in decimal: the digits `<<` writes with no flags set, found as
+    // to_string(x, 10) finds them (not by `<<`'s one digit per division by 10);
+    // "-" before a negative value, "0" for every zero.
+    friend std::string to_string(const arbitrary& x);
+    // The value in `base` (2 to 36), lowercase letters for the digits from 10;
+    // "-" before a negative value, "0" for every zero. Bases 2, 4, 8, 16 and 32
+    // regroup bits (linear); other bases split by the powers of the base by
+    // divide and conquer, O(D(n) log n) for D(n) a division of n words, down to
+    // blocks that take as many digits per division as fit in a word. Another
+    // base throws std::invalid_argument.
+    friend std::string to_string(const arbitrary& x, int base);
+    // As std::from_chars for an int: an optional '-', then one or more digits of
+    // `base` (10 when not given; letters of either case), nothing else (no
+    // blank, no '+', no "0x"); `ptr` is just past the last digit and `value`
+    // the number, normalized. With no digit, `ec` is
+    // std::errc::invalid_argument, `ptr` is `first` and `value` is unchanged.
+    // A base outside 2..36 throws std::invalid_argument. Bits regrouped in a
+    // power-of-two base; in another base, as many digits as fit in a word to
+    // a word (19 in decimal), joined by divide and conquer over the powers of
+    // the base, O(M(n) log n) for M(n) a product of n words.
+    friend std::from_chars_result from_chars(const char* first, const char* last, arbitrary& value,
+                                             int base);
+    friend std::from_chars_result from_chars(const char* first, const char* last,
+                                             arbitrary& value) {
+        return from_chars(first, last, value, 10);
+    }
+    // Reads a number in the stream's base as for an int: leading white space
+    // skipped when skipws is set, an optional '+' or '-', then the digits of the
+    // base up to the first byte that is not one, which stays in the stream; the
+    // end of input sets eofbit. Under std::hex a "0x" or "0X" prefix may come
+    // first; with the base field cleared (`s.setf({}, std::ios_base::basefield)`)
+    // the prefix picks the base as std::num_get does: "0x" hex, "0" octal, else
+    // decimal. No digit ("0x" alone included) sets failbit and leaves x
+    // unchanged. Any length.
+    friend std::istream& operator>>(std::istream& s, arbitrary& x);
+
+    // ---- shifts and bitwise operations ----
+
+    // x * 2^count and floor(x / 2^count), normalized, linear in the limbs; the
+    // count of any integer type, taken whole (never cut to an int). A right
+    // shift by at least the bit length gives 0, or -1 for a negative x; zero
+    // shifted left stays zero. A left shift whose result could not be stored
+    // (more bits than std::size_t counts, or limbs than a vector holds) throws
+    // std::length_error before allocating; a negative count throws
+    // std::domain_error. `std::cout << (x << 3)` writes 8x.
+    template <class T, arbitrary_detail::if_integer<T> = 0>
+    friend arbitrary operator<<(const arbitrary& x, T count) {
+        return arbitrary_detail::shift_left(
+            x, arbitrary_detail::count_of(count, "arbitrary: negative shift count", false));
+    }
+    template <class T, arbitrary_detail::if_integer<T> = 0>
+    friend arbitrary operator>>(const arbitrary& x, T count) {
+        return arbitrary_detail::shift_right(
+            x, arbitrary_detail::count_of(count, "arbitrary: negative shift count", false));
+    }
+    // Bitwise and, or, exclusive or of the two's-complement values (as the
+    // compound forms); either side may be an int. ~x is -x - 1.
+    friend arbitrary operator&(const arbitrary& a, const arbitrary& b);
+    friend arbitrary operator|(const arbitrary& a, const arbitrary& b);
+    friend arbitrary operator^(const arbitrary& a, const arbitrary& b);
+    friend arbitrary operator~(const arbitrary& x);
+
+    // ---- number theory ----
+
+    // base^exponent by squaring and multiplying, exact, for an exponent of any
+    // integer type; pow(0, 0) is 1; 0, 1 and -1 to any power are immediate;
+    // normalized. A power that could not be stored (as for `<<`) throws
+    // std::length_error before allocating, a negative exponent
+    // std::domain_error.
+    template <class T, arbitrary_detail::if_integer<T> = 0>
+    friend arbitrary pow(const arbitrary& base, T exponent) {
+        return arbitrary_detail::power(
+            base,
+            arbitrary_detail::count_of(exponent, "arbitrary: pow with a negative exponent", true));
+    }
+    // floor(sqrt(x)), by the recursive square root on 64-bit words (each level a
+    // division of half its length), a small multiple of a product; normalized. A
+    // negative x throws std::domain_error.
+    friend arbitrary isqrt(const arbitrary& x);
+    // The greatest common divisor of |a| and |b|, non-negative; gcd(0, 0) is 0;
+    // normalized. Lehmer's algorithm on 64-bit words: the steps that the top 128
+    // bits decide are applied to the whole numbers at once; from a threshold
+    // half gcds first, O(M(n) log^2 n).
+    friend arbitrary gcd(const arbitrary& a, const arbitrary& b);
+    // The least common multiple of |a| and |b|, non-negative (0 when either is 0),
+    // so that gcd(a, b) * lcm(a, b) == |a * b|; normalized.
+    friend arbitrary lcm(const arbitrary& a, const arbitrary& b);
+    // base^exponent mod modulus, in [0, modulus) also for a negative base;
+    // normalized. A sliding window over the exponent's bits on 64-bit words, each
+    // product reduced by Montgomery's method for an odd modulus (word by word for
+    // short moduli, by two products for long ones) and by the division for an
+    // even one. A negative exponent raises
+    // invmod(base, modulus) to -exponent, as Python's pow(base, exponent,
+    // modulus). Throws std::domain_error for a modulus <= 0, and for a negative
+    // exponent when base has no inverse modulo modulus.
+    friend arbitrary powmod(const arbitrary& base, const arbitrary& exponent,
+                            const arbitrary& modulus);
+    // The inverse of a modulo m, as Python's pow(a, -1, m): the y with a*y == 1
+    // (mod |m|), in [0, m) for m > 0 and in (m, 0] for m < 0; 0 for |m| == 1.
+    // Throws std::domain_error for m == 0 and when gcd(a, m) != 1. The extended
+    // Euclidean algorithm: in machine words below 2^63, else the word gcd's
+    // steps (half gcds, Lehmer's double-word steps) with their matrix;
+    // normalized.
+    friend arbitrary invmod(const arbitrary& a, const arbitrary& m);
+    // floor(x^(1/n)) for x >= 0, and -iroot(-x, n) for a negative x and an odd
+    // n; normalized. Throws std::domain_error for n <= 0 and for a negative x
+    // with an even n. A root below 2^32 comes from a double's estimate, checked
+    // with one exact power only when the estimate lies near an integer; a longer
+    // root from Newton's iteration from above, started from the root of the top
+    // bits (so the precision doubles level by level); n == 2 is isqrt.
+    template <class T, arbitrary_detail::if_integer<T> = 0>
+    friend arbitrary iroot(const arbitrary& x, T n) {
+        // A degree beyond 64 bits acts as the greatest 64-bit one of its
+        // parity: past every bit length, so the root is 0 or 1 in magnitude,
+        // and an even one of a negative number is refused.
+        const char* const refused = "arbitrary: iroot with a degree <= 0";
+        if (n == 0) throw std::domain_error(refused);
+        return arbitrary_detail::root(x, arbitrary_detail::count_of(n, refused, true));
+    }
+    // Whether x is the square of an integer (false for every negative x). Most
+    // non-squares are told by residues modulo 256 and the factors of 2^48 - 1,
+    // read in one pass over the limbs; the rest take isqrt.
+    friend bool is_square(const arbitrary& x);
 
     // ==== In-place operations and the traced division ====
 
@@ -711,193 +959,6 @@ public:
                                   byte_order word_order, byte_order byte_order_in_word);
 };
 
-// ==== The value type: functions and operators ====
-
-// ---- arithmetic that leaves its operands alone ----
-
-// a + b, a - b, a * b, exact and normalized. A sum or difference costs one
-// copy of an operand and the compound operation, and a temporary on the left
-// is worked on in place, with no copy. A product of two factors of 16 limbs
-// or more runs on 64-bit words (schoolbook, Karatsuba, Toom-3 or a
-// number-theoretic transform by size, a square when a factor is multiplied
-// by itself); a shorter one is the compound product. Integers on either side
-// convert exactly.
-arbitrary operator+(const arbitrary& a, const arbitrary& b);
-arbitrary operator-(const arbitrary& a, const arbitrary& b);
-arbitrary operator*(const arbitrary& a, const arbitrary& b);
-arbitrary operator+(arbitrary&& a, const arbitrary& b);
-arbitrary operator-(arbitrary&& a, const arbitrary& b);
-arbitrary operator*(arbitrary&& a, const arbitrary& b);
-// a / b truncated toward zero and a % b with the sign of a, as C++ divides
-// ints: a == (a / b) * b + a % b, |a % b| < |b|, no negative zero; normalized.
-// Quiet: on 64-bit words, schoolbook for short divisors, then Burnikel and
-// Ziegler's recursive division and, for the longest, Newton's reciprocal, so
-// that a division costs a small multiple of a product of its size. Throws
-// std::domain_error for b == 0.
-arbitrary operator/(const arbitrary& a, const arbitrary& b);
-arbitrary operator%(const arbitrary& a, const arbitrary& b);
-// (a / b, a % b) from one division; std::domain_error for b == 0.
-std::pair<arbitrary, arbitrary> divrem(const arbitrary& a, const arbitrary& b);
-// a // b and a % b as Python's: the quotient rounded toward minus infinity,
-// the remainder with the sign of b (or 0), a == floor_div(a, b) * b +
-// floor_mod(a, b); normalized. One untraced division, then one step toward
-// minus infinity when the truncated remainder is nonzero and its sign is not
-// b's. Throws std::domain_error for b == 0.
-arbitrary floor_div(const arbitrary& a, const arbitrary& b);
-arbitrary floor_mod(const arbitrary& a, const arbitrary& b);
-// -a, +a and |a|, normalized.
-arbitrary operator-(arbitrary a);
-arbitrary operator+(arbitrary a);
-arbitrary abs(arbitrary a);
-// a.swap(b), for std::swap's callers that look it up.
-inline void swap(arbitrary& a, arbitrary& b) noexcept {
-    a.swap(b);
-}
-
-// ---- comparisons with an integer on the left ----
-
-#ifndef ARBITRARY_THREE_WAY
-// Comparisons with an integer on the left: `5 < x` as `x > 5`. (C++20
-// rewrites them from the members.)
-template <class T, arbitrary_detail::if_integer<T> = 0>
-bool operator==(T a, const arbitrary& b) {
-    return b == a;
-}
-template <class T, arbitrary_detail::if_integer<T> = 0>
-bool operator!=(T a, const arbitrary& b) {
-    return b != a;
-}
-template <class T, arbitrary_detail::if_integer<T> = 0>
-bool operator<(T a, const arbitrary& b) {
-    return b > a;
-}
-template <class T, arbitrary_detail::if_integer<T> = 0>
-bool operator>(T a, const arbitrary& b) {
-    return b < a;
-}
-template <class T, arbitrary_detail::if_integer<T> = 0>
-bool operator<=(T a, const arbitrary& b) {
-    return !(b < a);
-}
-template <class T, arbitrary_detail::if_integer<T> = 0>
-bool operator>=(T a, const arbitrary& b) {
-    return !(b > a);
-}
-#endif
-
-// ---- text ----
-
-// Writes the value in the stream's base. In decimal a small-form number goes
-// through the stream's int insertion and a limb-form one is written digit by
-// digit, width, fill, adjustment and showpos applying to its whole text as
-// they do for an int (a limb-form zero is written as 0). Under std::hex and
-// std::oct every value, in either form, is a sign and the magnitude: -255 is
-// "-ff"; showbase puts "0x" (or "0") after the sign ("-0xff", "-0377"), not
-// on a zero; uppercase gives "0XFF"; width, fill and adjustment apply to the
-// whole text, internal filling after the sign and "0x". As for an int,
-// showpos adds no '+' in these two bases.
-std::ostream& operator<<(std::ostream& s, arbitrary x);
-// The value in decimal: the digits `<<` writes with no flags set, found as
-// to_string(x, 10) finds them (not by `<<`'s one digit per division by 10);
-// "-" before a negative value, "0" for every zero.
-std::string to_string(const arbitrary& x);
-// The value in `base` (2 to 36), lowercase letters for the digits from 10;
-// "-" before a negative value, "0" for every zero. Bases 2, 4, 8, 16 and 32
-// regroup bits (linear); other bases split by the powers of the base by
-// divide and conquer, O(D(n) log n) for D(n) a division of n words, down to
-// blocks that take as many digits per division as fit in a word. Another
-// base throws std::invalid_argument.
-std::string to_string(const arbitrary& x, int base);
-// As std::from_chars for an int: an optional '-', then one or more digits of
-// `base` (letters of either case), nothing else (no blank, no '+', no "0x");
-// `ptr` is just past the last digit and `value` the number, normalized. With
-// no digit, `ec` is std::errc::invalid_argument, `ptr` is `first` and `value`
-// is unchanged. A base outside 2..36 throws std::invalid_argument. Bits
-// regrouped in a power-of-two base; in another base, as many digits as fit
-// in a word to a word (19 in decimal), joined by divide and conquer over the
-// powers of the base, O(M(n) log n) for M(n) a product of n words.
-std::from_chars_result from_chars(const char* first, const char* last, arbitrary& value,
-                                  int base = 10);
-// Reads a number in the stream's base as for an int: leading white space
-// skipped when skipws is set, an optional '+' or '-', then the digits of the
-// base up to the first byte that is not one, which stays in the stream; the
-// end of input sets eofbit. Under std::hex a "0x" or "0X" prefix may come
-// first; with the base field cleared (`s.setf({}, std::ios_base::basefield)`)
-// the prefix picks the base as std::num_get does: "0x" hex, "0" octal, else
-// decimal. No digit ("0x" alone included) sets failbit and leaves x
-// unchanged. Any length.
-std::istream& operator>>(std::istream& s, arbitrary& x);
-
-// ---- shifts and bitwise operations ----
-
-// x * 2^count and floor(x / 2^count), normalized, linear in the limbs; the
-// count of any integer type, taken whole (never cut to an int). A right
-// shift by at least the bit length gives 0, or -1 for a negative x; zero
-// shifted left stays zero. A left shift whose result could not be stored
-// (more bits than std::size_t counts, or limbs than a vector holds) throws
-// std::length_error before allocating; a negative count throws
-// std::domain_error. `std::cout << (x << 3)` writes 8x.
-template <class T, arbitrary_detail::if_integer<T> = 0>
-arbitrary operator<<(const arbitrary& x, T count);
-template <class T, arbitrary_detail::if_integer<T> = 0>
-arbitrary operator>>(const arbitrary& x, T count);
-// Bitwise and, or, exclusive or of the two's-complement values (as the
-// compound forms); either side may be an int. ~x is -x - 1.
-arbitrary operator&(const arbitrary& a, const arbitrary& b);
-arbitrary operator|(const arbitrary& a, const arbitrary& b);
-arbitrary operator^(const arbitrary& a, const arbitrary& b);
-arbitrary operator~(const arbitrary& x);
-
-// ---- number theory ----
-
-// base^exponent by squaring and multiplying, exact, for an exponent of any
-// integer type; pow(0, 0) is 1; 0, 1 and -1 to any power are immediate;
-// normalized. A power that could not be stored (as for `<<`) throws
-// std::length_error before allocating, a negative exponent
-// std::domain_error.
-template <class T, arbitrary_detail::if_integer<T> = 0>
-arbitrary pow(const arbitrary& base, T exponent);
-// floor(sqrt(x)), by the recursive square root on 64-bit words (each level a
-// division of half its length), a small multiple of a product; normalized. A
-// negative x throws std::domain_error.
-arbitrary isqrt(const arbitrary& x);
-// The greatest common divisor of |a| and |b|, non-negative; gcd(0, 0) is 0;
-// normalized. Lehmer's algorithm on 64-bit words: the steps that the top 128
-// bits decide are applied to the whole numbers at once; from a threshold
-// half gcds first, O(M(n) log^2 n).
-arbitrary gcd(const arbitrary& a, const arbitrary& b);
-// The least common multiple of |a| and |b|, non-negative (0 when either is 0),
-// so that gcd(a, b) * lcm(a, b) == |a * b|; normalized.
-arbitrary lcm(const arbitrary& a, const arbitrary& b);
-// base^exponent mod modulus, in [0, modulus) also for a negative base;
-// normalized. A sliding window over the exponent's bits on 64-bit words, each
-// product reduced by Montgomery's method for an odd modulus (word by word for
-// short moduli, by two products for long ones) and by the division for an
-// even one. A negative exponent raises
-// invmod(base, modulus) to -exponent, as Python's pow(base, exponent,
-// modulus). Throws std::domain_error for a modulus <= 0, and for a negative
-// exponent when base has no inverse modulo modulus.
-arbitrary powmod(const arbitrary& base, const arbitrary& exponent, const arbitrary& modulus);
-// The inverse of a modulo m, as Python's pow(a, -1, m): the y with a*y == 1
-// (mod |m|), in [0, m) for m > 0 and in (m, 0] for m < 0; 0 for |m| == 1.
-// Throws std::domain_error for m == 0 and when gcd(a, m) != 1. The extended
-// Euclidean algorithm: in machine words below 2^63, else the word gcd's
-// steps (half gcds, Lehmer's double-word steps) with their matrix;
-// normalized.
-arbitrary invmod(const arbitrary& a, const arbitrary& m);
-// floor(x^(1/n)) for x >= 0, and -iroot(-x, n) for a negative x and an odd
-// n; normalized. Throws std::domain_error for n <= 0 and for a negative x
-// with an even n. A root below 2^32 comes from a double's estimate, checked
-// with one exact power only when the estimate lies near an integer; a longer
-// root from Newton's iteration from above, started from the root of the top
-// bits (so the precision doubles level by level); n == 2 is isqrt.
-template <class T, arbitrary_detail::if_integer<T> = 0>
-arbitrary iroot(const arbitrary& x, T n);
-// Whether x is the square of an integer (false for every negative x). Most
-// non-squares are told by residues modulo 256 and the factors of 2^48 - 1,
-// read in one pass over the limbs; the rest take isqrt.
-bool is_square(const arbitrary& x);
-
 // ---- hashing ----
 
 // Equal values hash equal whatever their form or shape (small form, limb
@@ -997,8 +1058,6 @@ constexpr bool is_integer_literal(const char* t, std::size_t n) {
 // normalized; any other text throws std::invalid_argument. Several digits per
 // pass, as `from_chars`.
 arbitrary from_literal(const char* t, std::size_t n);
-// iroot for a degree n >= 1.
-arbitrary root(const arbitrary& x, uint64_t n);
 }  // namespace arbitrary_detail
 
 // 123456789012345678901234567890_n, 0xFFFFFFFFFFFFFFFFFFFFFFFF_n, 0b1011_n,
@@ -1081,33 +1140,6 @@ arbitrary::operator T() const {
     return static_cast<T>(m);
 }
 
-// ---- the function templates ----
-
-namespace arbitrary_detail {
-// The shifts and pow for a count already checked, and the check: a count
-// (or exponent) of any integer type, std::domain_error when negative, one
-// beyond 64 bits taken as saturated_u64 takes it (an exponent keeping its
-// parity).
-arbitrary shift_left(const arbitrary& x, uint64_t count);
-arbitrary shift_right(const arbitrary& x, uint64_t count);
-arbitrary power(const arbitrary& base, uint64_t exponent);
-template <class T>
-uint64_t count_of(T count, const char* negative, bool keep_parity) {
-    if (is_negative(count)) throw std::domain_error(negative);
-    return saturated_u64(magnitude(count), keep_parity);
-}
-}  // namespace arbitrary_detail
-
-template <class T, arbitrary_detail::if_integer<T>>
-arbitrary operator<<(const arbitrary& x, T count) {
-    return arbitrary_detail::shift_left(
-        x, arbitrary_detail::count_of(count, "arbitrary: negative shift count", false));
-}
-template <class T, arbitrary_detail::if_integer<T>>
-arbitrary operator>>(const arbitrary& x, T count) {
-    return arbitrary_detail::shift_right(
-        x, arbitrary_detail::count_of(count, "arbitrary: negative shift count", false));
-}
 template <class T, arbitrary_detail::if_integer<T>>
 arbitrary& arbitrary::operator<<=(T count) {
     return *this = *this << count;
@@ -1115,22 +1147,6 @@ arbitrary& arbitrary::operator<<=(T count) {
 template <class T, arbitrary_detail::if_integer<T>>
 arbitrary& arbitrary::operator>>=(T count) {
     return *this = *this >> count;
-}
-template <class T, arbitrary_detail::if_integer<T>>
-arbitrary pow(const arbitrary& base, T exponent) {
-    return arbitrary_detail::power(
-        base,
-        arbitrary_detail::count_of(exponent, "arbitrary: pow with a negative exponent", true));
-}
-
-template <class T, arbitrary_detail::if_integer<T>>
-arbitrary iroot(const arbitrary& x, T n) {
-    // A degree beyond 64 bits acts as the greatest 64-bit one of its parity:
-    // past every bit length, so the root is 0 or 1 in magnitude, and an even
-    // one of a negative number is refused.
-    const char* const refused = "arbitrary: iroot with a degree <= 0";
-    if (n == 0) throw std::domain_error(refused);
-    return arbitrary_detail::root(x, arbitrary_detail::count_of(n, refused, true));
 }
 
 #endif

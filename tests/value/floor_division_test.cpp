@@ -72,7 +72,7 @@ TEST(FloorDivision, Table) {
         check_floor(r.a, r.b);
     }
     // INT32_MIN // -1 leaves 32 bits; -2^64 // 2^64 + 1 steps back across limbs.
-    EXPECT_EQ(floor_div(INT32_MIN, -1), arbitrary(1) << 31);
+    EXPECT_EQ(floor_div(arbitrary(INT32_MIN), -1), arbitrary(1) << 31);
     const arbitrary p = arbitrary(1) << 64;
     EXPECT_EQ(floor_div(-p, p + 1), -1);
     EXPECT_EQ(floor_mod(-p, p + 1), 1);
@@ -80,8 +80,8 @@ TEST(FloorDivision, Table) {
 }
 
 TEST(FloorDivision, ByZeroThrows) {
-    EXPECT_THROW(floor_div(5, 0), std::domain_error);
-    EXPECT_THROW(floor_mod(5, 0), std::domain_error);
+    EXPECT_THROW(floor_div(arbitrary(5), 0), std::domain_error);
+    EXPECT_THROW(floor_mod(arbitrary(5), 0), std::domain_error);
     EXPECT_THROW(floor_mod(5, limb_form({0, 0}, false)), std::domain_error);
 }
 

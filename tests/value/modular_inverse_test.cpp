@@ -133,11 +133,11 @@ TEST(Invmod, Table) {
 }
 
 TEST(Invmod, DomainErrors) {
-    EXPECT_THROW(invmod(3, 0), std::domain_error);
+    EXPECT_THROW(invmod(arbitrary(3), 0), std::domain_error);
     EXPECT_THROW(invmod(3, limb_form({0, 0}, false)), std::domain_error);
-    EXPECT_THROW(invmod(0, 7), std::domain_error);
-    EXPECT_THROW(invmod(6, 9), std::domain_error);
-    EXPECT_THROW(invmod(6, -9), std::domain_error);
+    EXPECT_THROW(invmod(arbitrary(0), 7), std::domain_error);
+    EXPECT_THROW(invmod(arbitrary(6), 9), std::domain_error);
+    EXPECT_THROW(invmod(arbitrary(6), -9), std::domain_error);
     EXPECT_THROW(invmod(arbitrary(1) << 200, arbitrary(1) << 100), std::domain_error);
 }
 
@@ -171,16 +171,16 @@ TEST(PowmodNegativeExponent, AgainstGmp) {
 }
 
 TEST(PowmodNegativeExponent, Table) {
-    EXPECT_EQ(powmod(2, -1, 5), 3);
-    EXPECT_EQ(powmod(3, -2, 7), 4);  // 5^2 mod 7, as Python's pow(3, -2, 7)
-    EXPECT_EQ(powmod(-3, -1, 7), 2);
-    EXPECT_EQ(powmod(5, -3, 1), 0);
+    EXPECT_EQ(powmod(arbitrary(2), -1, 5), 3);
+    EXPECT_EQ(powmod(arbitrary(3), -2, 7), 4);  // 5^2 mod 7, as Python's pow(3, -2, 7)
+    EXPECT_EQ(powmod(arbitrary(-3), -1, 7), 2);
+    EXPECT_EQ(powmod(arbitrary(5), -3, 1), 0);
     EXPECT_EQ(powmod(INT64_MAX, -5, arbitrary(1) << 127),
               arbitrary::parse("85070591730234615819726791673668173823"));
-    EXPECT_THROW(powmod(2, -1, 4), std::domain_error);  // no inverse
-    EXPECT_THROW(powmod(0, -1, 7), std::domain_error);
-    EXPECT_THROW(powmod(2, -1, -5), std::domain_error);  // the modulus stays > 0
-    EXPECT_THROW(powmod(2, -1, 0), std::domain_error);
+    EXPECT_THROW(powmod(arbitrary(2), -1, 4), std::domain_error);  // no inverse
+    EXPECT_THROW(powmod(arbitrary(0), -1, 7), std::domain_error);
+    EXPECT_THROW(powmod(arbitrary(2), -1, -5), std::domain_error);  // the modulus stays > 0
+    EXPECT_THROW(powmod(arbitrary(2), -1, 0), std::domain_error);
 }
 
 }  // namespace

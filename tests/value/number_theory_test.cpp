@@ -305,7 +305,7 @@ TEST(Powmod, Table) {
     EXPECT_EQ(powmod(arbitrary(-1), arbitrary(1), arbitrary(10)), 9);
     EXPECT_EQ(powmod(limb_form({0, 0}, false), arbitrary(5), arbitrary(3)), 0);
     EXPECT_EQ(powmod(arbitrary(3), limb_form({0, 0, 0}, false), arbitrary(4)), 1);
-    EXPECT_EQ(powmod(2, 10, 1000), 24);
+    EXPECT_EQ(powmod(arbitrary(2), 10, 1000), 24);
     EXPECT_EQ(powmod(arbitrary(INT32_MIN), INT64_MAX, UINT64_MAX),
               arbitrary::parse(gmp_powmod(INT32_MIN, mpz_class("9223372036854775807"),
                                           mpz_class("18446744073709551615"))

@@ -114,7 +114,7 @@ TEST(Iroot, Table) {
     }
     // Any integer type for the degree.
     EXPECT_EQ(iroot(arbitrary(1000), 3), 10);
-    EXPECT_EQ(iroot(1000, uint8_t{3}), 10);
+    EXPECT_EQ(iroot(arbitrary(1000), uint8_t{3}), 10);
     EXPECT_EQ(iroot(arbitrary(1) << 640, int64_t{64}), 1024);
     EXPECT_EQ(iroot(arbitrary(-8), UINT64_MAX), -1);
 #ifdef ARBITRARY_HAS_INT128
