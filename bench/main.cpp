@@ -100,6 +100,7 @@ private:
 
 int main(int argc, char** argv) {
     bench::register_arithmetic();
+    bench::register_kernels();
     bench::register_division();
     bench::register_text_bits();
     bench::register_value();

@@ -7,6 +7,9 @@ namespace bench {
 // Decimal output, parsing, products, squares, addition and ordering, each
 // beside GMP on the same operands.
 void register_arithmetic();
+// The run kernels of `+=`, `-=` and `*=` by an int per bit beside GMP's
+// mpn_add_n, mpn_sub_n and mpn_mul_1.
+void register_kernels();
 // The division by 10 in its variants beside the limb-by-limb hardware divide,
 // alone and inside the output workload of the program.
 void register_division();

@@ -14,6 +14,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace kernel {
 
@@ -66,6 +67,41 @@ inline void store_four(limb* p, uint64_t w) {
     p[1] = static_cast<limb>(w >> 16);
     p[2] = static_cast<limb>(w >> 32);
     p[3] = static_cast<limb>(w >> 48);
+}
+
+// ---- four limbs as one 64-bit word ----
+//
+// On a little-endian machine the four limbs x[0..4) are, byte for byte, the
+// 64-bit word whose lowest 16 bits are x[0]: the run kernels step a word at a
+// time through load_four and store_four_limbs (a copy, so no aliasing rule is
+// broken; one unaligned move each) and finish the last n mod 4 limbs one by
+// one. Elsewhere word_steps is false and the kernels take the limb loops.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr bool word_steps = true;
+#else
+constexpr bool word_steps = false;
+#endif
+
+// x[0..4) as a 64-bit word, the lowest limb in the lowest bits.
+inline uint64_t load_four(const limb* x) {
+    if (!word_steps) return low_value(x, 4);
+    uint64_t w;
+    std::memcpy(&w, x, sizeof w);
+    return w;
+}
+
+// p[0..4) := w, the lowest limb from the lowest bits.
+inline void store_four_limbs(limb* p, uint64_t w) {
+    if (!word_steps) return store_four(p, w);
+    std::memcpy(p, &w, sizeof w);
+}
+
+// The aliasing rule "z may be x": z[0..n) is x[0..n) itself or shares no
+// limb with it. For the kernels' assertions.
+inline bool same_or_disjoint(const limb* z, const limb* x, std::size_t n) {
+    const auto zi = reinterpret_cast<std::uintptr_t>(z);
+    const auto xi = reinterpret_cast<std::uintptr_t>(x);
+    return zi == xi || zi + n * sizeof(limb) <= xi || xi + n * sizeof(limb) <= zi;
 }
 
 // ---- lengths and order ----

@@ -1,43 +1,69 @@
 // Kernels: products of limb runs by a limb and by a word.
 #include "number/kernel/kernel.h"
 
+namespace {
+
+// The product of a run by a factor f below 2^32, four limbs per step as one
+// 64-bit word u where the machine allows it (word_steps): the word's product
+// plus the carry, u*f + carry, has the same low 64 bits and the same carry out
+// (floor of it over 2^64, below f) as four limb steps, since both are the
+// same sum of the same products. The last n mod 4 limbs take limb steps,
+// carry + limb*f < f + 0xFFFF*f = 65536*f, whose carry stays below f.
+template <typename Factor>
+Factor multiply_run(kernel::limb* z, const kernel::limb* x, std::size_t n, Factor f) {
+    assert(kernel::same_or_disjoint(z, x, n));
+    uint64_t carry = 0;  // below f between steps
+    std::size_t i = 0;
+    if (kernel::word_steps) {
+#if defined(__SIZEOF_INT128__) && !defined(ARBITRARY_PORTABLE_KERNELS)
+        __extension__ typedef unsigned __int128 double_word;
+        // The processor's 64-by-64 multiply; two words a step, so that the
+        // second product overlaps the first one's carry.
+        for (; i + 8 <= n; i += 8) {
+            const double_word p0 = static_cast<double_word>(kernel::load_four(x + i)) * f + carry;
+            const double_word p1 = static_cast<double_word>(kernel::load_four(x + i + 4)) * f +
+                                   static_cast<uint64_t>(p0 >> 64);
+            kernel::store_four_limbs(z + i, static_cast<uint64_t>(p0));
+            kernel::store_four_limbs(z + i + 4, static_cast<uint64_t>(p1));
+            carry = static_cast<uint64_t>(p1 >> 64);
+        }
+        for (; i + 4 <= n; i += 4) {
+            const double_word p = static_cast<double_word>(kernel::load_four(x + i)) * f + carry;
+            kernel::store_four_limbs(z + i, static_cast<uint64_t>(p));
+            carry = static_cast<uint64_t>(p >> 64);
+        }
+#else
+        // Without a 128-bit type (or with ARBITRARY_PORTABLE_KERNELS, as the
+        // tests build it too): the word in two 32-bit halves, each
+        // product at most (2^32 - 1)^2 plus a carry below 2^32, below 2^64.
+        for (; i + 4 <= n; i += 4) {
+            const uint64_t u = kernel::load_four(x + i);
+            const uint64_t low = (u & 0xFFFFFFFFu) * f + carry;
+            const uint64_t high = (u >> 32) * f + (low >> 32);
+            kernel::store_four_limbs(z + i, (high << 32) | (low & 0xFFFFFFFFu));
+            carry = high >> 32;
+        }
+#endif
+    }
+    for (; i < n; ++i) {
+        carry += static_cast<uint64_t>(x[i]) * f;  // widened: no int overflow
+        z[i] = static_cast<kernel::limb>(carry);
+        carry >>= 16;
+    }
+    assert(carry < uint64_t{1} << (8 * sizeof(Factor)));
+    return static_cast<Factor>(carry);
+}
+
+}  // namespace
+
 namespace kernel {
 
 limb mul_limb(limb* z, const limb* x, std::size_t n, limb m) {
-    // carry + limb*m <= 0xFFFF + 0xFFFF*0xFFFF = 0xFFFF0000: the carry out of a
-    // limb stays below 2^16. The limbs are widened before they multiply
-    // (16-bit operands promote to int, whose product could overflow).
-    //
-    // Four limbs per step as a 64-bit word w, in two 32-bit halves: the word's
-    // product plus the carry, (w*m + carry), has the same low 64 bits and the
-    // same carry out (floor of it over 2^64, below 2^16) as four limb steps.
-    uint64_t carry = 0;
-    std::size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const uint64_t w = low_value(x + i, 4);
-        const uint64_t low = (w & 0xFFFFFFFFu) * m + carry;  // < 2^48 + 2^16
-        const uint64_t high = (w >> 32) * m + (low >> 32);   // < 2^48 + 2^17
-        store_four(z + i, (high << 32) | (low & 0xFFFFFFFFu));
-        carry = high >> 32;
-    }
-    for (; i < n; ++i) {
-        carry += static_cast<uint64_t>(x[i]) * m;
-        z[i] = static_cast<limb>(carry);
-        carry >>= 16;
-    }
-    return static_cast<limb>(carry);
+    return multiply_run<limb>(z, x, n, m);
 }
 
 word mul_word(limb* z, const limb* x, std::size_t n, word w) {
-    // carry + limb*w < 2^32 + 0xFFFF * (2^32 - 1) < 2^48: the carry out of a
-    // limb stays below 2^32.
-    uint64_t carry = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        carry += static_cast<uint64_t>(x[i]) * w;
-        z[i] = static_cast<limb>(carry);
-        carry >>= 16;
-    }
-    return static_cast<uint32_t>(carry);
+    return multiply_run<word>(z, x, n, w);
 }
 
 }  // namespace kernel
