@@ -11,11 +11,10 @@
 #include "number/kernel/kernel.h"
 #include "number/magnitude/magnitude.h"
 #include "number/value/radix_digits.h"
+#include "number/wide/digits.h"
 #include "number/wide/radix.h"
 
 namespace {
-
-const char lowercase_digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
 
 // k when base is 2^k (base 2..32), else 0.
 unsigned power_of_two_bits(int base) {
@@ -46,7 +45,7 @@ char* power_of_two_digits(const uint16_t* m, std::size_t n, std::size_t bits, un
         const std::size_t i = at / 16;
         uint32_t pair = m[i];
         if (i + 1 < n) pair |= static_cast<uint32_t>(m[i + 1]) << 16;
-        *--p = lowercase_digits[(pair >> (at % 16)) & mask];
+        *--p = wide::digit_chars[(pair >> (at % 16)) & mask];
     }
     return p;
 }
@@ -82,7 +81,7 @@ arbitrary from_digits(const char* first, const char* last, int base, bool negati
         uint32_t bits = 0;  // below 2^(held), held < 16 between digits
         unsigned held = 0;
         for (const char* p = last; p != first;) {
-            bits |= digit_value(*--p) << held;
+            bits |= wide::digit_value(*--p) << held;
             held += k;
             if (held >= 16) {
                 limbs.push_back(static_cast<uint16_t>(bits));

@@ -4,6 +4,7 @@
 
 #include "number/arbitrary.h"
 #include "number/value/radix_digits.h"
+#include "number/wide/digits.h"
 
 std::istream& operator>>(std::istream& s, arbitrary& x) {
     // The sentry skips leading white space when skipws is set, and sets
@@ -46,7 +47,7 @@ std::istream& operator>>(std::istream& s, arbitrary& x) {
             }
         }
         while (!at_eof() &&
-               radix_digits::digit_value(traits::to_char_type(c)) < static_cast<unsigned>(base)) {
+               wide::digit_value(traits::to_char_type(c)) < static_cast<unsigned>(base)) {
             digits.push_back(traits::to_char_type(c));
             c = in->snextc();
         }

@@ -9,18 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "number/wide/digits.h"
 #include "number/wide/div.h"
 #include "number/wide/mul.h"
 
 namespace wide {
 
 namespace {
-
-// The value of a digit byte: '0'..'9', then letters of either case from 10.
-inline unsigned digit_of(char c) {
-    const unsigned d = static_cast<unsigned char>(c) - unsigned{'0'};
-    return d < 10 ? d : (static_cast<unsigned char>(c) | 0x20u) - unsigned{'a'} + 10;
-}
 
 // The value of the digits [p, p + len); len <= the chunk's digits, so it fits.
 inline wlimb chunk_value(const char* p, std::size_t len, unsigned base) {
@@ -30,7 +25,7 @@ inline wlimb chunk_value(const char* p, std::size_t len, unsigned base) {
             v = v * 10 + (static_cast<unsigned char>(p[i]) - unsigned{'0'});
     } else {
         for (std::size_t i = 0; i < len; ++i)
-            v = v * base + digit_of(p[i]);
+            v = v * base + digit_value(p[i]);
     }
     return v;
 }
@@ -74,8 +69,6 @@ power squared(const power& p, wlimb* slot) {
 
 // ---- writing ----
 
-const char lowercase[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-
 // Writes the `count` lowest digits of r in Base backwards to end just before
 // `end`, returns the first; a compile-time base, so that each division by it
 // is a multiplication.
@@ -83,7 +76,7 @@ template <unsigned Base>
 char* write_chunk(char* end, wlimb r, std::size_t count) {
     constexpr wlimb b = Base < 2 ? 2 : Base;  // the entries 0 and 1 are never called
     for (std::size_t i = 0; i < count; ++i) {
-        *--end = lowercase[r % b];
+        *--end = digit_chars[r % b];
         r /= b;
     }
     return end;

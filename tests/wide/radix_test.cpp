@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "number/arbitrary.h"
+#include "number/wide/digits.h"
 #include "tests/support/normal_form.h"
 #include "tests/support/number_shapes.h"
 #include "tests/support/scoped_threshold.h"
@@ -115,6 +116,22 @@ std::vector<std::size_t> lengths_around(int base, std::size_t leaf) {
         }
     }
     return n;
+}
+
+// The one digit table (number/wide/digits.h), both ways: every byte's value
+// against the "C" locale's classes, and every digit character read back.
+TEST(DigitTable, EveryByteAndEveryDigit) {
+    for (int c = 0; c < 256; ++c) {
+        SCOPED_TRACE(testing::Message() << "byte " << c);
+        unsigned want = 36;
+        if (c >= '0' && c <= '9') want = static_cast<unsigned>(c - '0');
+        if (c >= 'a' && c <= 'z') want = static_cast<unsigned>(c - 'a' + 10);
+        if (c >= 'A' && c <= 'Z') want = static_cast<unsigned>(c - 'A' + 10);
+        EXPECT_EQ(wide::digit_value(static_cast<char>(c)), want);
+    }
+    EXPECT_EQ(sizeof wide::digit_chars, 37u);
+    for (unsigned d = 0; d < 36; ++d)
+        EXPECT_EQ(wide::digit_value(wide::digit_chars[d]), d) << "digit " << d;
 }
 
 TEST(RadixConversion, EveryBaseAroundTheSplits) {

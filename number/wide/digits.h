@@ -1,0 +1,39 @@
+// Internal to the library: the digits of bases 2 to 36, both ways. The one
+// table of digit values and the one string of digit characters, for the
+// radix conversion of this tier and for the text readers and writers of the
+// value vocabulary above it. Digits are the "C" locale's: '0'..'9', then the
+// letters from 10, either case read, lowercase written.
+#ifndef ARBITRARY_NUMBER_WIDE_DIGITS_H
+#define ARBITRARY_NUMBER_WIDE_DIGITS_H
+
+namespace wide {
+
+// The character of each digit value 0..35.
+inline constexpr char digit_chars[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+
+// The value of each byte as a digit: '0'..'9' are 0..9, letters of either
+// case 10..35; any other byte 36, which is no digit of any base. A table, so
+// that a text of mixed digits and letters takes no branch per byte.
+struct digit_table {
+    unsigned char value[256];
+    constexpr digit_table() : value() {
+        for (int c = 0; c < 256; ++c)
+            value[c] = 36;
+        for (int d = 0; d < 10; ++d)
+            value['0' + d] = static_cast<unsigned char>(d);
+        for (int d = 0; d < 26; ++d) {
+            value['a' + d] = static_cast<unsigned char>(10 + d);
+            value['A' + d] = static_cast<unsigned char>(10 + d);
+        }
+    }
+};
+inline constexpr digit_table digit_values{};
+
+// The value of c as a digit, 36 when it is none.
+inline unsigned digit_value(char c) {
+    return digit_values.value[static_cast<unsigned char>(c)];
+}
+
+}  // namespace wide
+
+#endif
