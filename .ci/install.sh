@@ -80,9 +80,12 @@ cmake -S "$source_dir" -B "$work/build" -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$work/build" -j"$jobs" >/dev/null
 cmake --install "$work/build" --prefix "$prefix" >/dev/null
 
-# Exactly the library, its three headers and the two packages; no program, no test.
+# Exactly the library, its three headers (in include/arbitrary/, a folder of
+# the project's own name) and the two packages; no program, no test.
 installed=$(cd "$prefix" && find . -type f | sort)
-wanted=$(printf '%s\n' ./include/number/arbitrary.h ./include/number/trace/trace.h ./include/terminal/key.h ./lib/cmake/arbitrary/arbitraryConfig.cmake \
+wanted=$(printf '%s\n' ./include/arbitrary/number/arbitrary.h \
+  ./include/arbitrary/number/trace/trace.h ./include/arbitrary/terminal/key.h \
+  ./lib/cmake/arbitrary/arbitraryConfig.cmake \
   ./lib/cmake/arbitrary/arbitraryConfigVersion.cmake ./lib/cmake/arbitrary/arbitraryTargets.cmake \
   ./lib/cmake/arbitrary/arbitraryTargets-release.cmake ./lib/libarbitrary.a \
   ./lib/pkgconfig/arbitrary.pc | sort)
@@ -111,9 +114,33 @@ endif()
 TEXT
 cmake -S "$work/major" -B "$work/major/build" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 
+# The target's include folder is include/arbitrary, so that a consumer's
+# "number/arbitrary.h" is the one installed there.
+mkdir -p "$work/includes"
+cat >"$work/includes/CMakeLists.txt" <<'TEXT'
+cmake_minimum_required(VERSION 3.16)
+project(includes LANGUAGES NONE)
+find_package(arbitrary 1.0 CONFIG REQUIRED)
+get_target_property(dirs arbitrary::arbitrary INTERFACE_INCLUDE_DIRECTORIES)
+file(WRITE ${CMAKE_BINARY_DIR}/include-dirs "${dirs}\n")
+TEXT
+cmake -S "$work/includes" -B "$work/includes/build" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+if [[ "$(cat "$work/includes/build/include-dirs")" != "$prefix/include/arbitrary" ]]; then
+  echo "install: the CMake package's include folder is $(cat "$work/includes/build/include-dirs")," \
+    "not $prefix/include/arbitrary" >&2
+  exit 1
+fi
+echo "install: find_package: the include folder is include/arbitrary"
+
 # ---- pkg-config: the same source with the flags of arbitrary.pc ----
 export PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
 read -r -a pc_flags <<<"$(pkg-config --cflags --libs arbitrary)"
+read -r pc_include <<<"$(pkg-config --cflags-only-I arbitrary)"
+if [[ "$(realpath -m "${pc_include#-I}")" != "$(realpath -m "$prefix/include/arbitrary")" ]]; then
+  echo "install: pkg-config's include flag is $pc_include, not -I$prefix/include/arbitrary" >&2
+  exit 1
+fi
+echo "install: pkg-config: the include folder is include/arbitrary"
 "${CXX:-c++}" -std=c++17 -Wall -Wextra -Wpedantic -Werror examples/product.cpp "${pc_flags[@]}" \
   -o "$work/product-pc"
 check_output pkg-config "$work/product-pc"
