@@ -16,7 +16,61 @@ bool is_option(const char* argument) {
     return argument[0] == '-' && argument[1] != '\0' && !(argument[1] >= '0' && argument[1] <= '9');
 }
 
+// The escape of a byte that is not printable ASCII, as $'...' writes it.
+std::string escaped_byte(unsigned char c) {
+    switch (c) {
+        case '\a':
+            return "\\a";
+        case '\b':
+            return "\\b";
+        case '\t':
+            return "\\t";
+        case '\n':
+            return "\\n";
+        case '\v':
+            return "\\v";
+        case '\f':
+            return "\\f";
+        case '\r':
+            return "\\r";
+        default:
+            break;
+    }
+    const char octal[] = {'\\', static_cast<char>('0' + (c >> 6)),
+                          static_cast<char>('0' + ((c >> 3) & 7)),
+                          static_cast<char>('0' + (c & 7))};
+    return std::string(octal, sizeof octal);
+}
+
 }  // namespace
+
+std::string quote_argument(const char* argument) {
+    const std::size_t length = std::strlen(argument);
+    const std::size_t shown = length > quoted_bytes ? quoted_bytes : length;
+    // Runs of printable bytes in '...', runs of the others in $'...'; a
+    // quote between them as \'.
+    enum class run { none, plain, escaped } open = run::none;
+    std::string quoted;
+    for (std::size_t i = 0; i < shown; ++i) {
+        const unsigned char c = static_cast<unsigned char>(argument[i]);
+        const run wanted = c == '\''               ? run::none
+                           : c >= 0x20 && c < 0x7F ? run::plain
+                                                   : run::escaped;
+        if (open != wanted && open != run::none) quoted += '\'';
+        if (wanted == run::none) {
+            quoted += "\\'";
+        } else if (open != wanted) {
+            quoted += wanted == run::plain ? "'" : "$'";
+        }
+        open = wanted;
+        if (wanted == run::plain) quoted += static_cast<char>(c);
+        if (wanted == run::escaped) quoted += escaped_byte(c);
+    }
+    if (open != run::none) quoted += '\'';
+    if (quoted.empty()) quoted = "''";
+    if (shown < length) quoted += "...";
+    return quoted;
+}
 
 command read_command_line(int argc, char** argv) {
     command c;
@@ -33,12 +87,12 @@ command read_command_line(int argc, char** argv) {
             } else if (std::strcmp(argument, "--version") == 0) {
                 version = true;
             } else if (c.error.empty()) {
-                c.error = std::string("unknown option '") + argument + "'";
+                c.error = "unknown option " + quote_argument(argument);
             }
         } else if (c.places == nullptr) {
             c.places = argument;
         } else if (c.error.empty()) {
-            c.error = std::string("one number of places only; '") + argument + "' is one more";
+            c.error = "one number of places only; " + quote_argument(argument) + " is one more";
         }
     }
     if (!c.error.empty()) {
@@ -116,15 +170,14 @@ count_reading read_count(const char* argument) {
 }
 
 std::string count_error(const count_reading& reading, const char* argument) {
-    const std::string quoted = argument != nullptr ? std::string(" '") + argument + "'" : "";
+    const std::string quoted = argument != nullptr ? " " + quote_argument(argument) : "";
     std::string line = "root_digits: ";
     switch (reading.result) {
         case count_reading::outcome::read:
             break;
         case count_reading::outcome::no_number:
-            line += argument != nullptr
-                        ? "'" + std::string(argument) + "' is not a number of places"
-                        : "no number of places was read";
+            line += argument != nullptr ? quote_argument(argument) + " is not a number of places"
+                                        : "no number of places was read";
             break;
         case count_reading::outcome::above_range:
             line += "the number of places" + quoted + " is out of range: above " +

@@ -3,6 +3,7 @@
 #ifndef ARBITRARY_DEMO_COMMAND_LINE_H
 #define ARBITRARY_DEMO_COMMAND_LINE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -48,6 +49,16 @@ count_reading read_count(std::istream& in);
 // Reads the count from an argument, which must hold nothing else but blanks
 // around it.
 count_reading read_count(const char* argument);
+
+// An argument as the error lines quote it, in the shell's quoting (as
+// coreutils quote a file name): printable ASCII inside single quotes ('12a',
+// '' for an empty one), a quote as \', every other byte (control bytes, an
+// escape sequence, bytes from 0x7F up) escaped inside $'...' as \n, \t, \r,
+// \a, \b, \f, \v or three octal digits (\033). An argument longer than
+// `quoted_bytes` bytes is cut there and "..." follows the quote, so that a
+// line stays short whatever the argument.
+inline constexpr std::size_t quoted_bytes = 64;
+std::string quote_argument(const char* argument);
 
 // The line (without its line end) that says why `reading` is no count;
 // `argument` is the argument it came from, or null for standard input.

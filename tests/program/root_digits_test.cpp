@@ -479,6 +479,78 @@ TEST(ProgramCommand, UnreadableCountArgumentSaysWhyAndExitsTwo) {
     }
 }
 
+// Every message quotes its argument as a shell reads it back, as coreutils
+// quote a file name: control bytes and bytes outside printable ASCII escaped
+// inside $'...', a quote as \', and a long argument cut at 64 bytes with
+// "..." after it, so that nothing raw reaches the terminal and the line
+// stays short.
+TEST(ProgramCommand, ArgumentsAreQuotedEscapedAndCut) {
+    REQUIRE_PROGRAM();
+    const std::string digits_64(64, '9');
+    const std::string huge(130000, '9');
+    struct row {
+        std::vector<std::string> arguments;
+        std::string error;  // without "root_digits: " and the end
+        bool usage;         // the usage follows (the command line not understood)
+    };
+    const row rows[] = {
+        // An escape sequence, a line end, a tab, a carriage return, DEL, a
+        // Big5 byte pair: escaped, in runs, between runs of printable bytes.
+        {{"\033[31mred"},
+         "$'\\033''[31mred' is not a number of places; no digits are computed",
+         false},
+        {{"a\nb"}, "'a'$'\\n''b' is not a number of places; no digits are computed", false},
+        {{"1\t\r\x7f"},
+         "'1'$'\\t\\r\\177' is not a number of places; no digits are computed",
+         false},
+        {{"\xa4\x40"}, "$'\\244''@' is not a number of places; no digits are computed", false},
+        {{"\x01\x1b\xff"},
+         "$'\\001\\033\\377' is not a number of places; no digits are computed",
+         false},
+        {{"\a\b\f\v"}, "$'\\a\\b\\f\\v' is not a number of places; no digits are computed", false},
+        // Quotes, alone, inside and at the ends.
+        {{"it's"}, "'it'\\''s' is not a number of places; no digits are computed", false},
+        {{"'"}, "\\' is not a number of places; no digits are computed", false},
+        {{"''x'"}, "\\'\\''x'\\' is not a number of places; no digits are computed", false},
+        // At 64 bytes whole; from 65 cut, "..." after the quote.
+        {{digits_64},
+         "the number of places '" + digits_64 +
+             "' is out of range: above 2147483647; no digits are computed",
+         false},
+        {{digits_64 + "9"},
+         "the number of places '" + digits_64 +
+             "'... is out of range: above 2147483647; no digits are computed",
+         false},
+        {{huge},
+         "the number of places '" + digits_64 +
+             "'... is out of range: above 2147483647; no digits are computed",
+         false},
+        {{std::string(63, 'x') + "\033"},
+         "'" + std::string(63, 'x') + "'$'\\033' is not a number of places; no digits are computed",
+         false},
+        {{std::string(64, 'x') + "\033"},
+         "'" + std::string(64, 'x') + "'... is not a number of places; no digits are computed",
+         false},
+        // The command line's own messages quote the same way.
+        {{"--\033]0;title\a"}, "unknown option '--'$'\\033'']0;title'$'\\a'", true},
+        {{"1", huge}, "one number of places only; '" + digits_64 + "'... is one more", true},
+        {{"1", "\n"}, "one number of places only; $'\\n' is one more", true},
+    };
+    for (const row& c : rows) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        std::vector<std::string> arguments = c.arguments;
+        if (!c.usage) arguments.insert(arguments.begin(), "--");
+        const run_result r = run_arguments(arguments, "3\n");
+        EXPECT_TRUE(r.exited);
+        EXPECT_EQ(r.exit_status, 2);
+        EXPECT_EQ(r.err, "root_digits: " + c.error + "\n" + (c.usage ? usage : std::string()));
+        EXPECT_EQ(r.out, c.usage ? std::string() : after_the_prompt(-1));
+        // Nothing outside printable ASCII but the line ends.
+        for (const char byte : r.err)
+            ASSERT_TRUE(byte == '\n' || (byte >= 0x20 && byte < 0x7F)) << int(byte);
+    }
+}
+
 // --help and --version write to standard output, read nothing and exit 0;
 // an error anywhere on the command line wins over both, --help over
 // --version.
