@@ -195,6 +195,8 @@ uint64_t count_of(T count, const char* negative, bool keep_parity) {
     if (is_negative(count)) throw std::domain_error(negative);
     return saturated_u64(magnitude(count), keep_parity);
 }
+// The message of a negative count for `<<` and `>>` alike.
+inline constexpr char negative_shift_count[] = "arbitrary: negative shift count";
 }  // namespace arbitrary_detail
 
 class arbitrary {
@@ -605,12 +607,12 @@ public:
     template <class T, arbitrary_detail::if_integer<T> = 0>
     friend arbitrary operator<<(const arbitrary& x, T count) {
         return arbitrary_detail::shift_left(
-            x, arbitrary_detail::count_of(count, "arbitrary: negative shift count", false));
+            x, arbitrary_detail::count_of(count, arbitrary_detail::negative_shift_count, false));
     }
     template <class T, arbitrary_detail::if_integer<T> = 0>
     friend arbitrary operator>>(const arbitrary& x, T count) {
         return arbitrary_detail::shift_right(
-            x, arbitrary_detail::count_of(count, "arbitrary: negative shift count", false));
+            x, arbitrary_detail::count_of(count, arbitrary_detail::negative_shift_count, false));
     }
     // Bitwise and, or, exclusive or of the two's-complement values (as the
     // compound forms); either side may be an int. ~x is -x - 1.

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "number/arbitrary.h"
+#include "number/form/errors.h"
 #include "number/kernel/kernel.h"
 
 namespace {
@@ -282,7 +283,7 @@ void div_magnitude(arbitrary& x, const arbitrary& divisor, arbitrary& remainder,
 
 void divide(arbitrary& x, const arbitrary& divisor, arbitrary& remainder,
             const division_trace* trace) {
-    if (divisor == 0) throw std::domain_error("arbitrary: division by zero");
+    if (divisor == 0) throw std::domain_error(errors::division_by_zero);
     if (&remainder == &x || &remainder == &divisor || &divisor == &x) {
         // Work on copies where the three overlap. The remainder is written
         // last, so an object passed as both receiver and remainder ends
@@ -335,7 +336,7 @@ void divide(arbitrary& x, const arbitrary& divisor, arbitrary& remainder,
 }  // namespace long_division
 
 void arbitrary::div_magnitude(const arbitrary& divisor, arbitrary& remainder) {
-    if (divisor == 0) throw std::domain_error("arbitrary: division by zero");
+    if (divisor == 0) throw std::domain_error(errors::division_by_zero);
     long_division::div_magnitude(*this, divisor, remainder, &long_division_trace());
 }
 

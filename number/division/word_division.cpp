@@ -5,11 +5,12 @@
 
 #include "number/arbitrary.h"
 #include "number/division/long_division.h"
+#include "number/form/errors.h"
 #include "number/kernel/kernel.h"
 #include "number/kernel/vector_kernels.h"
 
 uint16_t arbitrary::div_limb(uint16_t d) {
-    if (d == 0) throw std::domain_error("arbitrary: division by zero");
+    if (d == 0) throw std::domain_error(errors::division_by_zero);
     assert(!limbs.empty());
     uint16_t remainder;
     if (d == 10) {
@@ -52,12 +53,12 @@ uint32_t div_word(arbitrary& x, uint32_t w, const division_trace* trace) {
 }  // namespace long_division
 
 uint32_t arbitrary::div_word(uint32_t w) {
-    if (w == 0) throw std::domain_error("arbitrary: division by zero");
+    if (w == 0) throw std::domain_error(errors::division_by_zero);
     return long_division::div_word(*this, w, &long_division_trace());
 }
 
 uint32_t arbitrary::divmod(uint32_t w) {
-    if (w == 0) throw std::domain_error("arbitrary: division by zero");
+    if (w == 0) throw std::domain_error(errors::division_by_zero);
     if (limbs.size() > 2) {
         // The flag follows w read as a signed int: a word from 0x80000000 up
         // inverts it. Set before dividing so a demoted quotient gets the sign;

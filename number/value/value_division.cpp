@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "number/arbitrary.h"
+#include "number/form/errors.h"
 #include "number/kernel/kernel.h"
 #include "number/magnitude/magnitude.h"
 
@@ -18,7 +19,7 @@ void divide_untraced(const arbitrary& a, const arbitrary& b, arbitrary* quotient
                      arbitrary* remainder) {
     const magnitude::view u(a);
     const magnitude::view v(b);
-    if (v.size() == 0) throw std::domain_error("arbitrary: division by zero");
+    if (v.size() == 0) throw std::domain_error(errors::division_by_zero);
     const bool q_negative = u.negative() != v.negative();
     const bool r_negative = u.negative();
     arbitrary q;

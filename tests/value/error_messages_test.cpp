@@ -1,0 +1,89 @@
+// The errors that several entries share: every entry to the same error, from
+// the traced long division's members to the value operators, throws the same
+// exception type with the same words, and leaves its operand as it was.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "number/arbitrary.h"
+#include "tests/support/normal_form.h"
+#include "tests/support/number_shapes.h"
+
+namespace {
+
+using shapes::describe;
+using shapes::limb_form;
+
+struct entry {
+    const char* name;
+    std::function<void(arbitrary&)> call;  // on a copy of the operand
+};
+
+// Each entry on a small and a limb-form operand of either sign: a
+// std::domain_error saying `message`, the operand unchanged.
+void expect_each_says(const std::vector<entry>& entries, const std::string& message) {
+    const arbitrary operands[] = {arbitrary(7), arbitrary(-7), limb_form({1, 2, 3}),
+                                  limb_form({0x0005, 0x8000, 0x0001}, false)};
+    for (const entry& e : entries) {
+        for (const arbitrary& operand : operands) {
+            SCOPED_TRACE(testing::Message() << e.name << " on " << describe(operand));
+            arbitrary x(operand);
+            std::string said = "(no std::domain_error)";
+            try {
+                e.call(x);
+            } catch (const std::domain_error& error) {
+                said = error.what();
+            }
+            EXPECT_EQ(said, message);
+            EXPECT_EQ(describe(x), describe(operand));
+        }
+    }
+}
+
+TEST(ErrorMessages, EveryDivisionByZeroSaysTheSame) {
+    const arbitrary zero(0), limb_zero = limb_form({0, 0});
+    const std::vector<entry> entries = {
+        {"divide",
+         [&](arbitrary& x) {
+             arbitrary r;
+             x.divide(zero, r);
+         }},
+        {"divide by a limb-form zero",
+         [&](arbitrary& x) {
+             arbitrary r;
+             x.divide(limb_zero, r);
+         }},
+        {"div_magnitude",
+         [&](arbitrary& x) {
+             arbitrary r;
+             x.div_magnitude(limb_zero, r);
+         }},
+        {"div_limb", [](arbitrary& x) { static_cast<void>(x.div_limb(0)); }},
+        {"div_word", [](arbitrary& x) { static_cast<void>(x.div_word(0)); }},
+        {"divmod", [](arbitrary& x) { static_cast<void>(x.divmod(0)); }},
+        {"/", [&](arbitrary& x) { static_cast<void>(x / zero); }},
+        {"%", [&](arbitrary& x) { static_cast<void>(x % limb_zero); }},
+        {"/=", [&](arbitrary& x) { x /= zero; }},
+        {"%=", [&](arbitrary& x) { x %= zero; }},
+        {"divrem", [&](arbitrary& x) { static_cast<void>(divrem(x, zero)); }},
+        {"floor_div", [&](arbitrary& x) { static_cast<void>(floor_div(x, zero)); }},
+        {"floor_mod", [&](arbitrary& x) { static_cast<void>(floor_mod(x, limb_zero)); }},
+    };
+    expect_each_says(entries, "arbitrary: division by zero");
+}
+
+TEST(ErrorMessages, EveryNegativeShiftCountSaysTheSame) {
+    const std::vector<entry> entries = {
+        {"<<", [](arbitrary& x) { static_cast<void>(x << -1); }},
+        {">>", [](arbitrary& x) { static_cast<void>(x >> -1); }},
+        {"<<=", [](arbitrary& x) { x <<= INT64_MIN; }},
+        {">>=", [](arbitrary& x) { x >>= static_cast<signed char>(-16); }},
+    };
+    expect_each_says(entries, "arbitrary: negative shift count");
+}
+
+}  // namespace
