@@ -268,7 +268,14 @@ __attribute__((target("avx2"))) kernel::limb div_ten_avx2(kernel::limb* z, std::
 
 // From these lengths on the dispatchers take a vector variant: below, its
 // fixed steps (and, pass after pass, the latency of one block) cost more than
-// the word variant's steps.
+// the word variant's steps. Every variant is linear in n. The crossovers lie
+// between the lengths that arbitrary_bench's div_ten rows time
+// (bench/division_bench.cpp: each variant on one buffer, pass after pass); on
+// an AMD EPYC, at 16 limbs the word variant is ahead of both (8.5 ns against
+// 11.5 for AVX2 and 12.0 for SSE2), at 128 both are ahead of it (27.4 and
+// 48.4 ns against 53.8), and from 1,024 limbs on a pass takes about 1.15
+// cycles a limb in words, 0.87 in SSE2 and 0.46 in AVX2. Re-tuning them means
+// timing the variants at the lengths in between.
 constexpr std::size_t sse2_from = 96;
 constexpr std::size_t avx2_from = 40;
 

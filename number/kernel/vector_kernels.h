@@ -50,6 +50,8 @@ inline std::size_t padded_length(std::size_t n) {
 // accumulator carried from the column below, takes its low 16 bits and
 // shifts it right by 16. So (r, carry) is the product, a+n limbs. Columns of
 // fewer than 2^32 - 2^16 pairs never overflow the accumulator.
+// The factors are first copied into scratch, on the stack for small
+// products and allocated past that (std::bad_alloc then leaves r as it was).
 // Preconditions: a >= 1, n >= 1; r may be c or y, or overlap either (both
 // are read in full before r is written), r has room for a+n-1 limbs.
 limb mul_columns(limb* r, const limb* c, std::size_t a, const limb* y, std::size_t n);

@@ -5,10 +5,13 @@
 // the top two wide limbs of the window by the divisor's top wide limb, through the
 // divisor's reciprocal (Moller and Granlund, "Improved division by invariant
 // integers", 2011), corrected with the next wide limb, then one multiply-subtract
-// of the divisor. Above it, a recursive division (Burnikel and Ziegler, "Fast
-// recursive division", 1998) that leaves the work to the wide limb product; for the
-// longest divisors, Newton's reciprocal of the divisor and two products for
-// each block of quotient wide limbs.
+// of the divisor and, when the estimate was still one too large, one addition
+// of it back: (an-bn)*bn wide limb products. Above it, a recursive division
+// (Burnikel and Ziegler, "Fast recursive division", 1998) that leaves the work
+// to the wide limb product, O(M(n) log n); for the longest divisors, Newton's
+// reciprocal of the divisor and two products for each block of quotient wide
+// limbs, O(M(n)) a block. The thresholds and the measurements that chose them
+// are in div.cpp.
 #ifndef ARBITRARY_NUMBER_WIDE_DIV_H
 #define ARBITRARY_NUMBER_WIDE_DIV_H
 

@@ -1,10 +1,14 @@
 // Internal to the library: products of runs of wide limbs, the value type's
 // `*`, squares and the products inside the algorithms built on them.
 //
-// The size of the shorter operand picks the algorithm: schoolbook, Karatsuba,
-// Toom-3, then a number-theoretic transform (ntt.h); squares have their own
-// thresholds and kernels. A longer operand is cut into pieces as long as the
-// shorter one, each piece a balanced product, never padded. All scratch space
+// The size of the shorter operand picks the algorithm: schoolbook (n^2 wide
+// limb products), Karatsuba (three half-size products: O(n^1.585)), Toom-3
+// (five third-size products: O(n^1.465)), then a number-theoretic transform
+// (ntt.h, O(n log n)); squares have their own thresholds and kernels. A
+// longer operand is cut into pieces as long as the shorter one, each piece a
+// balanced product, never padded; in the transform's range an operand up to
+// twice as long as the other is not cut, one transform taking the whole
+// product. All scratch space
 // of one product comes from one block (the caller's, or one allocation sized
 // up front by mul and sqr, which throw std::bad_alloc before they write z).
 #ifndef ARBITRARY_NUMBER_WIDE_MUL_H

@@ -329,7 +329,7 @@ std::size_t from_digits(wlimb* z, const char* first, std::size_t count, unsigned
     std::size_t power_words = 0;
     for (std::size_t l = 0; l < levels; ++l)
         power_words += s0 << l;
-    std::vector<wlimb> arena(power_words + 2 * level_words, 0);  // the one allocation
+    std::vector<wlimb> arena(power_words + 2 * level_words, 0);  // its one allocation
     std::vector<power> powers(levels);
     {
         wlimb* at = arena.data();

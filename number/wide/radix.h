@@ -34,8 +34,8 @@ std::size_t words_for_digits(std::size_t count, unsigned base);
 // most significant first, trimmed (returns 0 for a run of zeros); z holds
 // words_for_digits(count, base) wide limbs. Precondition: 2 <= base <= 36,
 // count >= 1, every byte '0'..'9' or a letter of either case, each a digit
-// below base. Throws std::bad_alloc (its scratch, sized up front) before it
-// writes z.
+// below base. Throws std::bad_alloc (its scratch, sized up front, or a
+// product's) before it writes z.
 std::size_t from_digits(wlimb* z, const char* first, std::size_t count, unsigned base);
 
 // Digits enough for a value of n wide limbs in `base` (no sign).
@@ -44,7 +44,10 @@ std::size_t digits_for_words(std::size_t n, unsigned base);
 // The digits of x[0..n) in `base`, lowercase, no leading zero (none at all
 // for zero), written backwards to end just before `end`; returns the first.
 // [end - digits_for_words(n, base), end) is room. Precondition:
-// 2 <= base <= 36. x is not written. Throws std::bad_alloc before it writes.
+// 2 <= base <= 36. x is not written. Throws std::bad_alloc from its scratch
+// or the power table's squares before it writes a digit, and from a
+// division's scratch possibly after: the room is then partly written,
+// nothing else.
 char* to_digits(char* end, const wlimb* x, std::size_t n, unsigned base);
 
 // Chunks per block joined linearly when reading; blocks of fewer wide limbs

@@ -75,7 +75,8 @@ inline wlimb sub_n(wlimb* z, const wlimb* x, const wlimb* y, std::size_t n, wlim
     return borrow;
 }
 
-// z[0..n) + c<<(64n) = x[0..n) + a; z may be x. Returns the carry (0 or 1).
+// z[0..n) + c<<(64n) = x[0..n) + a; z may be x. Returns the carry c, 0 or 1
+// (c is a itself when n == 0).
 inline wlimb add_1(wlimb* z, const wlimb* x, std::size_t n, wlimb a) {
     for (std::size_t i = 0; i < n; ++i) {
         z[i] = x[i] + a;
@@ -84,7 +85,8 @@ inline wlimb add_1(wlimb* z, const wlimb* x, std::size_t n, wlimb a) {
     return a;
 }
 
-// z[0..n) - b<<(64n) = x[0..n) - a; z may be x. Returns the borrow (0 or 1).
+// z[0..n) - b<<(64n) = x[0..n) - a; z may be x. Returns the borrow b, 0 or 1
+// (b is a itself when n == 0).
 inline wlimb sub_1(wlimb* z, const wlimb* x, std::size_t n, wlimb a) {
     for (std::size_t i = 0; i < n; ++i) {
         const wlimb xi = x[i];
@@ -168,9 +170,11 @@ inline wlimb submul_1(wlimb* z, const wlimb* x, std::size_t n, wlimb m) {
 // ---- shifts within a wide limb ----
 
 // z[0..n) + c<<(64n) = x[0..n) << s, c the bits shifted out; 0 < s < 64;
-// z may be x or start above it (z >= x), the loop runs from the top.
+// z may be x or start above it (z >= x), the loop runs from the top; else
+// disjoint.
 inline wlimb lshift(wlimb* z, const wlimb* x, std::size_t n, unsigned s) {
     assert(s > 0 && s < 64);
+    assert(z >= x || z + n <= x);
     if (n == 0) return 0;
     const wlimb out = x[n - 1] >> (64 - s);
     for (std::size_t i = n - 1; i > 0; --i)
@@ -180,9 +184,11 @@ inline wlimb lshift(wlimb* z, const wlimb* x, std::size_t n, unsigned s) {
 }
 
 // z[0..n) = x[0..n) >> s, returns the bits shifted out at the bottom (in the
-// top of the wide limb); 0 < s < 64; z may be x or start below it (z <= x).
+// top of the wide limb); 0 < s < 64; z may be x or start below it (z <= x),
+// the loop runs from the bottom; else disjoint.
 inline wlimb rshift(wlimb* z, const wlimb* x, std::size_t n, unsigned s) {
     assert(s > 0 && s < 64);
+    assert(z <= x || x + n <= z);
     if (n == 0) return 0;
     const wlimb out = x[0] << (64 - s);
     for (std::size_t i = 0; i + 1 < n; ++i)
