@@ -3,7 +3,9 @@
 // threshold, first the recursive division's (against the schoolbook alone),
 // then Newton's (against the recursive division alone), one row per n; then
 // Montgomery's reduction by products against the reduction word by word, in
-// wide::powmod by an odd modulus of n words with a 128-bit exponent. The
+// wide::powmod by an odd modulus of n words with a 128-bit exponent; last
+// wide::divexact of a 2n-word multiple by n words, from the bottom up against
+// the division. The
 // threshold to keep is the smallest candidate that is never slower than the
 // algorithm below it past that size. Run on an idle core:
 //     taskset -c 3 build/bench/bench/arbitrary_tune_div
@@ -15,7 +17,9 @@
 
 #include "bench/tune_timing.h"
 #include "number/wide/div.h"
+#include "number/wide/exact.h"
 #include "number/wide/montgomery.h"
+#include "number/wide/mul.h"
 #include "number/wide/powmod.h"
 
 namespace {
@@ -48,6 +52,18 @@ double time_powmod(std::mt19937_64& rng, std::size_t n) {
     b[n - 1] >>= 1;
     return tune::best_microseconds(
         [&] { wide::powmod(r.data(), b.data(), e.data(), 2, m.data(), n); });
+}
+
+// An exact division of q*d by d, both of n words.
+double time_exact_division(std::mt19937_64& rng, std::size_t n) {
+    std::vector<wlimb> q(n), d(n), a(2 * n), z(n + 1);
+    for (wlimb& w : q)
+        w = rng();
+    for (wlimb& w : d)
+        w = rng();
+    d[n - 1] |= 1;
+    wide::mul(a.data(), q.data(), n, d.data(), n);
+    return tune::best_microseconds([&] { wide::divexact(z.data(), a.data(), 2 * n, d.data(), n); });
 }
 
 // One table: each size's time with `threshold` set to each candidate.
@@ -90,4 +106,7 @@ int main() {
     table("Montgomery reduction by products threshold", montgomery::product_reduction_threshold(),
           {8, 16, 24, 32, 48, 64, 96, 128, 256, 520}, {8, 16, 24, 32, 48, 64, 128, off},
           "word by word", time_powmod);
+    table("exact division threshold", wide::exact_division_threshold(),
+          {16, 32, 64, 128, 256, 512, 1024, 4096}, {32, 64, 128, 256, 512, off}, "bottom up",
+          time_exact_division);
 }

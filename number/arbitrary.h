@@ -13,12 +13,15 @@
 // operands alone, comparisons with numbers and integers on either side, moves
 // and std::hash; text in any base both ways, shifts and bitwise operations on
 // the two's-complement value, and number theory (pow, isqrt, gcd, lcm,
-// powmod); bytes both ways in either order, unsigned or in two's complement
-// as Python's to_bytes and from_bytes, and in GMP's word layouts
-// (export_words, import_words). Beside them stand the number's in-place operations (`+=`, `-=`,
-// `*=`, `negate` and the traced long division `divide`) and, at the end of
-// the class, its working parts: the two forms a value is kept in and the
-// kernel-level members that the in-place operations are made of.
+// powmod; exact division and divisibility, roots with their remainders,
+// floored division with both parts, Bezout's coefficients, the Jacobi and
+// Kronecker symbols); bytes both ways in either order, unsigned or in two's
+// complement as Python's to_bytes and from_bytes, and in GMP's word layouts
+// (export_words, import_words). Beside them stand the number's in-place
+// operations (`+=`, `-=`, `*=`, `negate` and the traced long division
+// `divide`) and, at the end of the class, its working parts: the two forms a
+// value is kept in and the kernel-level members that the in-place
+// operations are made of.
 //
 // The functions and operators are hidden friends of the class, found only
 // for a call with an `arbitrary` argument, and the header leaves every other
@@ -57,6 +60,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -959,6 +963,69 @@ public:
     // overflows. Linear, one allocation.
     static arbitrary import_words(const void* data, std::size_t count, std::size_t word_size,
                                   byte_order word_order, byte_order byte_order_in_word);
+
+    // ==== Number theory ====
+    //
+    // Hidden friends, found through an `arbitrary` argument (an integer on
+    // the other side converts); each returns its numbers normalized and leaves
+    // its operands alone.
+
+    // a / d for a d that divides a (the caller's promise; for any other a the
+    // result is some number of no meaning, never undefined behaviour), with
+    // the sign of a * d. Jebelean's exact division: the quotient's words from
+    // the bottom up, each the low word of what is left times the 2-adic
+    // inverse of d's low word, O(q * min(q, d)) word products for a quotient
+    // of q words and a divisor of d words, no estimate and no correction: up
+    // to twice as fast as `/` (2n by n words: 2.7 us against 4.2 at n = 64,
+    // bench/tune_div.cpp on an AMD EPYC); from 256 words in both, where the
+    // two are level, the division itself.
+    // Throws std::domain_error("arbitrary: division by zero") for d == 0.
+    friend arbitrary divexact(const arbitrary& a, const arbitrary& d);
+    // Whether d divides a (a == q*d for some integer q): the trailing zero
+    // bits first, then one remainder. Throws std::domain_error("arbitrary:
+    // division by zero") for d == 0.
+    friend bool divisible(const arbitrary& a, const arbitrary& d);
+    // (isqrt(x), x - isqrt(x)^2), as mpz_sqrtrem. Throws
+    // std::domain_error("arbitrary: isqrt of a negative number") for x < 0.
+    friend std::pair<arbitrary, arbitrary> sqrtrem(const arbitrary& x);
+    // (r, x - r^n) for r = iroot(x, n), as mpz_rootrem: the remainder has x's
+    // sign. Throws std::domain_error as iroot does ("arbitrary: iroot with a
+    // degree <= 0", "arbitrary: iroot of a negative number with an even
+    // degree").
+    template <class T, arbitrary_detail::if_integer<T> = 0>
+    friend std::pair<arbitrary, arbitrary> rootrem(const arbitrary& x, T n) {
+        if (arbitrary_detail::is_negative(n) || n == 0)
+            throw std::domain_error("arbitrary: iroot with a degree <= 0");
+        return root_remainder(
+            x, arbitrary_detail::saturated_u64(arbitrary_detail::magnitude(n), true));
+    }
+    // (floor_div(a, b), floor_mod(a, b)) from one division, as Python's
+    // divmod. Throws std::domain_error("arbitrary: division by zero") for
+    // b == 0.
+    friend std::pair<arbitrary, arbitrary> floor_divrem(const arbitrary& a, const arbitrary& b);
+    // (g, s, t) with g = gcd(a, b) = s*a + t*b, the same s and t as GMP's
+    // mpz_gcdext: |s| < |b|/(2g) and |t| < |a|/(2g), except that |a| == |b|
+    // gives s = 0, t = sgn(b); b == 0 or |b| == 2g gives s = sgn(a); a == 0
+    // or |a| == 2g gives t = sgn(b); (0, 0) gives (0, 0, 0). Euclid's steps
+    // with their matrix as gcd and invmod take them (half gcds from the
+    // threshold, O(M(n) log^2 n)), then one division to bring s into that
+    // range and an exact division for t. Never throws but std::bad_alloc.
+    friend std::tuple<arbitrary, arbitrary, arbitrary> gcdext(const arbitrary& a,
+                                                              const arbitrary& b);
+    // The Jacobi symbol (a/n), -1, 0 or 1, for an odd n > 0, as mpz_jacobi.
+    // One reduction a mod n, then Euclid's quotients of (n, a mod n), taken
+    // as gcd takes them (half gcds from its threshold: O(M(n) log^2 n)), each
+    // updating the symbol from the remainders modulo 8 alone. Throws
+    // std::domain_error("arbitrary: jacobi needs an odd positive n") for an
+    // even or non-positive n.
+    friend int jacobi(const arbitrary& a, const arbitrary& n);
+    // The Kronecker symbol (a/n) for every a and n, as mpz_kronecker: jacobi
+    // on the odd part of |n|, with the factors for 2 and for -1. Never throws
+    // but std::bad_alloc.
+    friend int kronecker(const arbitrary& a, const arbitrary& n);
+
+    // rootrem for a degree >= 1.
+    static std::pair<arbitrary, arbitrary> root_remainder(const arbitrary& x, uint64_t n);
 };
 
 // ---- hashing ----

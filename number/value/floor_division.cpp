@@ -24,3 +24,12 @@ arbitrary floor_mod(const arbitrary& a, const arbitrary& b) {
     if (steps_back(r, b)) return r + b;
     return r;
 }
+
+std::pair<arbitrary, arbitrary> floor_divrem(const arbitrary& a, const arbitrary& b) {
+    std::pair<arbitrary, arbitrary> qr = divrem(a, b);
+    if (steps_back(qr.second, b)) {
+        qr.first = std::move(qr.first) - 1;
+        qr.second = std::move(qr.second) + b;
+    }
+    return qr;
+}

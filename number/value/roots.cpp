@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
 
 #include "number/arbitrary.h"
 #include "number/bits/bits.h"
@@ -131,4 +132,16 @@ bool is_square(const arbitrary& x) {
         return false;
     const arbitrary s = isqrt(x);
     return s * s == x;
+}
+
+std::pair<arbitrary, arbitrary> sqrtrem(const arbitrary& x) {
+    arbitrary s = isqrt(x);
+    arbitrary r = x - s * s;
+    return {std::move(s), std::move(r)};
+}
+
+std::pair<arbitrary, arbitrary> arbitrary::root_remainder(const arbitrary& x, uint64_t n) {
+    arbitrary r = arbitrary_detail::root(x, n);
+    arbitrary rest = x - pow(r, n);
+    return {std::move(r), std::move(rest)};
 }

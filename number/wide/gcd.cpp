@@ -85,7 +85,6 @@ struct lehmer_steps {
     wlimb s_cur, t_cur;    // |s_i|, |t_i|
 };
 
-// With `trail`, every state that passes from index 1 on is appended to it.
 // c = a + q*b if it fits a wide limb, else false (q*b < 2^128 from wide limbs).
 template <class V>
 inline bool next_cofactor(wlimb a, V q, wlimb b, wlimb& c) {
@@ -97,9 +96,12 @@ inline bool next_cofactor(wlimb a, V q, wlimb b, wlimb& c) {
 }
 
 // V is top_bits (the top two wide limbs) or, for short numbers, where its steps
-// cost less, one wide limb.
+// cost less, one wide limb. With `trail`, every state that passes from index
+// 1 on is appended to it; with `quotients`, every quotient found (mod 8), so
+// that the first `index` of them are the returned state's.
 template <class V = top_bits>
-lehmer_steps simulate(V a1, V a2, std::vector<lehmer_steps>* trail = nullptr) {
+lehmer_steps simulate(V a1, V a2, std::vector<lehmer_steps>* trail = nullptr,
+                      std::vector<unsigned char>* quotients = nullptr) {
     assert(a1 >= a2);
     lehmer_steps valid{0, 1, 0, 0, 1};
     std::size_t i = 0;
@@ -115,6 +117,7 @@ lehmer_steps simulate(V a1, V a2, std::vector<lehmer_steps>* trail = nullptr) {
         // r_cur >= tc >= 1: the division is defined.
         V r_next;
         const V q = quotient(r_prev, r_cur, r_next);
+        if (quotients != nullptr) quotients->push_back(static_cast<unsigned char>(q & 7));
         wlimb sn, tn;
         if (!next_cofactor(tp, q, tc, tn) || !next_cofactor(sp, q, sc, sn)) break;
         sp = sc;
@@ -338,11 +341,22 @@ matrix after_division(const matrix& M, const nat& q) {
     return next;
 }
 
-// The state of a reduction: (a; b) = M (x; y), x > y >= 0.
+// The state of a reduction: (a; b) = M (x; y), x > y >= 0; with tracking
+// (the Jacobi symbol's), the quotients of M's steps modulo 8, in order.
 struct reduction {
     matrix M;
     nat x, y;
+    std::vector<unsigned char> q;
 };
+
+// q mod 8 for a quotient q >= 1.
+unsigned char low_bits(const nat& q) {
+    return static_cast<unsigned char>(q.empty() ? 0 : q[0] & 7);
+}
+
+void append(std::vector<unsigned char>& to, const std::vector<unsigned char>& from, std::size_t n) {
+    to.insert(to.end(), from.begin(), from.begin() + static_cast<std::ptrdiff_t>(n));
+}
 
 // Steps on r while they keep Jebelean's condition with respect to the pair
 // r started from (when `bounded`) or all of them (to y = 0): Lehmer's double
@@ -350,11 +364,13 @@ struct reduction {
 // Lehmer step would break the condition, the last of its states that keeps
 // it ends the steps: the states that keep it are a prefix of Euclid's
 // sequence (at state k, r_j >= r_(k-1) >= |t_k| >= |t_j| + |t_(j-1)| for
-// j < k), so a bisection over the simulated states finds it.
-void finish(reduction& r, bool bounded) {
+// j < k), so a bisection over the simulated states finds it. With `track`,
+// each step's quotient (mod 8) is appended to r.q.
+void finish(reduction& r, bool bounded, bool track) {
     nat y, nx, ny, d, e;  // scratch kept from step to step
     matrix next;
     std::vector<lehmer_steps> trail;
+    std::vector<unsigned char> found;  // the simulation's quotients
     // (nx, ny) and next := the pair and the matrix M L that state st leads
     // to, L = [[|t_i|, |t_(i-1)|], [|s_i|, |s_(i-1)|]].
     const auto step_to = [&](const lehmer_steps& st) {
@@ -383,13 +399,15 @@ void finish(reduction& r, bool bounded) {
         const std::size_t bits = bit_length(r.x.data(), n);
         const std::size_t p = bits > top_width ? bits - top_width : 0;
         trail.clear();
+        found.clear();
         const lehmer_steps st =
             simulate(bits_at(r.x.data(), n, p), bits_at(r.y.data(), r.y.size(), p),
-                     bounded ? &trail : nullptr);
+                     bounded ? &trail : nullptr, track ? &found : nullptr);
         if (st.index > 0) {
             step_to(st);
             if (!bounded || holds(next, nx, ny, d, e)) {
                 take();
+                if (track) append(r.q, found, st.index);
                 continue;
             }
             // trail[k] is state k + 1; the last one fails.
@@ -406,12 +424,14 @@ void finish(reduction& r, bool bounded) {
             if (lo > 0) {
                 step_to(trail[lo - 1]);
                 take();
+                if (track) append(r.q, found, trail[lo - 1].index);
             }
             return;
         }
         std::pair<nat, nat> rq = remainder_and_quotient(r.x, r.y);
         matrix M = after_division(r.M, rq.second);
         if (bounded && !holds(M, r.y, rq.first, d, e)) return;
+        if (track) r.q.push_back(low_bits(rq.second));
         r.M = std::move(M);
         r.x = std::move(r.y);
         r.y = std::move(rq.first);
@@ -427,18 +447,18 @@ void finish(reduction& r, bool bounded) {
 // condition holds for the whole, so a failure costs time, never the result.
 // Calls: T(n) <= T(n/2) + T(3n/4) + O(M(n)) at worst, 2T(n/2) + O(M(n)) on
 // operands whose steps the halves decide.
-reduction half_gcd(const nat& a, const nat& b) {
-    reduction s{identity(), a, b};
+reduction half_gcd(const nat& a, const nat& b, bool track) {
+    reduction s{identity(), a, b, {}};
     const std::size_t n = a.size();
     if (n >= half_gcd_base_threshold() && n >= 4) {
         const std::size_t p1 = n / 2;
         nat b1 = high_words(b, p1);
         if (!b1.empty()) {
-            const reduction r = half_gcd(high_words(a, p1), b1);
+            reduction r = half_gcd(high_words(a, p1), b1, track);
             if (!is_identity(r.M)) {
                 std::pair<nat, nat> xy = lift(r.M, r.x, r.y, a, b, p1);
                 if (holds(r.M, xy.first, xy.second))
-                    s = reduction{r.M, std::move(xy.first), std::move(xy.second)};
+                    s = reduction{r.M, std::move(xy.first), std::move(xy.second), std::move(r.q)};
             }
         }
         // The second half only after progress in the first, and on at most
@@ -451,18 +471,91 @@ reduction half_gcd(const nat& a, const nat& b) {
             const std::size_t p2 = l - 2 * (l - goal);
             nat b2 = high_words(s.y, p2);
             if (!b2.empty()) {
-                const reduction r = half_gcd(high_words(s.x, p2), b2);
+                const reduction r = half_gcd(high_words(s.x, p2), b2, track);
                 if (!is_identity(r.M)) {
                     std::pair<nat, nat> xy = lift(r.M, r.x, r.y, s.x, s.y, p2);
                     matrix M = times(s.M, r.M);
-                    if (holds(M, xy.first, xy.second))
-                        s = reduction{std::move(M), std::move(xy.first), std::move(xy.second)};
+                    if (holds(M, xy.first, xy.second)) {
+                        append(s.q, r.q, r.q.size());
+                        s = reduction{std::move(M), std::move(xy.first), std::move(xy.second),
+                                      std::move(s.q)};
+                    }
                 }
             }
         }
     }
-    finish(s, true);
+    finish(s, true, track);
     return s;
+}
+
+// The whole of Euclid's sequence from (m, x), m > x: (m; x) = M (g; 0) with
+// g = gcd(m, x). Half gcds while the pair is long (as gcd takes them), then
+// Lehmer's and single steps to the end.
+reduction euclid(const nat& m, const nat& x, bool track) {
+    reduction s{identity(), m, x, {}};
+    while (!s.y.empty() && s.x.size() >= half_gcd_threshold()) {
+        const std::size_t p = s.x.size() / 3;
+        nat b = high_words(s.y, p);
+        if (!b.empty()) {
+            const reduction r = half_gcd(high_words(s.x, p), b, track);
+            if (!is_identity(r.M)) {
+                std::pair<nat, nat> xy = lift(r.M, r.x, r.y, s.x, s.y, p);
+                append(s.q, r.q, r.q.size());
+                s = reduction{times(s.M, r.M), std::move(xy.first), std::move(xy.second),
+                              std::move(s.q)};
+                continue;
+            }
+        }
+        std::pair<nat, nat> rq = remainder_and_quotient(s.x, s.y);
+        if (track) s.q.push_back(low_bits(rq.second));
+        s = reduction{after_division(s.M, rq.second), std::move(s.y), std::move(rq.first),
+                      std::move(s.q)};
+    }
+    finish(s, false, track);
+    return s;
+}
+
+// (2/v) for an odd v, from v mod 8.
+int two_over(unsigned v8) {
+    return v8 == 1 || v8 == 7 ? 1 : -1;
+}
+
+// The Jacobi symbol (y/x) of odd x > y >= 0 with gcd(x, y) = 1, from x and
+// y modulo 8 and the quotients of Euclid's steps on (x, y) modulo 8. Along
+// the sequence, for the pair (x, y) of consecutive remainders, the symbol is
+// sign * (y/x) when x is odd ("over x") or sign * (x/y) when y is (one of
+// the two is odd, their gcd being 1). A step (x, y) -> (y, z), z = x - q*y,
+// keeps the value:
+//   over y:          (x/y) = (z/y), over the new pair's first;
+//   over x, y odd:   (y/x) = (x/y) (-1)^((x-1)/2 (y-1)/2) = that times (z/y);
+//   over x, y even:  z is odd and (y/x) = (y/z) times, for y = 2m with m odd,
+//                    (2/x)(2/z)(-1)^((m-1)/2 ((x-1)/2 + (z-1)/2)), and 1
+//                    for 4 | y (then x == z mod 4, and mod 8 where 8 | y);
+//                    over the new pair's second.
+// The sequence ends at (1, 0), over 1: the symbol is the sign.
+int symbol_from_quotients(unsigned x8, unsigned y8, const std::vector<unsigned char>& q) {
+    bool over_first = true;
+    int sign = 1;
+    for (const unsigned char qi : q) {
+        const unsigned z8 = (x8 - qi * y8) & 7;
+        if (!over_first) {
+            over_first = true;
+        } else if ((y8 & 1) != 0) {
+            if ((x8 & 3) == 3 && (y8 & 3) == 3) sign = -sign;
+        } else {
+            if ((y8 & 3) == 2) {
+                int f = two_over(x8) * two_over(z8);
+                const unsigned m4 = (y8 >> 1) & 3;
+                if (m4 == 3 && ((((x8 - 1) >> 1) + ((z8 - 1) >> 1)) & 1) != 0) f = -f;
+                sign *= f;
+            }
+            over_first = false;
+        }
+        x8 = y8;
+        y8 = z8;
+    }
+    assert(over_first);
+    return sign;
 }
 
 // g[0..return) = gcd(x, y) by Lehmer's steps alone, for x[0..xn) >= y[0..yn),
@@ -554,7 +647,7 @@ std::size_t gcd(wlimb* g, const wlimb* x0, std::size_t xn, const wlimb* y0, std:
         const std::size_t p = x.size() / 3;
         nat b = high_words(y, p);
         if (!b.empty()) {
-            const reduction r = half_gcd(high_words(x, p), b);
+            const reduction r = half_gcd(high_words(x, p), b, false);
             if (!is_identity(r.M)) {
                 std::pair<nat, nat> xy = lift(r.M, r.x, r.y, x, y, p);
                 x = std::move(xy.first);
@@ -572,25 +665,9 @@ std::size_t gcd(wlimb* g, const wlimb* x0, std::size_t xn, const wlimb* y0, std:
 bool invert(wlimb* z, const wlimb* x0, std::size_t xn, const wlimb* m0, std::size_t mn) {
     nat m(m0, m0 + significant(m0, mn)), x(x0, x0 + significant(x0, xn));
     assert(order(m, x) > 0 && order(m, nat{1}) > 0);
-    // Euclid's remainders of (m, x) with the matrix of their steps: half gcds
-    // while the pair is long (as gcd takes them), then Lehmer's and single
-    // steps to the end, (m; x) = M (g; 0).
-    reduction s{identity(), m, x};
-    while (!s.y.empty() && s.x.size() >= half_gcd_threshold()) {
-        const std::size_t p = s.x.size() / 3;
-        nat b = high_words(s.y, p);
-        if (!b.empty()) {
-            const reduction r = half_gcd(high_words(s.x, p), b);
-            if (!is_identity(r.M)) {
-                std::pair<nat, nat> xy = lift(r.M, r.x, r.y, s.x, s.y, p);
-                s = reduction{times(s.M, r.M), std::move(xy.first), std::move(xy.second)};
-                continue;
-            }
-        }
-        std::pair<nat, nat> rq = remainder_and_quotient(s.x, s.y);
-        s = reduction{after_division(s.M, rq.second), std::move(s.y), std::move(rq.first)};
-    }
-    finish(s, false);
+    // Euclid's remainders of (m, x) with the matrix of their steps,
+    // (m; x) = M (g; 0).
+    reduction s = euclid(m, x, false);
     if (s.x != nat{1}) return false;
     // 1 = g = (m11 m - m01 x) / det with det = m00 m11 - m01 m10 = +-1, so
     // x * (-det m01) == 1 (mod m); 0 < m01 <= m00 = m.
@@ -599,6 +676,31 @@ bool invert(wlimb* z, const wlimb* x0, std::size_t xn, const wlimb* m0, std::siz
     if (s.M.det > 0 && !y.empty()) y = difference(m, y);
     std::fill(std::copy(y.begin(), y.end(), z), z + mn, 0);
     return true;
+}
+
+std::size_t gcd_cofactor(wlimb* g, wlimb* u, std::size_t& un, bool& negative, const wlimb* x0,
+                         std::size_t xn, const wlimb* y0, std::size_t yn) {
+    nat x(x0, x0 + significant(x0, xn)), y(y0, y0 + significant(y0, yn));
+    assert(order(x, y) > 0 && !y.empty());
+    // (x; y) = M (g; 0), so g = det (m11 x - m01 y): y's cofactor is
+    // -det m01.
+    reduction s = euclid(x, y, false);
+    std::copy(s.x.begin(), s.x.end(), g);
+    const nat& t = s.M.m[0][1];
+    std::copy(t.begin(), t.end(), u);
+    un = t.size();
+    negative = s.M.det > 0;
+    return s.x.size();
+}
+
+int jacobi(const wlimb* y0, std::size_t yn, const wlimb* x0, std::size_t xn) {
+    nat x(x0, x0 + significant(x0, xn)), y(y0, y0 + significant(y0, yn));
+    assert(order(x, y) > 0 && (x[0] & 1) != 0);
+    if (y.empty()) return x == nat{1} ? 1 : 0;
+    const unsigned x8 = static_cast<unsigned>(x[0] & 7), y8 = static_cast<unsigned>(y[0] & 7);
+    const reduction s = euclid(x, y, true);
+    if (s.x != nat{1}) return 0;
+    return symbol_from_quotients(x8, y8, s.q);
 }
 
 }  // namespace wide

@@ -31,6 +31,20 @@ std::size_t gcd(wlimb* g, const wlimb* x, std::size_t xn, const wlimb* y, std::s
 // steps below it). Throws std::bad_alloc before it writes z.
 bool invert(wlimb* z, const wlimb* x, std::size_t xn, const wlimb* m, std::size_t mn);
 
+// g[0..return) = gcd(x, y) and u[0..un) with g == s*x + t*y for an integer s
+// and t = -u (`negative`) or u: y's cofactor from Euclid's steps, u <= x/g.
+// Precondition: x[0..xn) > y[0..yn) >= 1; g and u hold xn wide limbs each
+// and are neither x nor y. Euclid's steps with their matrix, as invert takes
+// them. Throws std::bad_alloc before it writes g or u.
+std::size_t gcd_cofactor(wlimb* g, wlimb* u, std::size_t& un, bool& negative, const wlimb* x,
+                         std::size_t xn, const wlimb* y, std::size_t yn);
+
+// The Jacobi symbol (y/x), -1, 0 or 1, for an odd x[0..xn) > y[0..yn) >= 0.
+// Euclid's steps on (x, y) as gcd takes them (half gcds from the threshold),
+// their quotients modulo 8 kept on the way; the symbol follows from those and
+// the two numbers modulo 8 (see gcd.cpp). Throws std::bad_alloc.
+int jacobi(const wlimb* y, std::size_t yn, const wlimb* x, std::size_t xn);
+
 // The thresholds, in wide limbs of the larger operand: gcd reduces by half gcds
 // from `half_gcd_threshold` wide limbs, and a half gcd recurses on its top half
 // from `half_gcd_base_threshold` wide limbs (below, it takes Lehmer steps alone).
