@@ -12,20 +12,22 @@
 #include <cassert>
 #include <memory>
 
+#include "number/wide/mulx.h"
 #include "number/wide/ntt.h"
 
 namespace wide {
 namespace {
 
-// From `arbitrary_tune_mul` (bench/tune_mul.cpp) on an AMD EPYC with
-// AVX-512, pinned to one core: the least sizes at which each algorithm beats
-// the one below it there, at the next three sizes scanned and at 80% of all
-// from there on; the middle where two runs differed. The transform's cost
-// steps at 2^k and 3 * 2^k wide limbs, so Toom-3 still wins just past some
-// steps above it. With the AVX-512 butterflies the transform overtakes Toom-3
-// twice as soon; the portable set was measured with them off.
-constexpr mul_thresholds tuned_portable = {30, 186, 1398, 64, 372, 1398};
-constexpr mul_thresholds tuned_avx512 = {29, 186, 647, 64, 373, 699};
+// From `arbitrary_tune_mul` (bench/tune_mul.cpp) on this machine (AMD EPYC,
+// lscpu's model name), pinned to one core (README, Performance), with the
+// schoolbook rows on mulx and adx: the least sizes at which each algorithm
+// beats the one below it there, at the next three sizes scanned and at 80%
+// of all from there on; the middle where two runs differed. The transform's
+// cost steps at 2^k and 3 * 2^k wide limbs, so Toom-3 still wins just past
+// some steps above it. With the AVX-512 butterflies the transform overtakes
+// Toom-3 three times as soon; the portable set was measured with them off.
+constexpr mul_thresholds tuned_portable = {51, 332, 2492, 65, 296, 2396};
+constexpr mul_thresholds tuned_avx512 = {51, 319, 755, 65, 359, 1198};
 
 const mul_thresholds& tuned() {
     static const mul_thresholds t = ntt_vectors_supported() ? tuned_avx512 : tuned_portable;
@@ -248,14 +250,16 @@ const mul_thresholds& default_thresholds() {
     return tuned();
 }
 
-// Schoolbook: xn*yn wide limb products, a row of y's wide limbs at a time.
+// Schoolbook: xn*yn wide limb products, a row of y's wide limbs at a time
+// (on mulx and adx where the CPU has them, mulx.h).
 void mul_basecase(wlimb* z, const wlimb* x, std::size_t xn, const wlimb* y, std::size_t yn) {
     assert(xn >= yn && yn >= 1);
     assert(z + xn + yn <= x || x + xn <= z);
     assert(z + xn + yn <= y || y + yn <= z);
-    z[xn] = mul_1(z, x, xn, y[0]);
+    const bool mulx = use_mulx();
+    z[xn] = mul_1_fast(z, x, xn, y[0], 0, mulx);
     for (std::size_t j = 1; j < yn; ++j)
-        z[xn + j] = addmul_1(z + j, x, xn, y[j]);
+        z[xn + j] = addmul_1_fast(z + j, x, xn, y[j], mulx);
 }
 
 // The products x_i x_j (i < j) once, doubled, then the squares x_i^2 on the
@@ -267,10 +271,11 @@ void sqr_basecase(wlimb* z, const wlimb* x, std::size_t n) {
         z[1] = mul_wide(x[0], x[0], z[0]);
         return;
     }
+    const bool mulx = use_mulx();
     z[0] = 0;
-    z[n] = mul_1(z + 1, x + 1, n - 1, x[0]);
+    z[n] = mul_1_fast(z + 1, x + 1, n - 1, x[0], 0, mulx);
     for (std::size_t i = 1; i + 1 < n; ++i)
-        z[n + i] = addmul_1(z + 2 * i + 1, x + i + 1, n - 1 - i, x[i]);
+        z[n + i] = addmul_1_fast(z + 2 * i + 1, x + i + 1, n - 1 - i, x[i], mulx);
     z[2 * n - 1] = lshift(z + 1, z + 1, 2 * n - 2, 1);
     wlimb carry = 0;
     for (std::size_t i = 0; i < n; ++i) {

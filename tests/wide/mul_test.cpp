@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "number/wide/mulx.h"
 #include "number/wide/ntt.h"
 
 namespace {
@@ -138,12 +139,36 @@ public:
     ~vectors() { wide::ntt_vectors() = true; }
 };
 
+// Sets whether the rows take mulx and adx for one scope.
+class rows {
+public:
+    explicit rows(bool on) { wide::mulx_kernels() = on; }
+    rows(const rows&) = delete;
+    rows& operator=(const rows&) = delete;
+    ~rows() { wide::mulx_kernels() = true; }
+};
+
+// The paths of the kernels under every algorithm: the portable rows (with
+// the transform's default), then each transform path on the rows' default
+// (mulx and adx where the CPU has them).
+struct kernel_path {
+    bool mulx_rows, vector_transform;
+};
+std::vector<kernel_path> kernel_paths() {
+    std::vector<kernel_path> paths = {{false, wide::ntt_vectors_supported()}};
+    for (const bool vector_path : transform_paths())
+        paths.push_back({true, vector_path});
+    return paths;
+}
+
 TEST(WordProduct, EachAlgorithmAgainstGmp) {
     std::mt19937_64 rng(19);
     for (const forcing& f : forcings()) {
-        for (const bool vector_path : transform_paths()) {
-            SCOPED_TRACE(std::string(f.name) + (vector_path ? ", AVX-512 transform" : ""));
-            const vectors path(vector_path);
+        for (const kernel_path p : kernel_paths()) {
+            SCOPED_TRACE(std::string(f.name) + (p.mulx_rows ? "" : ", portable rows") +
+                         (p.vector_transform ? ", AVX-512 transform" : ""));
+            const vectors path(p.vector_transform);
+            const rows row_path(p.mulx_rows);
             const forced scope(f.thresholds);
             for (std::size_t n : f.sizes) {
                 for (shape sx : all_shapes) {

@@ -1,0 +1,46 @@
+// Internal to the wide tier: the products by one wide limb on the widest
+// multiply-accumulate of x86-64, BMI2's mulx (a 64-by-64-bit product that
+// leaves the flags alone) with ADX's adcx and adox (two additions with carry
+// on two flags, CF and OF), so that the carries of the product's halves and
+// of the sum into z run as two independent chains; the schoolbook kernels,
+// the squares and Montgomery's reduction run their rows on them.
+//
+// Chosen at run time: `use_mulx()` is true when the CPU has BMI2 and ADX and
+// `mulx_kernels()` is left on (tests turn it off to run the portable rows of
+// wide.h on any CPU). Every kernel gives the portable one's results.
+#ifndef ARBITRARY_NUMBER_WIDE_MULX_H
+#define ARBITRARY_NUMBER_WIDE_MULX_H
+
+#include <cstddef>
+
+#include "number/wide/wide.h"
+
+namespace wide {
+
+// Whether the CPU has BMI2 and ADX (and the kernels below were built).
+bool mulx_supported();
+// On unless turned off; not to be changed while products run on other threads.
+bool& mulx_kernels();
+// mulx_supported() && mulx_kernels().
+bool use_mulx();
+
+// z[0..n) + c<<(64n) = x[0..n) * m + a; z disjoint from x (z is cleared,
+// then x * m + a added). Only when use_mulx().
+wlimb mul_1_mulx(wlimb* z, const wlimb* x, std::size_t n, wlimb m, wlimb a);
+
+// z[0..n) + c<<(64n) = z[0..n) + x[0..n) * m; z and x disjoint or equal.
+// Only when use_mulx().
+wlimb addmul_1_mulx(wlimb* z, const wlimb* x, std::size_t n, wlimb m);
+
+// The rows of wide.h's mul_1 and addmul_1, by the kernels above where the
+// CPU has them.
+inline wlimb mul_1_fast(wlimb* z, const wlimb* x, std::size_t n, wlimb m, wlimb a, bool mulx) {
+    return mulx ? mul_1_mulx(z, x, n, m, a) : mul_1(z, x, n, m, a);
+}
+inline wlimb addmul_1_fast(wlimb* z, const wlimb* x, std::size_t n, wlimb m, bool mulx) {
+    return mulx ? addmul_1_mulx(z, x, n, m) : addmul_1(z, x, n, m);
+}
+
+}  // namespace wide
+
+#endif
