@@ -497,7 +497,7 @@ public:
     friend arbitrary operator*(arbitrary&& a, const arbitrary& b);
     // a / b truncated toward zero and a % b with the sign of a, as C++ divides
     // ints: a == (a / b) * b + a % b, |a % b| < |b|, no negative zero; normalized.
-    // Quiet: on 64-bit words, schoolbook for short divisors, then Burnikel and
+    // Untraced: on 64-bit words, schoolbook for short divisors, then Burnikel and
     // Ziegler's recursive division and, for the longest, Newton's reciprocal, so
     // that a division costs a small multiple of a product of its size. Throws
     // std::domain_error for b == 0.
@@ -570,9 +570,9 @@ public:
     // The value in `base` (2 to 36), lowercase letters for the digits from 10;
     // "-" before a negative value, "0" for every zero. Bases 2, 4, 8, 16 and 32
     // regroup bits (linear); other bases split by the powers of the base by
-    // divide and conquer, O(D(n) log n) for D(n) a division of n words, down to
-    // blocks that take as many digits per division as fit in a word. Another
-    // base throws std::invalid_argument.
+    // divide and conquer, O(D(n) log n) for D(n) a division of n 64-bit wide
+    // limbs, down to blocks that take as many digits per division as fit in a
+    // wide limb (19 in decimal). Another base throws std::invalid_argument.
     friend std::string to_string(const arbitrary& x, int base);
     // As std::from_chars for an int: an optional '-', then one or more digits of
     // `base` (10 when not given; letters of either case), nothing else (no
@@ -580,9 +580,10 @@ public:
     // the number, normalized. With no digit, `ec` is
     // std::errc::invalid_argument, `ptr` is `first` and `value` is unchanged.
     // A base outside 2..36 throws std::invalid_argument. Bits regrouped in a
-    // power-of-two base; in another base, as many digits as fit in a word to
-    // a word (19 in decimal), joined by divide and conquer over the powers of
-    // the base, O(M(n) log n) for M(n) a product of n words.
+    // power-of-two base; in another base, as many digits as fit in a 64-bit
+    // wide limb to a wide limb (19 in decimal), joined by divide and conquer
+    // over the powers of the base, O(M(n) log n) for M(n) a product of n wide
+    // limbs.
     friend std::from_chars_result from_chars(const char* first, const char* last, arbitrary& value,
                                              int base);
     friend std::from_chars_result from_chars(const char* first, const char* last,
@@ -652,9 +653,9 @@ public:
     friend arbitrary lcm(const arbitrary& a, const arbitrary& b);
     // base^exponent mod modulus, in [0, modulus) also for a negative base;
     // normalized. A sliding window over the exponent's bits on 64-bit words, each
-    // product reduced by Montgomery's method for an odd modulus (word by word for
-    // short moduli, by two products for long ones) and by the division for an
-    // even one. A negative exponent raises
+    // product reduced by Montgomery's method for an odd modulus (wide limb by
+    // wide limb for short moduli, by two products from 400 wide limbs) and by
+    // the division for an even one. A negative exponent raises
     // invmod(base, modulus) to -exponent, as Python's pow(base, exponent,
     // modulus). Throws std::domain_error for a modulus <= 0, and for a negative
     // exponent when base has no inverse modulo modulus.
@@ -663,9 +664,9 @@ public:
     // The inverse of a modulo m, as Python's pow(a, -1, m): the y with a*y == 1
     // (mod |m|), in [0, m) for m > 0 and in (m, 0] for m < 0; 0 for |m| == 1.
     // Throws std::domain_error for m == 0 and when gcd(a, m) != 1. The extended
-    // Euclidean algorithm: in machine words below 2^63, else the word gcd's
-    // steps (half gcds, Lehmer's double-word steps) with their matrix;
-    // normalized.
+    // Euclidean algorithm: in 64-bit integers for a modulus below 2^63, else
+    // the wide tier's gcd steps (half gcds, Lehmer's steps on the top two wide
+    // limbs) with their matrix; normalized.
     friend arbitrary invmod(const arbitrary& a, const arbitrary& m);
     // floor(x^(1/n)) for x >= 0, and -iroot(-x, n) for a negative x and an odd
     // n; normalized. Throws std::domain_error for n <= 0 and for a negative x
@@ -698,8 +699,9 @@ public:
     // receiver := dividend / divisor, truncated toward zero; remainder := the
     // rest, with the dividend's sign (dividend == q*divisor + r, |r| <
     // |divisor|, no negative zero); throws std::domain_error for a zero
-    // divisor, changing nothing. A dividend of more than two limbs that is not
-    // below the divisor runs the traced long division (see
+    // divisor, changing nothing. A dividend of more than two significant limbs
+    // (zero top limbs do not count) that is not below the divisor runs the
+    // traced long division (see
     // `long_division_trace()`). Any of the three may be the same object; one
     // passed as receiver and remainder ends holding the remainder.
     arbitrary& divide(const arbitrary& divisor, arbitrary& remainder);
@@ -734,9 +736,11 @@ public:
     //     normalized", such as the sum of like signs and every product, keep
     //     them, while a sum of unlike signs is a subtraction of magnitudes and
     //     normalizes), and a limb-form zero exists with either flag;
-    //   * only `normalize` trims. After it a number is small with a value in
-    //     -0xFFFF..0xFFFF, or in limb form with at least two limbs and a
-    //     non-zero top limb;
+    //   * trimming is `normalize`'s (the divisions trim their receiver on the
+    //     way and end normalized). After it a limb-form number is either small
+    //     with a value in -0xFFFF..0xFFFF, or in limb form with at least two
+    //     limbs and a non-zero top limb; a small one is left as it was, any
+    //     int32_t;
     //   * the operations that enter small form (integer assignment, assignment
     //     of a small number, `normalize`) keep `non_negative` as it was:
     //     decimal output divides a copy down to small form and then reads the
@@ -880,7 +884,8 @@ public:
     // anything: receiver and remainder keep their values and shapes.
 
     // magnitude := magnitude / w, returns magnitude mod w; sign untouched;
-    // normalized; w above 0xFFFF runs the traced long division. Throws
+    // normalized; w above 0xFFFF runs the traced long division unless the
+    // magnitude is below w (quotient 0, no trace). Throws
     // std::domain_error for w == 0. Precondition: limb form.
     uint32_t div_word(uint32_t w);
     // magnitude := magnitude / d, returns magnitude mod d; sign untouched;
