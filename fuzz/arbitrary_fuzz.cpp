@@ -84,6 +84,7 @@ constexpr operation operations[] = {
     {op_int128, "128-bit integer", &program::int128},
     {op_wide_count, "wide count", &program::wide_count},
     {op_bytes, "bytes", &program::bytes},
+    {op_random, "random", &program::random},
 };
 
 constexpr bool every_code_in_order() {

@@ -111,6 +111,7 @@ enum op_code : unsigned {
     op_int128,        // binary_int's steps, comparisons and conversions with a 128-bit integer
     op_wide_count,    // shifts and pow by counts of any width: huge, 128-bit, negative
     op_bytes,         // to_bytes, from_bytes, export_words, import_words
+    op_random,        // random_bits, random_exact_bits, random_below, random_range
     op_count
 };
 
@@ -185,8 +186,9 @@ public:
     void print_base();
     void int128();
     void wide_count();
-    // ops_io.cpp: bytes.
+    // ops_io.cpp: bytes, random numbers.
     void bytes();
+    void random();
 
 private:
     // ARBITRARY_FUZZ_VERBOSE set: every step and the numbers after it go to

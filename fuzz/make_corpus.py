@@ -13,7 +13,7 @@ OPS = ["int", "text", "limbs", "add", "sub", "mul", "add_int", "sub_int", "mul_i
        "from_double", "hash", "to_text", "from_chars", "parse", "read", "shift", "bitwise", "pow",
        "isqrt", "gcd", "powmod", "move", "bit", "bit_count", "root", "invmod", "floor_div",
        "step", "literal", "print_base", "int128", "wide_count",
-       "bytes"]
+       "bytes", "random"]
 OP = {name: i for i, name in enumerate(OPS)}
 # The edge table of reader::any_int, in order.
 EDGES = [0, 1, -1, 2, -2, 9, 10, 0x7FFF, 0x8000, -0x8000, -0x8001, 0xFFFF, 0x10000, -0xFFFF,
@@ -330,6 +330,12 @@ SEEDS = {
     b"".join(op("bytes", 3 - (b % 2), b, variant=v, extra=bytes([h]))
              for b in range(4) for v in range(3) for h in (0x00, 0x43, 0x81, 0xC2, 0x1F, 0x3C)) +
     op("bytes", 1, variant=3, extra=bytes([0x07, 3]) + bytes(range(0x80, 0x98))) + checks(0, 1),
+    # Random numbers of 0, 1, 64, 65 and 1,000 bits, below and in ranges of
+    # 2^70 - 12345, 1, a limb-form zero and -128, refusals among them.
+    "io_random": big(0, (1 << 70) - 12345) + set_int(1, 1) + zero(2, 2, True) + set_int(3, -128) +
+    b"".join(op("random", 3 - (b % 2), b, c, variant=v, extra=word(7 + b) + bytes([n >> 2, n & 3]))
+             for v in range(4) for b in range(4) for c in (0, 3) for n in (0, 1, 64, 65, 1000)) +
+    checks(2, 3),
     "value_bitwise": big(0, -(1 << 70) + 12345) + big(1, (1 << 33) - 1) + zero(2, 2, True) +
     b"".join(op("bitwise", 3, b, c, variant=1, extra=bytes([w])) for w in range(3)
              for b, c in ((0, 1), (1, 0), (0, 0), (0, 2))) +

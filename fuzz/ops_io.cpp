@@ -1,7 +1,9 @@
 // Fuzz operations: bytes (to_bytes, from_bytes, export_words, import_words)
-// checked against GMP's mpz_export and mpz_import.
+// checked against GMP's mpz_export and mpz_import; random numbers against
+// the bits the header documents, rebuilt with GMP from a copy of the engine.
 #include <cstddef>
 #include <cstdint>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -23,7 +25,81 @@ std::vector<uint8_t> gmp_words(const mpz_class& v, int word_order, std::size_t s
     return out;
 }
 
+// What random_bits(n, g) gives for a 64-bit engine: its results, the first
+// lowest, cut to n bits.
+mpz_class model_bits(std::size_t n, std::mt19937_64& g) {
+    mpz_class v;
+    for (std::size_t at = 0; at < n; at += 64) {
+        const uint64_t u = g();
+        mpz_class part;
+        mpz_import(part.get_mpz_t(), 1, 1, sizeof u, 0, 0, &u);
+        v += part << at;
+    }
+    return v & ((mpz_class(1) << n) - 1);
+}
+
+// What random_below(bound, g) gives: candidates of the bit length of
+// bound - 1 until one is below bound.
+mpz_class model_below(const mpz_class& bound, std::mt19937_64& g) {
+    const mpz_class top = bound - 1;
+    const std::size_t k = top == 0 ? 0 : mpz_sizeinbase(top.get_mpz_t(), 2);
+    for (;;) {
+        mpz_class r = model_bits(k, g);
+        if (r < bound) return r;
+    }
+}
+
 }  // namespace
+
+// Random numbers from a std::mt19937_64 seeded from the input. Variant 0:
+// random_bits of up to 1,023 bits; 1: random_exact_bits (0 must throw); 2:
+// random_below the operand (a bound <= 0 must throw); 3: random_range from
+// the operand to the remainder slot (lo > hi must throw).
+void program::random() {
+    const uint32_t seed = in_.word();
+    const std::size_t n = (static_cast<std::size_t>(in_.byte()) << 2 | (in_.byte() & 3)) % 1024;
+    note_int("seed", seed);
+    note_int("n", static_cast<int64_t>(n));
+    std::mt19937_64 g(seed), model(seed);
+    switch (variant_) {
+        case 0:
+            put(a_, arbitrary::random_bits(n, g), model_bits(n, model));
+            return;
+        case 1: {
+            if (n == 0) {
+                expect_throws<std::domain_error>([&] { arbitrary::random_exact_bits(n, g); },
+                                                 "random_exact_bits of no bits");
+                return;
+            }
+            mpz_class want = model_bits(n, model);
+            mpz_setbit(want.get_mpz_t(), n - 1);
+            put(a_, arbitrary::random_exact_bits(n, g), want);
+            return;
+        }
+        case 2:
+            if (m_[b_] <= 0) {
+                expect_throws<std::domain_error>([&] { arbitrary::random_below(x_[b_], g); },
+                                                 "random_below a bound <= 0");
+                return;
+            }
+            {
+                const mpz_class want = model_below(m_[b_], model);
+                put(a_, arbitrary::random_below(x_[b_], g), want);
+            }
+            return;
+        default:
+            if (m_[b_] > m_[c_]) {
+                expect_throws<std::domain_error>(
+                    [&] { arbitrary::random_range(x_[b_], x_[c_], g); }, "random_range lo > hi");
+                return;
+            }
+            {
+                const mpz_class want = m_[b_] + model_below(m_[c_] - m_[b_] + 1, model);
+                put(a_, arbitrary::random_range(x_[b_], x_[c_], g), want);
+            }
+            return;
+    }
+}
 
 // Variant 0: the operand's two's-complement bytes in a length of the
 // shortest plus 0..3 (or one short, which must throw), read back into the

@@ -17,7 +17,9 @@
 // floored division with both parts, Bezout's coefficients, the Jacobi and
 // Kronecker symbols); bytes both ways in either order, unsigned or in two's
 // complement as Python's to_bytes and from_bytes, and in GMP's word layouts
-// (export_words, import_words). Beside them stand the number's in-place
+// (export_words, import_words); random numbers of n bits, below a bound or
+// in a range from the caller's generator (random_bits, random_exact_bits,
+// random_below, random_range). Beside them stand the number's in-place
 // operations (`+=`, `-=`, `*=`, `negate` and the traced long division
 // `divide`) and, at the end of the class, its working parts: the two forms a
 // value is kept in and the kernel-level members that the in-place
@@ -969,6 +971,50 @@ public:
     static arbitrary import_words(const void* data, std::size_t count, std::size_t word_size,
                                   byte_order word_order, byte_order byte_order_in_word);
 
+    // ---- random numbers ----
+
+    // Numbers drawn from the caller's generator `gen`, of any type G that is
+    // a standard UniformRandomBitGenerator of up to 64 bits (std::mt19937,
+    // std::mt19937_64, std::minstd_rand, std::random_device, ...); the
+    // library keeps no generator of its own. Uniform and unbiased: a bound
+    // that is not a power of two is met by drawing again, never by a modulo.
+    //
+    // The bits, a documented function of the generator's results, so a
+    // seeded engine gives the same numbers everywhere: each call of gen()
+    // gives k bits, its result less G::min(), where G::max() - G::min() + 1
+    // is 2^k (k = 32 for std::mt19937, 64 for std::mt19937_64, 24 for
+    // std::ranlux24); for a range that is not a power of two, k is the
+    // greatest with 2^k below it, and a result of 2^k or more is dropped
+    // and drawn again. A number of n bits takes the next ceil(n / k)
+    // accepted results: the first gives its lowest k bits, the next the k
+    // bits above them, and so on; the bits of the last beyond n are dropped,
+    // and nothing is kept for the next call. n = 0 calls gen() not at all.
+    //
+    // All results are normalized. The storage is obtained before gen() is
+    // first called: a failure to get it throws std::bad_alloc, and more limbs
+    // than a vector holds (on a 32-bit machine) std::length_error "arbitrary:
+    // random_bits: more bits than a number can have".
+
+    // A number of at most n bits, uniform in [0, 2^n).
+    template <class G>
+    static arbitrary random_bits(std::size_t n, G& gen);
+    // A number of exactly n bits, uniform in [2^(n-1), 2^n): random_bits(n,
+    // gen) with bit n - 1 set. Throws std::domain_error "arbitrary:
+    // random_exact_bits of no bits" for n == 0.
+    template <class G>
+    static arbitrary random_exact_bits(std::size_t n, G& gen);
+    // A number uniform in [0, bound): random_bits(k, gen) for k the bit
+    // length of bound - 1, drawn again until it is below bound (fewer than
+    // two draws on average). Throws std::domain_error "arbitrary:
+    // random_below with a bound <= 0" for bound <= 0.
+    template <class G>
+    static arbitrary random_below(const arbitrary& bound, G& gen);
+    // A number uniform in [lo, hi], both included: lo + random_below(hi - lo
+    // + 1, gen). Throws std::domain_error "arbitrary: random_range with lo >
+    // hi" for lo > hi.
+    template <class G>
+    static arbitrary random_range(const arbitrary& lo, const arbitrary& hi, G& gen);
+
     // ==== Number theory ====
     //
     // Hidden friends, found through an `arbitrary` argument (an integer on
@@ -1221,6 +1267,102 @@ arbitrary& arbitrary::operator<<=(T count) {
 template <class T, arbitrary_detail::if_integer<T>>
 arbitrary& arbitrary::operator>>=(T count) {
     return *this = *this >> count;
+}
+
+namespace arbitrary_detail {
+// The greatest k with 2^k <= v, for v >= 1.
+constexpr unsigned floor_log2(uint64_t v) {
+    unsigned k = 0;
+    while (v >>= 1)
+        ++k;
+    return k;
+}
+// The bits of a UniformRandomBitGenerator, as the random members take them:
+// `width` bits a call, the lowest first (see "random numbers" in the class).
+template <class G>
+class random_source {
+    static_assert(std::is_unsigned<typename G::result_type>::value &&
+                      sizeof(typename G::result_type) <= 8,
+                  "a UniformRandomBitGenerator of up to 64 bits");
+    static constexpr uint64_t span = uint64_t{G::max()} - uint64_t{G::min()};
+    static constexpr bool whole = span == UINT64_MAX || ((span + 1) & span) == 0;
+
+public:
+    static constexpr unsigned width = span == UINT64_MAX ? 64 : floor_log2(span + 1);
+
+    explicit random_source(G& gen) : gen_(gen) {}
+    // The next `count` bits (1..16).
+    uint16_t take(unsigned count) {
+        uint32_t out = 0;
+        for (unsigned filled = 0; filled < count;) {
+            if (held_ == 0) {
+                bits_ = draw();
+                held_ = width;
+            }
+            const unsigned t = count - filled < held_ ? count - filled : held_;
+            out |= static_cast<uint32_t>(bits_ & ((uint64_t{1} << t) - 1)) << filled;
+            bits_ >>= t;
+            held_ -= t;
+            filled += t;
+        }
+        return static_cast<uint16_t>(out);
+    }
+
+private:
+    uint64_t draw() {
+        for (;;) {
+            const uint64_t u = static_cast<uint64_t>(gen_()) - uint64_t{G::min()};
+            if constexpr (whole) {
+                return u;
+            } else {
+                if ((u >> width) == 0) return u;
+            }
+        }
+    }
+    G& gen_;
+    uint64_t bits_ = 0;
+    unsigned held_ = 0;
+};
+// n random bits as limbs, least significant first, bit n - 1 set when `top`.
+template <class G>
+std::vector<uint16_t> random_limbs(std::size_t n, G& gen, bool top) {
+    const std::size_t count = n / 16 + (n % 16 != 0);
+    if (count > std::vector<uint16_t>().max_size())
+        throw std::length_error("arbitrary: random_bits: more bits than a number can have");
+    std::vector<uint16_t> limbs(count);
+    random_source<G> source(gen);
+    for (std::size_t i = 0; i < count; ++i)
+        limbs[i] = source.take(i + 1 == count && n % 16 != 0 ? n % 16 : 16);
+    if (top) limbs[(n - 1) / 16] |= static_cast<uint16_t>(1u << ((n - 1) % 16));
+    return limbs;
+}
+// The non-negative number of these limbs, normalized: small when it fits in
+// two limbs and in int32_t, else limb form with no zero top limb.
+arbitrary number_of_limbs(std::vector<uint16_t>&& limbs);
+}  // namespace arbitrary_detail
+
+template <class G>
+arbitrary arbitrary::random_bits(std::size_t n, G& gen) {
+    return arbitrary_detail::number_of_limbs(arbitrary_detail::random_limbs(n, gen, false));
+}
+template <class G>
+arbitrary arbitrary::random_exact_bits(std::size_t n, G& gen) {
+    if (n == 0) throw std::domain_error("arbitrary: random_exact_bits of no bits");
+    return arbitrary_detail::number_of_limbs(arbitrary_detail::random_limbs(n, gen, true));
+}
+template <class G>
+arbitrary arbitrary::random_below(const arbitrary& bound, G& gen) {
+    if (bound.sign() <= 0) throw std::domain_error("arbitrary: random_below with a bound <= 0");
+    const std::size_t k = (bound - 1).bit_length();
+    for (;;) {
+        arbitrary r = random_bits(k, gen);
+        if (r.compare(bound) < 0) return r;
+    }
+}
+template <class G>
+arbitrary arbitrary::random_range(const arbitrary& lo, const arbitrary& hi, G& gen) {
+    if (lo.compare(hi) > 0) throw std::domain_error("arbitrary: random_range with lo > hi");
+    return lo + random_below(hi - lo + 1, gen);
 }
 
 #endif

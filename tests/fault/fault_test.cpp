@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <new>
+#include <random>
 #include <sstream>
 #include <string>
 #include <type_traits>
@@ -590,6 +591,30 @@ std::vector<fault_case> bytes_cases() {
     return cases;
 }
 
+// Random numbers into the operand slot, from an engine seeded afresh in
+// each run, so the run that goes through gives the same number.
+std::vector<fault_case> random_cases() {
+    std::vector<fault_case> cases;
+    const auto pair = [](const std::string&, const maker&, const mpz_class&) {};
+    const auto single = [&](const std::string& name, const maker& make, const mpz_class& value) {
+        cases.push_back({name + ": random_bits 700", make, [](numbers& s) {
+                             std::mt19937_64 g(1);
+                             s.b = arbitrary::random_bits(700, g);
+                         }});
+        cases.push_back({name + ": random_range -|a|..|a|", make, [](numbers& s) {
+                             std::mt19937 g(2);
+                             s.b = arbitrary::random_range(-abs(s.a), abs(s.a), g);
+                         }});
+        if (value <= 0) return;
+        cases.push_back({name + ": random_below a", make, [](numbers& s) {
+                             std::mt19937 g(3);
+                             s.b = arbitrary::random_below(s.a, g);
+                         }});
+    };
+    for_every_shape(pair, single);
+    return cases;
+}
+
 // Runs every case under the fault; returns how many runs failed. A trace
 // `sink` is emptied after each case.
 long run_all(const std::vector<fault_case>& cases, const fault_kind& kind,
@@ -654,6 +679,11 @@ TEST(FailingAllocation, RootsInversesAndFloorDivisionKeepEveryValue) {
 
 TEST(FailingAllocation, ProductsKeepEveryValue) {
     EXPECT_GT(run_all(product_cases(), failing_allocation_kind), 0)
+        << "no allocation was ever failed";
+}
+
+TEST(FailingAllocation, RandomNumbersKeepEveryValue) {
+    EXPECT_GT(run_all(random_cases(), failing_allocation_kind), 0)
         << "no allocation was ever failed";
 }
 
