@@ -14,8 +14,9 @@
 
 namespace kernel {
 
-// The variants of a kernel: `word` is portable C++ on 64-bit words, `sse2`
-// and `avx2` use those instruction sets (x86-64 only).
+// The variants of a kernel: `word` is portable C++ on 64-bit words (on limb
+// columns where the limbs are not a word's bytes), `sse2` and `avx2` use
+// those instruction sets (x86-64 only).
 enum class path { word, sse2, avx2 };
 
 // Whether this build and this CPU can run the variants of `p`.
@@ -49,9 +50,13 @@ inline std::size_t padded_length(std::size_t n) {
 // the carry limb above them: column i adds c[j]*y[i-j] (all j) into a 64-bit
 // accumulator carried from the column below, takes its low 16 bits and
 // shifts it right by 16. So (r, carry) is the product, a+n limbs. Columns of
-// fewer than 2^32 - 2^16 pairs never overflow the accumulator.
-// The factors are first copied into scratch, on the stack for small
-// products and allocated past that (std::bad_alloc then leaves r as it was).
+// fewer than 2^32 - 2^16 pairs never overflow the accumulator. The word
+// variant sums four limb columns at once, as one column of 64-bit words
+// into a 192-bit accumulator: the same limbs. The dispatcher takes it where
+// limbs are a word's bytes and there is a 128-bit product, otherwise
+// best_path(). The factors are first copied into scratch, on the stack for
+// small products and allocated past that (std::bad_alloc then leaves r as
+// it was).
 // Preconditions: a >= 1, n >= 1; r may be c or y, or overlap either (both
 // are read in full before r is written), r has room for a+n-1 limbs.
 limb mul_columns(limb* r, const limb* c, std::size_t a, const limb* y, std::size_t n);

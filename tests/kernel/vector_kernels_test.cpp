@@ -246,8 +246,8 @@ void check_product(path p, const limbs& c, const limbs& y) {
 
 TEST_P(VectorKernels, ProductEverySmallSize) {
     std::mt19937_64 rng(20240604);
-    for (std::size_t a = 1; a <= 40; ++a) {
-        for (std::size_t n = 1; n <= 40; ++n) {
+    for (std::size_t a = 1; a <= 70; ++a) {
+        for (std::size_t n = 1; n <= 70; ++n) {
             SCOPED_TRACE(std::to_string(a) + " by " + std::to_string(n) + " limbs");
             check_product(GetParam(), make(shape::random, a, rng), make(shape::random, n, rng));
             check_product(GetParam(), make(shape::all_ones, a, rng), make(shape::all_ones, n, rng));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "number/kernel/kernel.h"
+#include "number/kernel/vector_kernels.h"
 #include "tests/support/number_shapes.h"
 
 namespace {
@@ -186,6 +187,44 @@ TEST(WordSteps, MatchTheLimbColumnsByteForByte) {
                         }
                     }
                 }
+            }
+        }
+    }
+}
+
+// The word variant of the column product (the word columns, or the limb
+// columns in the portable build) against the rows of limb products, into a
+// separate result with guards and in place over c.
+TEST(WordSteps, ColumnProductMatchesTheLimbRows) {
+    shapes::generator gen(0x5EED2702u);
+    const fill fills[] = {fill::random, fill::ones, fill::top_zero};
+    for (std::size_t a = 1; a <= 70; ++a) {
+        for (std::size_t n = 1; n <= 70; n += 1 + gen.pick(3)) {
+            for (fill how : fills) {
+                run c(a), y(n);
+                fill_run(c.data(), a, how, gen.pick(static_cast<unsigned>(a)), gen);
+                fill_run(y.data(), n, how, gen.pick(static_cast<unsigned>(n)), gen);
+                run want(a + n, 0);
+                for (std::size_t j = 0; j < a; ++j) {
+                    uint32_t carry = 0;
+                    for (std::size_t k = 0; k < n; ++k) {
+                        carry += want[j + k] + static_cast<uint32_t>(c[j]) * y[k];
+                        want[j + k] = static_cast<uint16_t>(carry);
+                        carry >>= 16;
+                    }
+                    want[j + n] = static_cast<uint16_t>(carry);
+                }
+                const auto operands = [&] { return show(c.data(), a) + " * " + show(y.data(), n); };
+                run got(a + n + 4, guard);
+                got[a + n - 1] =
+                    kernel::mul_columns(kernel::path::word, got.data(), c.data(), a, y.data(), n);
+                ASSERT_EQ(run(got.begin(), got.begin() + a + n), want) << operands();
+                ASSERT_EQ(run(got.begin() + a + n, got.end()), run(4, guard)) << operands();
+                run in_place = c;
+                in_place.resize(a + n - 1, guard);
+                in_place.push_back(kernel::mul_columns(kernel::path::word, in_place.data(),
+                                                       in_place.data(), a, y.data(), n));
+                ASSERT_EQ(in_place, want) << operands() << ", in place";
             }
         }
     }
