@@ -176,7 +176,7 @@ word div_word(limb* z, const limb* x, std::size_t n, word d);
 // The pass by 10 of decimal output, `div_limbs_by_ten`, is in
 // vector_kernels.h with its variants.
 
-// Runs of 64-bit words (`wide::wlimb`) are the wide tier's, in
+// Runs of 64-bit wide limbs (`wide::wlimb`) are the wide tier's, in
 // number/wide/wide.h.
 
 }  // namespace kernel

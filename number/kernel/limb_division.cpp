@@ -10,6 +10,7 @@ namespace {
 template <typename Wide, typename Divisor>
 Divisor divide_run(kernel::limb* z, const kernel::limb* x, std::size_t n, Divisor d) {
     assert(d != 0);
+    assert(kernel::same_or_disjoint(z, x, n));
     Wide r = 0;
     for (std::size_t i = n; i-- > 0;) {
         r = (r << 16) | x[i];

@@ -66,22 +66,23 @@ arbitrary from_words(const word* w, std::size_t n, bool negative) {
     return to_number(std::move(limbs), negative);
 }
 
-// The magnitude m[0..n) as 64-bit words, four limbs to a word, the top word
-// padded with zero limbs; empty for n == 0.
+// The magnitude m[0..n) as 64-bit wide limbs, four limbs to a wide limb, the
+// top one padded with zero limbs; empty for n == 0.
 std::vector<wide::wlimb> to_words(const uint16_t* m, std::size_t n);
 
 // The magnitude x[0..xn) * y[0..yn) as xn + yn limbs (zero top limbs
-// possible), through the wide tier: both read as words of four limbs, one
-// allocation for their words, the product's and the scratch of the product.
-// x == y with xn == yn squares. xn, yn >= 1. A failure to get memory throws
-// std::bad_alloc; nothing else changes.
+// possible), through the wide tier: both read as wide limbs of four limbs.
+// Two allocations: the result's limbs, then one block for the factors' wide
+// limbs, the product's and the scratch of the product. x == y with xn == yn
+// squares. xn, yn >= 1. A failure to get memory throws std::bad_alloc;
+// nothing else changes.
 std::vector<uint16_t> product(const uint16_t* x, std::size_t xn, const uint16_t* y, std::size_t yn);
 
 // floor(a / b) into *q and a mod b into *r (either null: not stored) for the
 // magnitudes a[0..an) and b[0..bn), b's top limb nonzero and an >= bn >= 1,
 // as an - bn + 1 and bn limbs (zero top limbs possible), through the wide
-// tier's divrem: one allocation for the words, the results' and the
-// division's scratch, then the two results'. A failure to get memory throws
+// tier's divrem: one allocation for the wide limbs of the operands, the
+// results' and the division's scratch, then the two results'. A failure to get memory throws
 // std::bad_alloc; *q and *r are then as they were.
 void divide(const uint16_t* a, std::size_t an, const uint16_t* b, std::size_t bn,
             std::vector<uint16_t>* q, std::vector<uint16_t>* r);

@@ -33,7 +33,8 @@ wlimb mul_1_mulx(wlimb* z, const wlimb* x, std::size_t n, wlimb m, wlimb a);
 wlimb addmul_1_mulx(wlimb* z, const wlimb* x, std::size_t n, wlimb m);
 
 // The rows of wide.h's mul_1 and addmul_1, by the kernels above where the
-// CPU has them.
+// CPU has them; the kernels' aliasing rules hold for both paths (z disjoint
+// from x for mul_1_fast, disjoint or equal for addmul_1_fast).
 inline wlimb mul_1_fast(wlimb* z, const wlimb* x, std::size_t n, wlimb m, wlimb a, bool mulx) {
     return mulx ? mul_1_mulx(z, x, n, m, a) : mul_1(z, x, n, m, a);
 }
