@@ -4,12 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
-#include <cstddef>
+#include <cstddef>  // IWYU pragma: keep
 #include <cstring>
 #include <iostream>
 
-#include "number/arbitrary.h"
 #include "terminal/key.h"
 
 namespace {

@@ -56,7 +56,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <functional>  // IWYU pragma: keep
 #include <iosfwd>
 #include <limits>
 #include <stdexcept>
@@ -68,7 +68,7 @@
 #include <vector>
 
 // The traced long division's settings and the one-key read behind its wait.
-#include "number/trace/trace.h"
+#include "number/trace/trace.h"  // IWYU pragma: export
 
 // C++20: `<=>` and `==` serve every comparison, the others being rewritten
 // from them; the C++17 overloads of `!=`, `<`, `>`, `<=` and `>=` would call

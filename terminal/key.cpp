@@ -44,7 +44,7 @@
 #include <cstdint>
 
 #if defined(__linux__) && (defined(__x86_64__) || defined(__aarch64__))
-#include <sys/syscall.h>
+#include <sys/syscall.h>  // IWYU pragma: keep
 #define ARBITRARY_KERNEL_SIGNALS 1
 #endif
 

@@ -8,7 +8,6 @@
 #ifndef ARBITRARY_NUMBER_BITS_BITS_H
 #define ARBITRARY_NUMBER_BITS_BITS_H
 
-#include <cstdint>
 #include <limits>
 #include <type_traits>
 

@@ -1,7 +1,7 @@
 // Where long division writes its trace, and its default key wait.
 #include <iostream>
 
-#include "number/arbitrary.h"
+#include "number/trace/trace.h"
 #include "terminal/key.h"
 
 division_trace& long_division_trace() {

@@ -12,7 +12,7 @@
 #define ARBITRARY_NUMBER_KERNEL_H
 
 #include <cassert>
-#include <cstddef>
+#include <cstddef>  // IWYU pragma: keep
 #include <cstdint>
 #include <cstring>
 

@@ -5,7 +5,6 @@
 #define ARBITRARY_NUMBER_KERNEL_LIMB_SHIFTS_H
 
 #include <cstddef>
-#include <cstdint>
 
 #include "number/kernel/kernel.h"
 

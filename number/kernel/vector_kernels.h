@@ -8,7 +8,6 @@
 #define ARBITRARY_NUMBER_VECTOR_KERNELS_H
 
 #include <cstddef>
-#include <cstdint>
 
 #include "number/kernel/kernel.h"
 

@@ -1,7 +1,7 @@
 // Views of a number's magnitude, and numbers from magnitudes.
 #include "number/magnitude/magnitude.h"
 
-#include <algorithm>
+#include <algorithm>  // IWYU pragma: keep
 #include <cassert>
 #include <cstring>
 #include <memory>

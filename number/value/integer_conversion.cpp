@@ -2,7 +2,6 @@
 // out, exact; the sign and the bit length.
 #include "number/arbitrary.h"
 #include "number/bits/bits.h"
-#include "number/kernel/kernel.h"
 #include "number/magnitude/magnitude.h"
 
 namespace {

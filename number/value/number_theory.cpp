@@ -12,8 +12,6 @@
 
 #include "number/arbitrary.h"
 #include "number/bits/bits.h"
-#include "number/kernel/kernel.h"
-#include "number/kernel/limb_shifts.h"
 #include "number/magnitude/magnitude.h"
 #include "number/wide/gcd.h"
 #include "number/wide/mul.h"

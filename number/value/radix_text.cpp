@@ -8,7 +8,6 @@
 
 #include "number/arbitrary.h"
 #include "number/form/characters.h"
-#include "number/kernel/kernel.h"
 #include "number/magnitude/magnitude.h"
 #include "number/value/radix_digits.h"
 #include "number/wide/digits.h"

@@ -4,7 +4,6 @@
 #include <cassert>
 #include <cstring>
 #include <stdexcept>
-#include <utility>
 #include <vector>
 
 #include "number/arbitrary.h"

@@ -1,7 +1,6 @@
 // Montgomery reduction, wide limb by wide limb.
 #include "number/wide/montgomery.h"
 
-#include <algorithm>
 #include <cassert>
 
 #include "number/wide/mul.h"
