@@ -345,11 +345,9 @@ void divrem(wlimb* q, wlimb* r, const wlimb* a, std::size_t an, const wlimb* b, 
     wlimb* const t = dv + bn;
     const unsigned s = bits::leading_zeros(b[bn - 1]);
     if (s == 0) {
-        for (std::size_t i = 0; i < an; ++i)
-            u[i] = a[i];
+        std::copy(a, a + an, u);
         u[an] = 0;
-        for (std::size_t i = 0; i < bn; ++i)
-            dv[i] = b[i];
+        std::copy(b, b + bn, dv);
     } else {
         u[an] = lshift(u, a, an, s);
         lshift(dv, b, bn, s);
@@ -361,12 +359,10 @@ void divrem(wlimb* q, wlimb* r, const wlimb* a, std::size_t an, const wlimb* b, 
         divide_by_newton(q, u, un, dv, bn, v, t);
     else
         divide_normalized(q, u, un, dv, bn, v, t);
-    if (s == 0) {
-        for (std::size_t i = 0; i < bn; ++i)
-            r[i] = u[i];
-    } else {
+    if (s == 0)
+        std::copy(u, u + bn, r);
+    else
         rshift(r, u, bn, s);
-    }
 }
 
 }  // namespace wide

@@ -13,11 +13,6 @@ namespace wide {
 
 namespace {
 
-void copy(wlimb* z, const wlimb* x, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i)
-        z[i] = x[i];
-}
-
 // The window width for an exponent of `bits` bits: w costs 2^(w-1) products
 // for the table and about bits/(w+1) on the way, and these bounds are where
 // one more bit starts to cost fewer.
@@ -70,7 +65,7 @@ public:
     // r = the representation of x < m.
     void enter(wlimb* r, const wlimb* x) {
         if (!odd_) {
-            copy(r, x, n_);
+            std::copy(x, x + n_, r);
             return;
         }
         // x * R mod m: x in the top half of 2n wide limbs.
@@ -84,10 +79,10 @@ public:
     // r = the value that x represents.
     void leave(wlimb* r, const wlimb* x) {
         if (!odd_) {
-            copy(r, x, n_);
+            std::copy(x, x + n_, r);
             return;
         }
-        copy(t_, x, n_);
+        std::copy(x, x + n_, t_);
         for (std::size_t i = n_; i < 2 * n_; ++i)
             t_[i] = 0;
         montgomery::reduce(r, t_, m_, n_, m_inv_);
@@ -169,7 +164,7 @@ void powmod(wlimb* r, const wlimb* b, const wlimb* e, std::size_t en, const wlim
                 z.multiply(x, x, x);
             z.multiply(x, x, table + (value / 2) * n);
         } else {
-            copy(x, table + (value / 2) * n, n);
+            std::copy(table + (value / 2) * n, table + (value / 2 + 1) * n, x);
             started = true;
         }
         i = low;
