@@ -23,10 +23,13 @@ void reduce(wlimb* r, wlimb* t, const wlimb* m, std::size_t n, wlimb m_inv) {
     // Round i adds u*m*2^(64i), u = t[i]*m_inv, which clears wide limb i; the
     // round's carry belongs at wide limb i + n, which no later round's u reads, so
     // it waits in the cleared wide limb i and all n carries are added at the end.
-    const bool mulx = wide::use_mulx();
-    for (std::size_t i = 0; i < n; ++i) {
-        const wlimb u = t[i] * m_inv;
-        t[i] = wide::addmul_1_fast(t + i, m, n, u, mulx);
+    if (wide::use_mulx()) {
+        wide::addmul_rows_mulx(t, m, n, t, n, m_inv, 0);  // the same rows in one kernel
+    } else {
+        for (std::size_t i = 0; i < n; ++i) {
+            const wlimb u = t[i] * m_inv;
+            t[i] = wide::addmul_1(t + i, m, n, u);
+        }
     }
     // t[n..2n) + carries < 2m: one subtraction of m at most.
     const wlimb carry = wide::add_n(r, t + n, t, n);

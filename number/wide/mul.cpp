@@ -256,10 +256,16 @@ void mul_basecase(wlimb* z, const wlimb* x, std::size_t xn, const wlimb* y, std:
     assert(xn >= yn && yn >= 1);
     assert(z + xn + yn <= x || x + xn <= z);
     assert(z + xn + yn <= y || y + yn <= z);
-    const bool mulx = use_mulx();
-    z[xn] = mul_1_fast(z, x, xn, y[0], 0, mulx);
+    if (use_mulx()) {
+        // All rows in one kernel, over z cleared.
+        for (std::size_t i = 0; i < xn; ++i)
+            z[i] = 0;
+        addmul_rows_mulx(z, x, xn, y, yn, 1, xn);
+        return;
+    }
+    z[xn] = mul_1(z, x, xn, y[0]);
     for (std::size_t j = 1; j < yn; ++j)
-        z[xn + j] = addmul_1_fast(z + j, x, xn, y[j], mulx);
+        z[xn + j] = addmul_1(z + j, x, xn, y[j]);
 }
 
 // The products x_i x_j (i < j) once, doubled, then the squares x_i^2 on the
@@ -276,6 +282,11 @@ void sqr_basecase(wlimb* z, const wlimb* x, std::size_t n) {
     z[n] = mul_1_fast(z + 1, x + 1, n - 1, x[0], 0, mulx);
     for (std::size_t i = 1; i + 1 < n; ++i)
         z[n + i] = addmul_1_fast(z + 2 * i + 1, x + i + 1, n - 1 - i, x[i], mulx);
+    if (mulx) {
+        z[2 * n - 1] = 0;
+        double_add_squares_mulx(z, x, n);
+        return;
+    }
     z[2 * n - 1] = lshift(z + 1, z + 1, 2 * n - 2, 1);
     wlimb carry = 0;
     for (std::size_t i = 0; i < n; ++i) {

@@ -13,7 +13,8 @@
 
 #include <cassert>
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// ARBITRARY_NO_MULX builds the portable rows alone (as on other processors).
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(ARBITRARY_NO_MULX)
 #define ARBITRARY_WIDE_MULX 1
 #include <cpuid.h>
 #endif
@@ -37,66 +38,145 @@ bool cpu_has_mulx() {
 
 #if defined(ARBITRARY_WIDE_MULX)
 
+// One row, z[0..n) + c<<(64n) = z[0..n) + x[0..n) * u + c, with xp and zp
+// at x and z, u in rdx, the carry c in, CF and OF clear; c out, xp and zp
+// past the row: the first n % 4 wide limbs one at a time, then four a step.
+#define ARBITRARY_MULX_ROW             \
+    "movq %[head], %[n]\n\t"           \
+    "jrcxz 3f\n"                       \
+    "4:\n\t"                           \
+    "mulx (%[xp]), %[lo], %[h0]\n\t"   \
+    "adcx %[c], %[lo]\n\t"             \
+    "adox (%[zp]), %[lo]\n\t"          \
+    "movq %[lo], (%[zp])\n\t"          \
+    "movq %[h0], %[c]\n\t"             \
+    "leaq 8(%[xp]), %[xp]\n\t"         \
+    "leaq 8(%[zp]), %[zp]\n\t"         \
+    "leaq -1(%[n]), %[n]\n\t"          \
+    "jrcxz 3f\n\t"                     \
+    "jmp 4b\n"                         \
+    "3:\n\t"                           \
+    "movq %[blocks], %[n]\n\t"         \
+    "jrcxz 2f\n"                       \
+    "1:\n\t"                           \
+    "mulx (%[xp]), %[lo], %[h0]\n\t"   \
+    "adcx %[c], %[lo]\n\t"             \
+    "adox (%[zp]), %[lo]\n\t"          \
+    "movq %[lo], (%[zp])\n\t"          \
+    "mulx 8(%[xp]), %[lo], %[h1]\n\t"  \
+    "adcx %[h0], %[lo]\n\t"            \
+    "adox 8(%[zp]), %[lo]\n\t"         \
+    "movq %[lo], 8(%[zp])\n\t"         \
+    "mulx 16(%[xp]), %[lo], %[h0]\n\t" \
+    "adcx %[h1], %[lo]\n\t"            \
+    "adox 16(%[zp]), %[lo]\n\t"        \
+    "movq %[lo], 16(%[zp])\n\t"        \
+    "mulx 24(%[xp]), %[lo], %[c]\n\t"  \
+    "adcx %[h0], %[lo]\n\t"            \
+    "adox 24(%[zp]), %[lo]\n\t"        \
+    "movq %[lo], 24(%[zp])\n\t"        \
+    "leaq 32(%[xp]), %[xp]\n\t"        \
+    "leaq 32(%[zp]), %[zp]\n\t"        \
+    "leaq -1(%[n]), %[n]\n\t"          \
+    "jrcxz 2f\n\t"                     \
+    "jmp 1b\n"                         \
+    "2:\n\t"                           \
+    "movl $0, %k[lo]\n\t"              \
+    "adcx %[lo], %[c]\n\t"             \
+    "adox %[lo], %[c]\n\t"
+
 // z[0..n) + c<<(64n) = z[0..n) + x[0..n) * m + a; z and x disjoint or equal.
 wlimb addmul_1_carry(wlimb* z, const wlimb* x, std::size_t n, wlimb m, wlimb a) {
     assert(x == z || z + n <= x || x + n <= z);
     const std::size_t head = n % 4, blocks = n / 4;
     wlimb carry = a, lo, h0, h1;
     std::size_t count;
-    __asm__ volatile(
-        "xorl %k[lo], %k[lo]\n\t"  // CF = OF = 0
-        "movq %[head], %[n]\n\t"
-        "jrcxz 3f\n"
-        "4:\n\t"
-        "mulx (%[x]), %[lo], %[h0]\n\t"
-        "adcx %[c], %[lo]\n\t"
-        "adox (%[z]), %[lo]\n\t"
-        "movq %[lo], (%[z])\n\t"
-        "movq %[h0], %[c]\n\t"
-        "leaq 8(%[x]), %[x]\n\t"
-        "leaq 8(%[z]), %[z]\n\t"
-        "leaq -1(%[n]), %[n]\n\t"
-        "jrcxz 3f\n\t"
-        "jmp 4b\n"
-        "3:\n\t"
-        "movq %[blocks], %[n]\n\t"
-        "jrcxz 2f\n"
-        "1:\n\t"
-        "mulx (%[x]), %[lo], %[h0]\n\t"
-        "adcx %[c], %[lo]\n\t"
-        "adox (%[z]), %[lo]\n\t"
-        "movq %[lo], (%[z])\n\t"
-        "mulx 8(%[x]), %[lo], %[h1]\n\t"
-        "adcx %[h0], %[lo]\n\t"
-        "adox 8(%[z]), %[lo]\n\t"
-        "movq %[lo], 8(%[z])\n\t"
-        "mulx 16(%[x]), %[lo], %[h0]\n\t"
-        "adcx %[h1], %[lo]\n\t"
-        "adox 16(%[z]), %[lo]\n\t"
-        "movq %[lo], 16(%[z])\n\t"
-        "mulx 24(%[x]), %[lo], %[c]\n\t"
-        "adcx %[h0], %[lo]\n\t"
-        "adox 24(%[z]), %[lo]\n\t"
-        "movq %[lo], 24(%[z])\n\t"
-        "leaq 32(%[x]), %[x]\n\t"
-        "leaq 32(%[z]), %[z]\n\t"
-        "leaq -1(%[n]), %[n]\n\t"
-        "jrcxz 2f\n\t"
-        "jmp 1b\n"
-        "2:\n\t"
-        "movl $0, %k[lo]\n\t"
-        "adcx %[lo], %[c]\n\t"
-        "adox %[lo], %[c]\n\t"
-        : [c] "+&r"(carry), [x] "+&r"(x), [z] "+&r"(z), [n] "=&c"(count), [lo] "=&r"(lo),
-          [h0] "=&r"(h0), [h1] "=&r"(h1)
-        : "d"(m), [head] "r"(head), [blocks] "r"(blocks)
-        : "cc", "memory");
+    __asm__ volatile("xorl %k[lo], %k[lo]\n\t"  // CF = OF = 0
+                     ARBITRARY_MULX_ROW
+                     : [c] "+&r"(carry), [xp] "+&r"(x), [zp] "+&r"(z), [n] "=&c"(count),
+                       [lo] "=&r"(lo), [h0] "=&r"(h0), [h1] "=&r"(h1)
+                     : "d"(m), [head] "r"(head), [blocks] "r"(blocks)
+                     : "cc", "memory");
     return carry;
 }
 
 #endif
 
 }  // namespace
+
+#if defined(ARBITRARY_WIDE_MULX)
+
+void addmul_rows_mulx(wlimb* z, const wlimb* x, std::size_t xn, const wlimb* y, std::size_t yn,
+                      wlimb k, std::size_t carry_at) {
+    assert(xn >= 1 && yn >= 1 && (carry_at == 0 || carry_at == xn));
+    assert(z + xn + yn <= x || x + xn <= z);
+    assert(y == z || z + xn + yn <= y || y + yn <= z);
+    const std::size_t head = xn % 4, blocks = xn / 4;
+    const std::size_t carry_offset = 8 * carry_at;
+    std::size_t rows = yn, count;
+    wlimb *zp, *zj = z;
+    const wlimb* xp;
+    const wlimb* yj = y;
+    wlimb carry, u, lo, h0, h1;
+    // Each row as addmul_1_carry's loops, with u = y[j] * k ahead of it and
+    // its carry stored at z[j + carry_at] after it; the rows' own count is
+    // kept by dec, between the chains.
+    __asm__ volatile(
+        "5:\n\t"
+        "movq (%[yj]), %[u]\n\t"
+        "imulq %[k], %[u]\n\t"
+        "movq %[x], %[xp]\n\t"
+        "movq %[zj], %[zp]\n\t"
+        "xorl %k[c], %k[c]\n\t"  // the carry, CF and OF all 0
+        ARBITRARY_MULX_ROW
+        "addq %[offset], %[zj]\n\t"
+        "movq %[c], (%[zj])\n\t"
+        "subq %[offset], %[zj]\n\t"
+        "leaq 8(%[zj]), %[zj]\n\t"
+        "leaq 8(%[yj]), %[yj]\n\t"
+        "decq %[rows]\n\t"
+        "jnz 5b\n\t"
+        : [c] "=&r"(carry), [xp] "=&r"(xp), [zp] "=&r"(zp), [n] "=&c"(count), [lo] "=&r"(lo),
+          [h0] "=&r"(h0), [h1] "=&r"(h1), [u] "=&d"(u), [zj] "+&r"(zj), [yj] "+&r"(yj),
+          [rows] "+&r"(rows)
+        : [x] "m"(x), [k] "m"(k), [head] "m"(head), [blocks] "m"(blocks), [offset] "m"(carry_offset)
+        : "cc", "memory");
+}
+
+void double_add_squares_mulx(wlimb* z, const wlimb* x, std::size_t n) {
+    assert(n >= 1 && (z + 2 * n <= x || x + n <= z));
+    std::size_t count;
+    wlimb lo, hi, a, b;
+    // Per x[i]: a:b = z[2i..2i+2), doubled by adox (the OF chain carries the
+    // bit shifted out into the next word), x[i]^2 added by adcx (the CF chain).
+    __asm__ volatile(
+        "xorl %k[lo], %k[lo]\n\t"  // CF = OF = 0
+        "1:\n\t"
+        "movq (%[x]), %%rdx\n\t"
+        "mulx %%rdx, %[lo], %[hi]\n\t"
+        "movq (%[z]), %[a]\n\t"
+        "movq 8(%[z]), %[b]\n\t"
+        "adox %[a], %[a]\n\t"
+        "adox %[b], %[b]\n\t"
+        "adcx %[lo], %[a]\n\t"
+        "adcx %[hi], %[b]\n\t"
+        "movq %[a], (%[z])\n\t"
+        "movq %[b], 8(%[z])\n\t"
+        "leaq 8(%[x]), %[x]\n\t"
+        "leaq 16(%[z]), %[z]\n\t"
+        "leaq -1(%[n]), %[n]\n\t"
+        "jrcxz 2f\n\t"
+        "jmp 1b\n"
+        "2:\n\t"
+        : [x] "+&r"(x), [z] "+&r"(z), [n] "=&c"(count), [lo] "=&r"(lo), [hi] "=&r"(hi),
+          [a] "=&r"(a), [b] "=&r"(b)
+        : "2"(n)
+        : "rdx", "cc", "memory");
+}
+
+#undef ARBITRARY_MULX_ROW
+
+#endif
 
 bool mulx_supported() {
     static const bool supported = cpu_has_mulx();
@@ -127,6 +207,24 @@ wlimb addmul_1_mulx(wlimb* z, const wlimb* x, std::size_t n, wlimb m) {
 #else
 
 // Never called where use_mulx() is false; the portable rows keep them defined.
+void double_add_squares_mulx(wlimb* z, const wlimb* x, std::size_t n) {
+    lshift(z, z, 2 * n, 1);
+    wlimb carry = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        wlimb square[2];
+        square[1] = mul_wide(x[i], x[i], square[0]);
+        carry = add_n(z + 2 * i, z + 2 * i, square, 2, carry);
+    }
+}
+
+void addmul_rows_mulx(wlimb* z, const wlimb* x, std::size_t xn, const wlimb* y, std::size_t yn,
+                      wlimb k, std::size_t carry_at) {
+    for (std::size_t j = 0; j < yn; ++j) {
+        const wlimb c = addmul_1(z + j, x, xn, y[j] * k);
+        z[j + carry_at] = c;
+    }
+}
+
 wlimb mul_1_mulx(wlimb* z, const wlimb* x, std::size_t n, wlimb m, wlimb a) {
     return mul_1(z, x, n, m, a);
 }

@@ -32,6 +32,21 @@ wlimb mul_1_mulx(wlimb* z, const wlimb* x, std::size_t n, wlimb m, wlimb a);
 // Only when use_mulx().
 wlimb addmul_1_mulx(wlimb* z, const wlimb* x, std::size_t n, wlimb m);
 
+// For j = 0, 1, ..., yn - 1 in turn: u = y[j] * k mod 2^64, then z[j..j+xn)
+// + c<<(64xn) = z[j..j+xn) + x[0..xn) * u, and z[j + carry_at] = c; carry_at
+// is 0 or xn. With carry_at = xn (and z[0..xn) zero, k = 1) z[0..xn+yn) =
+// x * y; with y = z, k = -1/x mod 2^64 and carry_at = 0, the rows of
+// Montgomery's reduction, each clearing z[j] and leaving its carry there.
+// xn, yn >= 1; z disjoint from x; y disjoint from z or equal to it. Only
+// when use_mulx().
+void addmul_rows_mulx(wlimb* z, const wlimb* x, std::size_t xn, const wlimb* y, std::size_t yn,
+                      wlimb k, std::size_t carry_at);
+
+// z[0..2n) = 2 z[0..2n) + sum of x[i]^2 2^(128i), the last pass of a square
+// (the doubled products x_i x_j, i < j, then the diagonal); the result must
+// fit in 2n wide limbs; n >= 1, z disjoint from x. Only when use_mulx().
+void double_add_squares_mulx(wlimb* z, const wlimb* x, std::size_t n);
+
 // The rows of wide.h's mul_1 and addmul_1, by the kernels above where the
 // CPU has them; the kernels' aliasing rules hold for both paths (z disjoint
 // from x for mul_1_fast, disjoint or equal for addmul_1_fast).

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "number/wide/mul.h"
+
 namespace {
 
 using wide::wlimb;
@@ -60,6 +62,49 @@ TEST(MulxRows, AgainstThePortableRows) {
                         << "addmul_1 in place " << where(n, sx, sz, m);
                     ASSERT_EQ(xg, xw) << "addmul_1 in place " << where(n, sx, sz, m);
                 }
+}
+
+// The rows of a product (carry at z[j + xn], z cleared first) and of
+// Montgomery's reduction (u = z[j] * k, carry back in z[j]) against the
+// portable rows, and the square's last pass against the portable schoolbook
+// product x * x.
+TEST(MulxRows, WholeRowsAgainstThePortableRows) {
+    if (!wide::mulx_supported()) GTEST_SKIP() << "this CPU has no BMI2 and ADX";
+    std::mt19937_64 rng(0x3018);
+    for (std::size_t xn = 1; xn <= 37; ++xn)
+        for (const std::size_t yn : {std::size_t{1}, std::size_t{2}, std::size_t{5}, xn})
+            for (int shape = 0; shape < 4; ++shape) {
+                const run x = make(rng, xn, shape), y = make(rng, yn, shape == 3 ? 0 : shape);
+                run want(xn + yn, 0), got(xn + yn, 0);
+                for (std::size_t j = 0; j < yn; ++j)
+                    want[j + xn] = wide::addmul_1(want.data() + j, x.data(), xn, y[j]);
+                wide::addmul_rows_mulx(got.data(), x.data(), xn, y.data(), yn, 1, xn);
+                ASSERT_EQ(got, want) << "product rows " << where(xn, shape, 0, yn);
+                // The reduction's rows over random z, k from the rows' y.
+                const wlimb k = y[0] | 1;
+                run z = make(rng, xn + yn, shape == 1 ? 1 : 0);
+                want = z;
+                got = z;
+                for (std::size_t j = 0; j < yn; ++j)
+                    want[j] = wide::addmul_1(want.data() + j, x.data(), xn, want[j] * k);
+                wide::addmul_rows_mulx(got.data(), x.data(), xn, got.data(), yn, k, 0);
+                ASSERT_EQ(got, want) << "reduction rows " << where(xn, shape, 0, yn);
+            }
+    for (std::size_t n = 1; n <= 40; ++n)
+        for (int shape = 0; shape < 4; ++shape) {
+            const run x = make(rng, n, shape);
+            // z = the products x_i x_j for i < j at wide limb i + j, by the
+            // portable rows; then 2z + the squares is x^2.
+            run z(2 * n, 0);
+            for (std::size_t i = 0; i + 1 < n; ++i)
+                z[n + i] = wide::addmul_1(z.data() + 2 * i + 1, x.data() + i + 1, n - 1 - i, x[i]);
+            run want(2 * n);
+            wide::mulx_kernels() = false;
+            wide::mul_basecase(want.data(), x.data(), n, x.data(), n);
+            wide::mulx_kernels() = true;
+            wide::double_add_squares_mulx(z.data(), x.data(), n);
+            ASSERT_EQ(z, want) << "double and add " << where(n, shape, shape, 0);
+        }
 }
 
 TEST(MulxRows, TheSwitch) {
