@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "number/bits/bits.h"
 #include "number/wide/digits.h"
 #include "number/wide/div.h"
 #include "number/wide/mul.h"
@@ -284,13 +285,12 @@ radix_chunk chunk_of(unsigned base) {
 }
 
 std::size_t words_for_digits(std::size_t count, unsigned base) {
+    assert(base >= 2 && base <= 36);
     // Each digit is below 2^6 (base <= 36 < 64): bits below 6*count, and at
-    // most ceil(log2(base)) bits a digit.
-    unsigned bits = 1;
-    while ((1u << bits) < base)
-        ++bits;
-    return count / wlimb_bits * bits + (count % wlimb_bits * bits + wlimb_bits - 1) / wlimb_bits +
-           1;
+    // most ceil(log2(base)) = bit_width(base - 1) bits a digit.
+    const unsigned per_digit = bits::bit_width(base - 1);
+    return count / wlimb_bits * per_digit +
+           (count % wlimb_bits * per_digit + wlimb_bits - 1) / wlimb_bits + 1;
 }
 
 // Default from bench/tune_text_gcd.cpp on an AMD EPYC: leaves of 8 to 64

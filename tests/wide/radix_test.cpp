@@ -134,6 +134,26 @@ TEST(DigitTable, EveryByteAndEveryDigit) {
         EXPECT_EQ(wide::digit_value(wide::digit_chars[d]), d) << "digit " << d;
 }
 
+// The room for `count` digits: enough for the largest value of that many
+// digits (base^count - 1), and the bound of ceil(log2(base)) bits a digit, so
+// never more than one wide limb above it.
+TEST(RadixConversion, WordsForDigitsHoldTheLargestValue) {
+    for (unsigned base = 2; base <= 36; ++base) {
+        unsigned per_digit = 0;
+        while ((1u << per_digit) < base)
+            ++per_digit;
+        for (std::size_t count : {1, 2, 3, 19, 63, 64, 65, 127, 128, 129, 1000, 4096, 100001}) {
+            SCOPED_TRACE(testing::Message() << count << " digits of base " << base);
+            mpz_class largest;
+            mpz_ui_pow_ui(largest.get_mpz_t(), base, count);
+            largest -= 1;
+            const std::size_t words = wide::words_for_digits(count, base);
+            EXPECT_GE(64 * words, mpz_sizeinbase(largest.get_mpz_t(), 2));
+            EXPECT_EQ(words, (count * per_digit + 63) / 64 + 1);
+        }
+    }
+}
+
 TEST(RadixConversion, EveryBaseAroundTheSplits) {
     shapes::generator gen(0x5AD1C001u);
     for (const leaves& l : every_leaves()) {
