@@ -5,7 +5,9 @@
 # path from the repository root (the one include directory). The table is
 # stated again, row for row, in number/CMakeLists.txt's opening comment; this
 # script fails when the two disagree. A file fails with its line and the rule
-# it breaks; a folder with no row fails until the table has one.
+# it breaks; a folder with no row fails until the table has one. Beside the
+# table, one house rule of the same kind: bits are counted only through
+# number/bits/bits.h.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -92,7 +94,15 @@ while IFS= read -r file; do
   done < <(grep -nE '^[[:space:]]*#[[:space:]]*include' "$file" || true)
 done < <(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' | sort -u)
 
+# ---- one header of bit counts ----
+# The compiler's bit-count builtins appear only behind number/bits/bits.h,
+# which defines their zero cases; everything else counts bits through it.
+while IFS= read -r hit; do
+  fail "$hit: a bit-count builtin outside number/bits/bits.h (use bits::leading_zeros, trailing_zeros or bit_width)"
+done < <(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' | grep -vx 'number/bits/bits.h' |
+  xargs grep -nE '__builtin_(clz|ctz)' || true)
+
 if ((status == 0)); then
-  echo "layout: every include of number/, terminal/ and demo/ keeps to the table"
+  echo "layout: every include of number/, terminal/ and demo/ keeps to the table; bit counts go through bits.h"
 fi
 exit "$status"

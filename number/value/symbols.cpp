@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "number/arbitrary.h"
+#include "number/bits/bits.h"
 #include "number/magnitude/magnitude.h"
 #include "number/wide/gcd.h"
 
@@ -15,7 +16,7 @@ namespace {
 int word_jacobi(uint64_t a, uint64_t n) {
     int sign = 1;
     while (a != 0) {
-        const int zeros = __builtin_ctzll(a);
+        const unsigned zeros = bits::trailing_zeros(a);
         a >>= zeros;
         if ((zeros & 1) != 0 && ((n & 7) == 3 || (n & 7) == 5)) sign = -sign;
         if (a < n) {

@@ -4,16 +4,12 @@
 #include <algorithm>
 #include <memory>
 
+#include "number/bits/bits.h"
 #include "number/wide/div.h"
 
 namespace wide {
 
 namespace {
-
-unsigned trailing_zeros(wlimb v) {
-    assert(v != 0);
-    return static_cast<unsigned>(__builtin_ctzll(v));
-}
 
 // x[i..n) -= b, the borrow running only as far as it goes.
 void borrow_from(wlimb* x, std::size_t i, std::size_t n, wlimb b) {
@@ -60,25 +56,25 @@ void divexact(wlimb* q, const wlimb* a, std::size_t an, const wlimb* d, std::siz
     std::size_t zero_words = 0;
     while (d[zero_words] == 0)
         ++zero_words;
-    const unsigned bits = trailing_zeros(d[zero_words]);
+    const unsigned shift = bits::trailing_zeros(d[zero_words]);
     const std::size_t dm = std::min(dn - zero_words, qn);  // the divisor's wide limbs read
     const std::size_t rn = qn;
-    const std::unique_ptr<wlimb[]> block(new wlimb[rn + (bits != 0 ? dm : 0)]);
+    const std::unique_ptr<wlimb[]> block(new wlimb[rn + (shift != 0 ? dm : 0)]);
     wlimb* const r = block.get();
     const wlimb* dv = d + zero_words;
     const wlimb* av = a + zero_words;
     const std::size_t avail = an - zero_words;  // >= qn
-    if (bits == 0) {
+    if (shift == 0) {
         std::copy(av, av + rn, r);
     } else {
         wlimb* const ds = r + rn;
         for (std::size_t i = 0; i < dm; ++i) {
             const wlimb next = zero_words + i + 1 < dn ? dv[i + 1] : 0;
-            ds[i] = (dv[i] >> bits) | (next << (64 - bits));
+            ds[i] = (dv[i] >> shift) | (next << (64 - shift));
         }
         for (std::size_t i = 0; i < rn; ++i) {
             const wlimb next = i + 1 < avail ? av[i + 1] : 0;
-            r[i] = (av[i] >> bits) | (next << (64 - bits));
+            r[i] = (av[i] >> shift) | (next << (64 - shift));
         }
         dv = ds;
     }

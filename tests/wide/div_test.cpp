@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "number/bits/bits.h"
 #include "number/wide/mul.h"
 #include "tests/support/scoped_threshold.h"
 #include "tests/support/word_runs.h"
@@ -113,7 +114,7 @@ mpz_class wlimb_at(const mpz_class& x, std::size_t i) {
 
 schoolbook_branches branches_of(const run& a, const run& b) {
     const std::size_t an = a.size(), dn = b.size();
-    const unsigned shift = static_cast<unsigned>(__builtin_clzll(b.back()));
+    const unsigned shift = bits::leading_zeros(b.back());
     const mpz_class u = value_of_words(a) << shift, d = value_of_words(b) << shift;
     const mpz_class base = mpz_class(1) << 64;
     const mpz_class d1 = wlimb_at(d, dn - 1), d0 = wlimb_at(d, dn - 2);
