@@ -1,12 +1,16 @@
 // n-th roots, the perfect-square test, modular inverses, single bits, bit
-// counts and floor division beside GMP on the same operands (mpz_root,
-// mpz_perfect_square_p, mpz_invert, mpz_setbit and mpz_clrbit,
-// mpz_popcount, mpz_fdiv_q). Rows are "<operation>/<side>/<size>".
+// counts, floor division, exact division, the extended gcd, the Jacobi
+// symbol, the primality test and the next prime beside GMP on the same
+// operands (mpz_root, mpz_perfect_square_p, mpz_invert, mpz_setbit and
+// mpz_clrbit, mpz_popcount, mpz_fdiv_q, mpz_divexact, mpz_gcdext, mpz_jacobi,
+// mpz_probab_prime_p with 24 rounds, which is Baillie-PSW alone, and
+// mpz_nextprime). Rows are "<operation>/<side>/<size>".
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "bench/operands.h"
@@ -125,6 +129,71 @@ void register_floor_division(std::mt19937_64& rng) {
         });
 }
 
+void register_number_theory(std::mt19937_64& rng) {
+    for (const std::size_t digits : {1000, 10000, 100000, 1000000}) {
+        const std::string size = std::to_string(digits) + "_digits";
+        const mpz_class qa(random_digits(rng, digits)), da(random_digits(rng, digits));
+        const auto [a, ga] = operand(mpz_class(qa * da));
+        const auto [d, gd] = operand(da);
+        add_pair(
+            "divexact", size, [a = a, d = d] { return divexact(*a, *d); },
+            [ga = ga, gd = gd] {
+                mpz_class q;
+                mpz_divexact(q.get_mpz_t(), ga->get_mpz_t(), gd->get_mpz_t());
+                return q;
+            });
+        add_pair(
+            "divexact_by_slash", size, [a = a, d = d] { return *a / *d; },
+            [ga = ga, gd = gd] { return mpz_class(*ga / *gd); });
+        const auto [x, gx] = operand(mpz_class(random_digits(rng, digits)));
+        const auto [y, gy] = operand(mpz_class(random_digits(rng, digits)) | 1);
+        // The cofactor s of gcdext(x, y) (g and t checked by the tests).
+        add_pair(
+            "gcdext", size, [x = x, y = y] { return std::get<1>(gcdext(*x, *y)); },
+            [gx = gx, gy = gy] {
+                mpz_class g, s, t;
+                mpz_gcdext(g.get_mpz_t(), s.get_mpz_t(), t.get_mpz_t(), gx->get_mpz_t(),
+                           gy->get_mpz_t());
+                return s;
+            });
+        add_pair(
+            "jacobi", size, [x = x, y = y] { return arbitrary(jacobi(*x, *y)); },
+            [gx = gx, gy = gy] { return mpz_class(mpz_jacobi(gx->get_mpz_t(), gy->get_mpz_t())); });
+    }
+}
+
+void register_primes(std::mt19937_64& rng) {
+    gmp_randclass r(gmp_randinit_default);
+    r.seed(static_cast<unsigned long>(rng()));
+    const auto next = [](const mpz_class& v) {
+        mpz_class p;
+        mpz_nextprime(p.get_mpz_t(), v.get_mpz_t());
+        return p;
+    };
+    for (const unsigned long bits : {256ul, 1024ul, 2048ul}) {
+        const std::string size = std::to_string(bits) + "_bits";
+        const mpz_class top = mpz_class(1) << (bits - 1);
+        // A prime, and a composite of two primes of half the length, which
+        // no trial division finds.
+        const mpz_class p = next(top + r.get_z_bits(bits - 2));
+        const mpz_class q =
+            next(mpz_class(1) << (bits / 2 - 1)) * next((mpz_class(3) << (bits / 2 - 2)));
+        for (const auto& [name, value] : {std::make_pair("is_probable_prime_prime", p),
+                                          std::make_pair("is_probable_prime_composite", q)}) {
+            const auto [x, gx] = operand(value);
+            add_pair(
+                name, size, [x = x] { return arbitrary(is_probable_prime(*x) ? 1 : 0); },
+                [gx = gx] {
+                    return mpz_class(mpz_probab_prime_p(gx->get_mpz_t(), 24) > 0 ? 1 : 0);
+                });
+        }
+    }
+    const auto [x, gx] = operand(mpz_class((mpz_class(1) << 1023) + r.get_z_bits(1022)));
+    add_pair(
+        "next_prime", "1024_bits", [x = x] { return next_prime(*x); },
+        [gx = gx, next] { return next(*gx); });
+}
+
 }  // namespace
 
 void register_vocabulary() {
@@ -133,6 +202,8 @@ void register_vocabulary() {
     register_inverses(rng);
     register_single_bits(rng);
     register_floor_division(rng);
+    register_number_theory(rng);
+    register_primes(rng);
 }
 
 }  // namespace bench

@@ -12,18 +12,18 @@
 // conversion to every integer type and double, `+ - * / %` that leave their
 // operands alone, comparisons with numbers and integers on either side, moves
 // and std::hash; text in any base both ways, shifts and bitwise operations on
-// the two's-complement value, and number theory (pow, isqrt, gcd, lcm,
-// powmod; exact division and divisibility, roots with their remainders,
-// floored division with both parts, Bezout's coefficients, the Jacobi and
-// Kronecker symbols); bytes both ways in either order, unsigned or in two's
-// complement as Python's to_bytes and from_bytes, and in GMP's word layouts
-// (export_words, import_words); random numbers of n bits, below a bound or
-// in a range from the caller's generator (random_bits, random_exact_bits,
-// random_below, random_range). Beside them stand the number's in-place
-// operations (`+=`, `-=`, `*=`, `negate` and the traced long division
-// `divide`) and, at the end of the class, its working parts: the two forms a
-// value is kept in and the kernel-level members that the in-place
-// operations are made of.
+// the two's-complement value, and number theory (pow, isqrt, gcd, lcm, powmod;
+// exact division and divisibility, roots with their remainders, floored
+// division with both parts, Bezout's coefficients, the Jacobi and Kronecker
+// symbols; primality, the next and the previous prime); bytes both ways in
+// either order, unsigned or in two's complement as Python's to_bytes and
+// from_bytes, and in GMP's word layouts (export_words, import_words); random
+// numbers of n bits, below a bound or in a range from the caller's generator
+// (random_bits, random_exact_bits, random_below, random_range). Beside them
+// stand the number's in-place operations (`+=`, `-=`, `*=`, `negate` and the
+// traced long division `divide`) and, at the end of the class, its working
+// parts: the two forms a value is kept in and the kernel-level members that
+// the in-place operations are made of.
 //
 // The functions and operators are hidden friends of the class, found only
 // for a call with an `arbitrary` argument, and the header leaves every other
@@ -1015,7 +1015,7 @@ public:
     template <class G>
     static arbitrary random_range(const arbitrary& lo, const arbitrary& hi, G& gen);
 
-    // ==== Number theory ====
+    // ==== Number theory and primes ====
     //
     // Hidden friends, found through an `arbitrary` argument (an integer on
     // the other side converts); each returns its numbers normalized and leaves
@@ -1075,8 +1075,48 @@ public:
     // but std::bad_alloc.
     friend int kronecker(const arbitrary& a, const arbitrary& n);
 
-    // rootrem for a degree >= 1.
+    // Whether x is prime, probably: exact below 2^64, and above it no
+    // composite is known to pass. Negative numbers, 0 and 1 are never prime
+    // (is_probable_prime(-7) is false). Below 2^64, trial division and
+    // Miller-Rabin to the seven bases 2, 325, 9375, 28178, 450775, 9780504,
+    // 1795265022, a deterministic test there. Above, trial division by the
+    // primes below 1000, then Baillie-PSW: a strong probable-prime test to
+    // base 2 and a strong Lucas test with Selfridge's parameters (method A:
+    // the first D of 5, -7, 9, -11, ... with (D/x) = -1, P = 1, Q = (1 -
+    // D)/4; a square x, for which there is none, found by is_square), both
+    // on Montgomery products of x's length. Never throws but std::bad_alloc.
+    friend bool is_probable_prime(const arbitrary& x);
+    // is_probable_prime(x), then `rounds` Miller-Rabin tests to bases drawn
+    // uniformly from [2, x - 2] by random_range with `gen` (a standard
+    // UniformRandomBitGenerator, as random_range takes it; the library keeps
+    // none of its own); a composite passes each with a probability of at
+    // most 1/4. Below 2^64, where the test is exact, no base is drawn. Throws
+    // what the generator throws, else nothing but std::bad_alloc.
+    template <class G>
+    friend bool is_probable_prime(const arbitrary& x, unsigned rounds, G& gen) {
+        if (!is_probable_prime(x)) return false;
+        if (rounds == 0 || x.bit_length() <= 64) return true;
+        std::vector<arbitrary> bases;
+        bases.reserve(rounds);
+        const arbitrary high = x - 2;
+        for (unsigned i = 0; i < rounds; ++i)
+            bases.push_back(random_range(arbitrary(2), high, gen));
+        return miller_rabin(x, bases.data(), bases.size());
+    }
+    // The least prime above x (2 for every x < 2), and the greatest prime
+    // below x; each by a sieve over a window of candidates (the primes below
+    // a bound from x's length crossed out, the window moved on until a
+    // survivor passes is_probable_prime). prev_prime throws
+    // std::domain_error("arbitrary: prev_prime: no prime below x") for
+    // x <= 2. Otherwise nothing but std::bad_alloc.
+    friend arbitrary next_prime(const arbitrary& x);
+    friend arbitrary prev_prime(const arbitrary& x);
+
+    // The helpers of the templates above: rootrem for a degree >= 1, and
+    // whether an odd x > 2^64 is a strong probable prime to each of
+    // bases[0..count), all in [2, x - 2].
     static std::pair<arbitrary, arbitrary> root_remainder(const arbitrary& x, uint64_t n);
+    static bool miller_rabin(const arbitrary& x, const arbitrary* bases, std::size_t count);
 };
 
 // ---- hashing ----
