@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "number/bits/bits.h"
 #include "number/wide/div.h"
 #include "number/wide/montgomery.h"
 #include "number/wide/mul.h"
@@ -12,15 +13,8 @@ namespace wide {
 
 namespace {
 
-unsigned leading_zeros(wlimb v) {
-    assert(v != 0);
-    return static_cast<unsigned>(__builtin_clzll(v));
-}
-
-unsigned trailing_zeros(wlimb v) {
-    assert(v != 0);
-    return static_cast<unsigned>(__builtin_ctzll(v));
-}
+using bits::leading_zeros;
+using bits::trailing_zeros;
 
 bool bit(const wlimb* x, std::size_t i) {
     return (x[i / 64] >> (i % 64) & 1) != 0;
