@@ -201,8 +201,10 @@ uint64_t count_of(T count, const char* negative, bool keep_parity) {
     if (is_negative(count)) throw std::domain_error(negative);
     return saturated_u64(magnitude(count), keep_parity);
 }
-// The message of a negative count for `<<` and `>>` alike.
+// The messages of a negative shift count (`<<` and `>>` alike) and of a
+// degree of 0 or below (iroot and rootrem alike).
 inline constexpr char negative_shift_count[] = "arbitrary: negative shift count";
+inline constexpr char refused_degree[] = "arbitrary: iroot with a degree <= 0";
 }  // namespace arbitrary_detail
 
 class arbitrary {
@@ -681,9 +683,9 @@ public:
         // A degree beyond 64 bits acts as the greatest 64-bit one of its
         // parity: past every bit length, so the root is 0 or 1 in magnitude,
         // and an even one of a negative number is refused.
-        const char* const refused = "arbitrary: iroot with a degree <= 0";
-        if (n == 0) throw std::domain_error(refused);
-        return arbitrary_detail::root(x, arbitrary_detail::count_of(n, refused, true));
+        if (n == 0) throw std::domain_error(arbitrary_detail::refused_degree);
+        return arbitrary_detail::root(
+            x, arbitrary_detail::count_of(n, arbitrary_detail::refused_degree, true));
     }
     // Whether x is the square of an integer (false for every negative x). Most
     // non-squares are told by residues modulo 256 and the factors of 2^48 - 1,
@@ -1046,7 +1048,7 @@ public:
     template <class T, arbitrary_detail::if_integer<T> = 0>
     friend std::pair<arbitrary, arbitrary> rootrem(const arbitrary& x, T n) {
         if (arbitrary_detail::is_negative(n) || n == 0)
-            throw std::domain_error("arbitrary: iroot with a degree <= 0");
+            throw std::domain_error(arbitrary_detail::refused_degree);
         return root_remainder(
             x, arbitrary_detail::saturated_u64(arbitrary_detail::magnitude(n), true));
     }

@@ -8,7 +8,8 @@
 namespace errors {
 
 // std::domain_error from every division by 0: the traced long division and
-// its single-word entries, and the value vocabulary's untraced division.
+// its single-word entries, the value vocabulary's untraced division and its
+// exact division and divisibility test.
 inline constexpr char division_by_zero[] = "arbitrary: division by zero";
 
 }  // namespace errors

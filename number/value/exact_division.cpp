@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "number/arbitrary.h"
+#include "number/form/errors.h"
 #include "number/magnitude/magnitude.h"
 #include "number/wide/exact.h"
 
 arbitrary divexact(const arbitrary& a, const arbitrary& d) {
     const magnitude::view u(a);
     const magnitude::view v(d);
-    if (v.size() == 0) throw std::domain_error("arbitrary: division by zero");
+    if (v.size() == 0) throw std::domain_error(errors::division_by_zero);
     const bool negative = u.negative() != v.negative();
     if (u.size() < v.size()) return arbitrary(0);  // only 0 is a multiple below d
     uint64_t x = 0, y = 0;
@@ -30,7 +31,7 @@ arbitrary divexact(const arbitrary& a, const arbitrary& d) {
 }
 
 bool divisible(const arbitrary& a, const arbitrary& d) {
-    if (d.sign() == 0) throw std::domain_error("arbitrary: division by zero");
+    if (d.sign() == 0) throw std::domain_error(errors::division_by_zero);
     if (a.sign() == 0) return true;
     // A multiple has at least the divisor's trailing zero bits.
     if (a.countr_zero() < d.countr_zero()) return false;

@@ -72,6 +72,9 @@ TEST(ErrorMessages, EveryDivisionByZeroSaysTheSame) {
         {"divrem", [&](arbitrary& x) { static_cast<void>(divrem(x, zero)); }},
         {"floor_div", [&](arbitrary& x) { static_cast<void>(floor_div(x, zero)); }},
         {"floor_mod", [&](arbitrary& x) { static_cast<void>(floor_mod(x, limb_zero)); }},
+        {"floor_divrem", [&](arbitrary& x) { static_cast<void>(floor_divrem(x, zero)); }},
+        {"divexact", [&](arbitrary& x) { static_cast<void>(divexact(x, limb_zero)); }},
+        {"divisible", [&](arbitrary& x) { static_cast<void>(divisible(x, zero)); }},
     };
     expect_each_says(entries, "arbitrary: division by zero");
 }
@@ -84,6 +87,17 @@ TEST(ErrorMessages, EveryNegativeShiftCountSaysTheSame) {
         {">>=", [](arbitrary& x) { x >>= static_cast<signed char>(-16); }},
     };
     expect_each_says(entries, "arbitrary: negative shift count");
+}
+
+TEST(ErrorMessages, EveryRefusedDegreeSaysTheSame) {
+    const std::vector<entry> entries = {
+        {"iroot of degree 0", [](arbitrary& x) { static_cast<void>(iroot(x, 0)); }},
+        {"iroot of degree -3", [](arbitrary& x) { static_cast<void>(iroot(x, -3)); }},
+        {"rootrem of degree 0", [](arbitrary& x) { static_cast<void>(rootrem(x, 0u)); }},
+        {"rootrem of degree -2",
+         [](arbitrary& x) { static_cast<void>(rootrem(x, static_cast<int64_t>(-2))); }},
+    };
+    expect_each_says(entries, "arbitrary: iroot with a degree <= 0");
 }
 
 }  // namespace
