@@ -1,10 +1,12 @@
 // n-th roots, the perfect-square test, modular inverses, single bits, bit
 // counts, floor division, exact division, the extended gcd, the Jacobi
-// symbol, the primality test and the next prime beside GMP on the same
-// operands (mpz_root, mpz_perfect_square_p, mpz_invert, mpz_setbit and
-// mpz_clrbit, mpz_popcount, mpz_fdiv_q, mpz_divexact, mpz_gcdext, mpz_jacobi,
-// mpz_probab_prime_p with 24 rounds, which is Baillie-PSW alone, and
-// mpz_nextprime). Rows are "<operation>/<side>/<size>".
+// symbol, the primality test, the next prime and the combinatorial numbers
+// beside GMP on the same operands (mpz_root, mpz_perfect_square_p,
+// mpz_invert, mpz_setbit and mpz_clrbit, mpz_popcount, mpz_fdiv_q,
+// mpz_divexact, mpz_gcdext, mpz_jacobi, mpz_probab_prime_p with 24 rounds,
+// which is Baillie-PSW alone, mpz_nextprime, mpz_fac_ui, mpz_2fac_ui,
+// mpz_primorial_ui, mpz_fib_ui, mpz_lucnum_ui, mpz_bin_uiui). Rows are
+// "<operation>/<side>/<size>".
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -12,6 +14,7 @@
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "bench/operands.h"
 #include "bench/registry.h"
@@ -194,6 +197,65 @@ void register_primes(std::mt19937_64& rng) {
         [gx = gx, next] { return next(*gx); });
 }
 
+// The combinatorial numbers beside GMP's own functions, at the sizes where
+// they are measured against it (10^6, 10^7 for Fibonacci and Lucas) and a
+// tenth of them; rows "<function>/<side>/<n>". The binomial rows at n =
+// 10^6 take the shorter side k at n / 2 and on either side of the switch
+// from Kummer's exponents to the k factors (n / 128): n / 64 and n / 256.
+void register_combinatorics() {
+    using function = void (*)(mpz_ptr, unsigned long);
+    struct row {
+        const char* name;
+        arbitrary (*ours)(unsigned long);
+        function theirs;
+        std::vector<unsigned long> sizes;
+    };
+    const row rows[] = {
+        {"factorial",
+         [](unsigned long n) { return arbitrary::factorial(n); },
+         mpz_fac_ui,
+         {100000, 1000000}},
+        {"double_factorial",
+         [](unsigned long n) { return arbitrary::double_factorial(n); },
+         mpz_2fac_ui,
+         {100000, 1000000, 1000001}},
+        {"primorial",
+         [](unsigned long n) { return arbitrary::primorial(n); },
+         mpz_primorial_ui,
+         {100000, 1000000}},
+        {"fibonacci",
+         [](unsigned long n) { return arbitrary::fibonacci(n); },
+         mpz_fib_ui,
+         {1000000, 10000000}},
+        {"lucas",
+         [](unsigned long n) { return arbitrary::lucas(n); },
+         mpz_lucnum_ui,
+         {1000000, 10000000, 10000001}},
+    };
+    for (const row& r : rows) {
+        for (const unsigned long n : r.sizes) {
+            add_pair(
+                r.name, std::to_string(n), [r, n] { return r.ours(n); },
+                [r, n] {
+                    mpz_class z;
+                    r.theirs(z.get_mpz_t(), n);
+                    return z;
+                });
+        }
+    }
+    const unsigned long n = 1000000;
+    for (const unsigned long d : {2ul, 64ul, 256ul}) {
+        add_pair(
+            "binomial_k_n_" + std::to_string(d), std::to_string(n),
+            [d] { return arbitrary::binomial(n, n / d); },
+            [d] {
+                mpz_class z;
+                mpz_bin_uiui(z.get_mpz_t(), n, n / d);
+                return z;
+            });
+    }
+}
+
 }  // namespace
 
 void register_vocabulary() {
@@ -204,6 +266,7 @@ void register_vocabulary() {
     register_floor_division(rng);
     register_number_theory(rng);
     register_primes(rng);
+    register_combinatorics();
 }
 
 }  // namespace bench

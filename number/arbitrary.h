@@ -196,6 +196,12 @@ arbitrary shift_right(const arbitrary& x, uint64_t count);
 arbitrary power(const arbitrary& base, uint64_t exponent);
 // iroot for a degree n >= 1.
 arbitrary root(const arbitrary& x, uint64_t n);
+// The combinatorial numbers of an index already checked (see the class).
+arbitrary factorial(uint64_t n);
+arbitrary double_factorial(uint64_t n);
+arbitrary primorial(uint64_t n);
+arbitrary fibonacci(uint64_t n);
+arbitrary lucas(uint64_t n);
 template <class T>
 uint64_t count_of(T count, const char* negative, bool keep_parity) {
     if (is_negative(count)) throw std::domain_error(negative);
@@ -691,6 +697,72 @@ public:
     // non-squares are told by residues modulo 256 and the factors of 2^48 - 1,
     // read in one pass over the limbs; the rest take isqrt.
     friend bool is_square(const arbitrary& x);
+
+    // ---- combinatorics ----
+
+    // Static members, as their index is an integer. n! and n!! (n (n - 2)
+    // (n - 4) ... down to 1 or 2; 0!! = 1), for n of any integer type, by
+    // their primes: a sieve up to n, each prime's exponent by Legendre's
+    // formula, the odd part as the product over the exponents' bits from the
+    // top (squared, times the primes with the bit set, each set a balanced
+    // product tree on the wide tier's products), the power of two one shift
+    // at the end; O(M(n log n) log n) for M(b) a product of b bits.
+    // Normalized. Throws std::domain_error "arbitrary: factorial of a
+    // negative number" (or "double factorial"); std::length_error "arbitrary:
+    // a factorial that cannot be stored" (or "a double factorial") before
+    // allocating when the result would have more bits than a number can
+    // hold; std::bad_alloc for n from 2^32 (whose primes are not listed).
+    template <class T, arbitrary_detail::if_integer<T> = 0>
+    static arbitrary factorial(T n) {
+        return arbitrary_detail::factorial(
+            arbitrary_detail::count_of(n, "arbitrary: factorial of a negative number", false));
+    }
+    template <class T, arbitrary_detail::if_integer<T> = 0>
+    static arbitrary double_factorial(T n) {
+        return arbitrary_detail::double_factorial(arbitrary_detail::count_of(
+            n, "arbitrary: double factorial of a negative number", false));
+    }
+    // The binomial coefficient n choose k: n! / (k! (n - k)!) for 0 <= k <= n,
+    // 0 for k > n >= 0, and for a negative n (-1)^k binomial(-n + k - 1, k),
+    // as GMP's mpz_bin_ui; an integer of any type converts. For n below 2^32
+    // and k (or n - k, the shorter side) at least n / 128, by the primes up to
+    // n with Kummer's exponents (the carries of k + (n - k) in base p), as the
+    // factorial; otherwise the product of the k factors n (n - 1) ... by a
+    // balanced tree, divided by k!. Normalized. Throws std::domain_error
+    // "arbitrary: binomial with a negative k"; std::length_error "arbitrary: a
+    // binomial coefficient that cannot be stored" when the shorter side has
+    // more than 64 bits; std::bad_alloc when it has 2^32 or more (above 2^32
+    // bits).
+    static arbitrary binomial(const arbitrary& n, const arbitrary& k);
+    // The product of the primes up to n (1 below 2), by a sieve and a balanced
+    // product tree of the primes packed into words. Throws as the factorial:
+    // std::domain_error "arbitrary: primorial of a negative number",
+    // std::length_error "arbitrary: a primorial that cannot be stored",
+    // std::bad_alloc for n from 2^32.
+    template <class T, arbitrary_detail::if_integer<T> = 0>
+    static arbitrary primorial(T n) {
+        return arbitrary_detail::primorial(
+            arbitrary_detail::count_of(n, "arbitrary: primorial of a negative number", false));
+    }
+    // The Fibonacci number F(n) (F(0) = 0, F(1) = 1) and the Lucas number L(n)
+    // (L(0) = 2, L(1) = 1), by doubling the index a bit at a time from the
+    // top: two squares per bit, F(2k + 1) = 4F(k)^2 - F(k - 1)^2 + 2(-1)^k
+    // and F(2k - 1) = F(k)^2 + F(k - 1)^2, and one product for the last bit
+    // (F(2k) = F(k) L(k), L(2k + 1) = L(k) L(k + 1) - (-1)^k...); a small
+    // multiple of a square of the result's size; L(n) for an even n squares
+    // L(n / 2^t) t times, one square per trailing zero bit. Normalized.
+    // Throws std::domain_error "arbitrary: fibonacci of a negative index" (or
+    // "lucas"); std::bad_alloc when memory runs out.
+    template <class T, arbitrary_detail::if_integer<T> = 0>
+    static arbitrary fibonacci(T n) {
+        return arbitrary_detail::fibonacci(
+            arbitrary_detail::count_of(n, "arbitrary: fibonacci of a negative index", false));
+    }
+    template <class T, arbitrary_detail::if_integer<T> = 0>
+    static arbitrary lucas(T n) {
+        return arbitrary_detail::lucas(
+            arbitrary_detail::count_of(n, "arbitrary: lucas of a negative index", false));
+    }
 
     // ==== In-place operations and the traced division ====
 
