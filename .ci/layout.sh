@@ -29,6 +29,11 @@ declare -A allowed=(
   [terminal]="terminal"
   [demo]="arbitrary.h terminal demo"
 )
+# A tier that its row allows to one file alone: the trace's default key wait
+# is the long division's only way to the terminal.
+declare -A only_from=(
+  [division:terminal]="number/division/division_trace.cpp"
+)
 
 # The tier of a path from the root; empty for a path outside every tier.
 tier_of() {
@@ -90,6 +95,8 @@ while IFS= read -r file; do
     target=$(tier_of "$header")
     if [[ -z "$target" ]] || ! [[ " ${allowed[$own]} " == *" $target "* ]]; then
       fail "$file:$line: $text: $own may include only: ${allowed[$own]}"
+    elif [[ -n "${only_from[$own:$target]+set}" && "$file" != "${only_from[$own:$target]}" ]]; then
+      fail "$file:$line: $text: of $own, only ${only_from[$own:$target]} may include $target"
     fi
   done < <(grep -nE '^[[:space:]]*#[[:space:]]*include' "$file" || true)
 done < <(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' | sort -u)
