@@ -7,8 +7,8 @@
 // Three sizes, three names: a limb is 16 bits, a word (`kernel::word`, the
 // class's `add_word`, `div_word`) is 32 bits, a wide limb is 64 bits. Each
 // kernel's comment gives its equation, precondition and aliasing rule; "z may
-// be x" means exactly the same run, never a shifted overlap. Preconditions are
-// asserted (on in Debug, sanitizer and fuzz builds).
+// be x" means exactly the same run, never a shifted overlap. Preconditions and
+// aliasing rules are asserted (on in Debug, sanitizer and fuzz builds).
 #ifndef ARBITRARY_NUMBER_WIDE_WIDE_H
 #define ARBITRARY_NUMBER_WIDE_WIDE_H
 
@@ -33,6 +33,12 @@ inline wlimb mul_wide(wlimb x, wlimb y, wlimb& lo) {
     return static_cast<wlimb>(p >> 64);
 }
 
+// The aliasing rule "z may be x": z[0..n) is x[0..n) itself or shares no
+// wide limb with it. For the kernels' assertions.
+inline bool same_or_disjoint(const wlimb* z, const wlimb* x, std::size_t n) {
+    return z == x || z + n <= x || x + n <= z;
+}
+
 // ---- lengths and order ----
 
 // The length of x[0..n) without its zero top wide limbs.
@@ -54,6 +60,7 @@ inline int compare(const wlimb* x, const wlimb* y, std::size_t n) {
 // z[0..n) + c<<(64n) = x[0..n) + y[0..n) + carry; z may be x or y; carry <= 1.
 inline wlimb add_n(wlimb* z, const wlimb* x, const wlimb* y, std::size_t n, wlimb carry = 0) {
     assert(carry <= 1);
+    assert(same_or_disjoint(z, x, n) && same_or_disjoint(z, y, n));
     for (std::size_t i = 0; i < n; ++i) {
         const wlimb s = x[i] + carry;
         carry = s < carry;
@@ -66,6 +73,7 @@ inline wlimb add_n(wlimb* z, const wlimb* x, const wlimb* y, std::size_t n, wlim
 // z[0..n) - b<<(64n) = x[0..n) - y[0..n) - borrow; z may be x or y; borrow <= 1.
 inline wlimb sub_n(wlimb* z, const wlimb* x, const wlimb* y, std::size_t n, wlimb borrow = 0) {
     assert(borrow <= 1);
+    assert(same_or_disjoint(z, x, n) && same_or_disjoint(z, y, n));
     for (std::size_t i = 0; i < n; ++i) {
         const wlimb d = x[i] - borrow;
         borrow = x[i] < borrow;
@@ -78,6 +86,7 @@ inline wlimb sub_n(wlimb* z, const wlimb* x, const wlimb* y, std::size_t n, wlim
 // z[0..n) + c<<(64n) = x[0..n) + a; z may be x. Returns the carry c, 0 or 1
 // (c is a itself when n == 0).
 inline wlimb add_1(wlimb* z, const wlimb* x, std::size_t n, wlimb a) {
+    assert(same_or_disjoint(z, x, n));
     for (std::size_t i = 0; i < n; ++i) {
         z[i] = x[i] + a;
         a = z[i] < a;
@@ -88,6 +97,7 @@ inline wlimb add_1(wlimb* z, const wlimb* x, std::size_t n, wlimb a) {
 // z[0..n) - b<<(64n) = x[0..n) - a; z may be x. Returns the borrow b, 0 or 1
 // (b is a itself when n == 0).
 inline wlimb sub_1(wlimb* z, const wlimb* x, std::size_t n, wlimb a) {
+    assert(same_or_disjoint(z, x, n));
     for (std::size_t i = 0; i < n; ++i) {
         const wlimb xi = x[i];
         z[i] = xi - a;
@@ -125,6 +135,7 @@ inline wlimb mul_add_add(wlimb x, wlimb m, wlimb a, wlimb& c) {
 // z[0..n) + c<<(64n) = x[0..n) * m + a; z may be x. Four wide limbs a step, so
 // that the compiler keeps the carry in a register and overlaps the products.
 inline wlimb mul_1(wlimb* z, const wlimb* x, std::size_t n, wlimb m, wlimb a = 0) {
+    assert(same_or_disjoint(z, x, n));
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4) {
         z[i] = mul_add_add(x[i], m, 0, a);
@@ -139,6 +150,7 @@ inline wlimb mul_1(wlimb* z, const wlimb* x, std::size_t n, wlimb m, wlimb a = 0
 
 // z[0..n) + c<<(64n) = z[0..n) + x[0..n) * m; z and x disjoint or equal.
 inline wlimb addmul_1(wlimb* z, const wlimb* x, std::size_t n, wlimb m) {
+    assert(same_or_disjoint(z, x, n));
     wlimb carry = 0;
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4) {
@@ -154,6 +166,7 @@ inline wlimb addmul_1(wlimb* z, const wlimb* x, std::size_t n, wlimb m) {
 
 // z[0..n) - b<<(64n) = z[0..n) - x[0..n) * m; z and x disjoint or equal.
 inline wlimb submul_1(wlimb* z, const wlimb* x, std::size_t n, wlimb m) {
+    assert(same_or_disjoint(z, x, n));
     wlimb borrow = 0;
     for (std::size_t i = 0; i < n; ++i) {
         wlimb lo;
@@ -174,7 +187,7 @@ inline wlimb submul_1(wlimb* z, const wlimb* x, std::size_t n, wlimb m) {
 // disjoint.
 inline wlimb lshift(wlimb* z, const wlimb* x, std::size_t n, unsigned s) {
     assert(s > 0 && s < 64);
-    assert(z >= x || z + n <= x);
+    assert(z >= x || same_or_disjoint(z, x, n));
     if (n == 0) return 0;
     const wlimb out = x[n - 1] >> (64 - s);
     for (std::size_t i = n - 1; i > 0; --i)
@@ -188,7 +201,7 @@ inline wlimb lshift(wlimb* z, const wlimb* x, std::size_t n, unsigned s) {
 // the loop runs from the bottom; else disjoint.
 inline wlimb rshift(wlimb* z, const wlimb* x, std::size_t n, unsigned s) {
     assert(s > 0 && s < 64);
-    assert(z <= x || x + n <= z);
+    assert(z <= x || same_or_disjoint(z, x, n));
     if (n == 0) return 0;
     const wlimb out = x[0] << (64 - s);
     for (std::size_t i = 0; i + 1 < n; ++i)

@@ -214,6 +214,33 @@ TEST_F(LongDivision, TwoLimbDividendTakesOneWordDivision) {
     EXPECT_TRUE(trace.keys().empty());
 }
 
+// Zero top limbs do not count toward a level: a dividend of three or more
+// limbs with at most two significant ones takes the one 32-bit division.
+TEST_F(LongDivision, ZeroTopLimbsTakeOneWordDivision) {
+    arbitrary x = limb_form({0x4321, 0x8765, 0x0000, 0x0000});
+    const arbitrary d = limb_form({0x1234, 0x0001, 0x0000});
+    arbitrary r;
+    x.divide(d, r);
+    EXPECT_EQ(describe(x), "small 32360");
+    EXPECT_EQ(describe(r), "small 17921");
+    EXPECT_TRUE(trace.lines().empty());
+    EXPECT_TRUE(trace.keys().empty());
+}
+
+// div_word above 0xFFFF of a magnitude below w: the quotient 0 and the
+// magnitude as the remainder, with no level traced and the flag kept.
+TEST_F(LongDivision, DivWordOfAMagnitudeBelowTheWordWritesNoTrace) {
+    for (const bool non_negative : {true, false}) {
+        arbitrary x = limb_form({0xFFFF, 0x0001, 0x0000}, non_negative);
+        EXPECT_EQ(x.div_word(0x20000), 0x1FFFFu);
+        EXPECT_EQ(value_of(x), 0);
+        EXPECT_TRUE(x.limbs.empty());
+        EXPECT_EQ(x.non_negative, non_negative);
+    }
+    EXPECT_TRUE(trace.lines().empty());
+    EXPECT_TRUE(trace.keys().empty());
+}
+
 // ---- estimates corrected to the exact quotient limb ----
 
 struct estimate_row {
