@@ -85,6 +85,11 @@ constexpr operation operations[] = {
     {op_wide_count, "wide count", &program::wide_count},
     {op_bytes, "bytes", &program::bytes},
     {op_random, "random", &program::random},
+    {op_exact, "exact division", &program::exact_division},
+    {op_remainders, "with remainders", &program::remainders},
+    {op_gcdext, "gcdext", &program::extended_gcd},
+    {op_symbols, "symbols", &program::symbols},
+    {op_primes, "primes", &program::primes},
 };
 
 constexpr bool every_code_in_order() {

@@ -112,6 +112,11 @@ enum op_code : unsigned {
     op_wide_count,    // shifts and pow by counts of any width: huge, 128-bit, negative
     op_bytes,         // to_bytes, from_bytes, export_words, import_words
     op_random,        // random_bits, random_exact_bits, random_below, random_range
+    op_exact,         // divexact, divisible
+    op_remainders,    // sqrtrem, rootrem, floor_divrem
+    op_gcdext,        // gcdext
+    op_symbols,       // jacobi, kronecker
+    op_primes,        // is_probable_prime, next_prime, prev_prime
     op_count
 };
 
@@ -189,6 +194,13 @@ public:
     // ops_io.cpp: bytes, random numbers.
     void bytes();
     void random();
+    // ops_number_theory.cpp: exact division, roots and floored division with
+    // their remainders, the extended gcd, the symbols, the primes.
+    void exact_division();
+    void remainders();
+    void extended_gcd();
+    void symbols();
+    void primes();
 
 private:
     // ARBITRARY_FUZZ_VERBOSE set: every step and the numbers after it go to

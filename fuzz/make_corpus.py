@@ -13,7 +13,7 @@ OPS = ["int", "text", "limbs", "add", "sub", "mul", "add_int", "sub_int", "mul_i
        "from_double", "hash", "to_text", "from_chars", "parse", "read", "shift", "bitwise", "pow",
        "isqrt", "gcd", "powmod", "move", "bit", "bit_count", "root", "invmod", "floor_div",
        "step", "literal", "print_base", "int128", "wide_count",
-       "bytes", "random"]
+       "bytes", "random", "exact", "remainders", "gcdext", "symbols", "primes"]
 OP = {name: i for i, name in enumerate(OPS)}
 # The edge table of reader::any_int, in order.
 EDGES = [0, 1, -1, 2, -2, 9, 10, 0x7FFF, 0x8000, -0x8000, -0x8001, 0xFFFF, 0x10000, -0xFFFF,
@@ -401,6 +401,29 @@ SEEDS = {
              for v in (0, 1, 2) for k in (0, 5, 0x40, 0x80, 0x85, 0xC0, 3, 0x23, 0x47, 0x65)) +
     b"".join(op("wide_count", 0, 1, variant=3, extra=bytes([k, t])) for k in (0,)
              for t in range(11)) + checks(0, 1),
+    # Number theory: exact division and divisibility (by zero too), roots and
+    # floored division with remainders, gcdext, the symbols and the primes,
+    # on a Mersenne prime, a strong pseudoprime to the bases to 36, and
+    # numbers of either sign.
+    "value_exact_bezout_primes": big(0, (1 << 127) - 1) + big(1, -(3 << 70) + 5) + set_int(2, 15) +
+    big(3, 3825123056546413051) +
+    b"".join(op("primes", a, b, variant=v) for a, b in ((2, 0), (2, 3), (2, 1)) for v in (0, 3)) +
+    big(0, (1 << 127) - 1) + set_int(2, 15) +
+    b"".join(op("exact", 2, b, c, variant=v) for b, c in ((0, 1), (1, 3), (3, 2)) for v in (0, 1)) +
+    set_int(2, 0) + op("exact", 3, 0, 2, variant=0) + op("exact", 3, 0, 2, variant=1) +
+    big(2, 15) + big(3, 3825123056546413051) +
+    op("remainders", 2, 0, 3, variant=0) + op("remainders", 2, 1, 3, variant=0) +
+    op("remainders", 2, 0, 3, variant=1, extra=bytes([3])) +
+    op("remainders", 2, 1, 3, variant=1, extra=bytes([5])) +
+    op("remainders", 2, 1, 3, variant=1, extra=bytes([0])) +
+    op("remainders", 2, 0, 1, variant=2) + op("remainders", 2, 1, 0, variant=3) +
+    big(2, 15) + big(3, 3825123056546413051) +
+    b"".join(op("gcdext", 2, b, c) for b, c in ((0, 1), (1, 0), (3, 1), (0, 0))) +
+    big(2, 15) + big(3, 3825123056546413051) +
+    b"".join(op("symbols", 2, b, c, variant=v) for b, c in ((1, 0), (0, 3), (1, 2), (3, 1))
+             for v in (0, 1)) +
+    set_int(2, 100) + b"".join(op("primes", 3, b, variant=v) for b in (0, 1, 2) for v in (1, 2)) +
+    checks(0, 3),
     "value_moves": big(0, -(1 << 40)) + set_int(1, 7, variant=3) + op("move", 0, 1, variant=0) +
     op("move", 1, 0, variant=1) + op("move", 2, 0, variant=2) + op("move", 3, 1, variant=3) +
     op("move", 3, 3, variant=3) + set_int(0, 9, variant=2) + op("move", 1, 0, variant=3) + checks(2, 3),

@@ -14,6 +14,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -615,6 +616,74 @@ std::vector<fault_case> random_cases() {
     return cases;
 }
 
+// Exact division, divisibility, roots and floored division with their
+// remainders, the extended gcd, the symbols and the primes, over every shape
+// and on long primes and pseudoprimes (the Montgomery tests' scratch): the
+// results go to the remainder slot or the word only once they are whole.
+std::vector<fault_case> number_theory_cases() {
+    std::vector<fault_case> cases;
+    const auto pair = [&](const std::string& name, const maker& make, const mpz_class& divisor) {
+        cases.push_back({name + ": gcdext", make, [](numbers& s) {
+                             std::tuple<arbitrary, arbitrary, arbitrary> g = gcdext(s.a, s.b);
+                             s.r = std::get<1>(g) + std::get<2>(g);
+                         }});
+        cases.push_back({name + ": kronecker", make, [](numbers& s) {
+                             s.word = static_cast<uint32_t>(kronecker(s.a, s.b) + 1);
+                         }});
+        if (divisor == 0) return;
+        cases.push_back(
+            {name + ": divexact", make, [](numbers& s) { s.r = divexact(s.a * s.b, s.b); }});
+        cases.push_back(
+            {name + ": divisible", make, [](numbers& s) { s.word = divisible(s.a, s.b) ? 1 : 2; }});
+        cases.push_back({name + ": floor_divrem", make, [](numbers& s) {
+                             std::pair<arbitrary, arbitrary> qr = floor_divrem(s.a, s.b);
+                             s.r = qr.first + qr.second;
+                         }});
+        if (divisor < 0 || mpz_even_p(divisor.get_mpz_t())) return;
+        cases.push_back({name + ": jacobi", make,
+                         [](numbers& s) { s.word = static_cast<uint32_t>(jacobi(s.a, s.b) + 1); }});
+    };
+    const auto single = [&](const std::string& name, const maker& make, const mpz_class& value) {
+        cases.push_back({name + ": rootrem 3", make, [](numbers& s) {
+                             std::pair<arbitrary, arbitrary> rr = rootrem(s.a, 3);
+                             s.r = rr.first + rr.second;
+                         }});
+        cases.push_back({name + ": is_probable_prime", make,
+                         [](numbers& s) { s.word = is_probable_prime(s.a) ? 1 : 2; }});
+        cases.push_back({name + ": next_prime", make, [](numbers& s) { s.r = next_prime(s.a); }});
+        if (value < 0) return;
+        cases.push_back({name + ": sqrtrem", make, [](numbers& s) {
+                             std::pair<arbitrary, arbitrary> rr = sqrtrem(s.a);
+                             s.r = rr.first + rr.second;
+                         }});
+        if (value <= 2) return;
+        cases.push_back({name + ": prev_prime", make, [](numbers& s) { s.r = prev_prime(s.a); }});
+    };
+    for_every_shape(pair, single);
+    // A 1,279-bit Mersenne prime and a composite Mersenne number (a strong
+    // pseudoprime to base 2, so the Lucas test runs to its end); the prime
+    // after 2^130, through the sieve.
+    const auto power_of_two_less = [](unsigned bits, int less) {
+        return [bits, less] {
+            numbers s;
+            s.a = (arbitrary(1) << bits) - less;
+            s.b = arbitrary(7);
+            s.r = arbitrary(-77);
+            return s;
+        };
+    };
+    for (const unsigned bits : {1279u, 1277u}) {
+        cases.push_back({"2^" + std::to_string(bits) + " - 1: is_probable_prime",
+                         power_of_two_less(bits, 1),
+                         [](numbers& s) { s.word = is_probable_prime(s.a) ? 1 : 2; }});
+    }
+    cases.push_back({"2^130: next_prime", power_of_two_less(130, 0),
+                     [](numbers& s) { s.r = next_prime(s.a); }});
+    cases.push_back({"2^130: prev_prime", power_of_two_less(130, 0),
+                     [](numbers& s) { s.r = prev_prime(s.a); }});
+    return cases;
+}
+
 // Runs every case under the fault; returns how many runs failed. A trace
 // `sink` is emptied after each case.
 long run_all(const std::vector<fault_case>& cases, const fault_kind& kind,
@@ -684,6 +753,13 @@ TEST(FailingAllocation, ProductsKeepEveryValue) {
 
 TEST(FailingAllocation, RandomNumbersKeepEveryValue) {
     EXPECT_GT(run_all(random_cases(), failing_allocation_kind), 0)
+        << "no allocation was ever failed";
+}
+
+TEST(FailingAllocation, NumberTheoryAndPrimesKeepEveryValue) {
+    const shapes::scoped_threshold half(wide::half_gcd_threshold(), 4);
+    const shapes::scoped_threshold base(wide::half_gcd_base_threshold(), 4);
+    EXPECT_GT(run_all(number_theory_cases(), failing_allocation_kind), 0)
         << "no allocation was ever failed";
 }
 
