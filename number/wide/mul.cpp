@@ -18,9 +18,9 @@
 namespace wide {
 namespace {
 
-// From `arbitrary_tune_mul` (bench/tune_mul.cpp) on this machine (AMD EPYC,
-// lscpu's model name), pinned to one core (README, Performance), with the
-// schoolbook rows on mulx and adx: the least sizes at which each algorithm
+// From `arbitrary_tune_mul` (bench/tune_mul.cpp) on an AMD EPYC (lscpu's
+// model name), pinned to one core (docs/performance.md, "What the tuners
+// measured"), with the schoolbook rows on mulx and adx: the least sizes at which each algorithm
 // beats the one below it there, at the next three sizes scanned and at 80%
 // of all from there on; the middle where two runs differed. The transform's
 // cost steps at 2^k and 3 * 2^k wide limbs, so Toom-3 still wins just past
