@@ -105,9 +105,9 @@ done < <(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' | so
 # The compiler's bit-count builtins appear only behind number/bits/bits.h,
 # which defines their zero cases; everything else counts bits through it.
 while IFS= read -r hit; do
-  fail "$hit: a bit-count builtin outside number/bits/bits.h (use bits::leading_zeros, trailing_zeros or bit_width)"
+  fail "$hit: a bit-count builtin outside number/bits/bits.h (use bits::leading_zeros, trailing_zeros, bit_width or ones)"
 done < <(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' | grep -vx 'number/bits/bits.h' |
-  xargs grep -nE '__builtin_(clz|ctz)' || true)
+  xargs grep -nE '__builtin_(clz|ctz|popcount)' || true)
 
 if ((status == 0)); then
   echo "layout: every include of number/, terminal/ and demo/ keeps to the table; bit counts go through bits.h"

@@ -1,10 +1,10 @@
 // Internal to the library: the bit counts of one unsigned value of 16, 32 or
 // 64 bits, for every tier (it includes nothing of the project). Each is
 // defined at 0, as C++20's <bit> defines them: leading_zeros(0) and
-// trailing_zeros(0) are the width, bit_width(0) is 0. Behind them are GCC's
-// and Clang's builtins, which are constexpr and leave only 0 undefined; the
-// library builds with those two compilers alone (number/wide/wide.h requires
-// their 128-bit type).
+// trailing_zeros(0) are the width, bit_width(0) and ones(0) are 0. Behind the
+// zero counts are GCC's and Clang's builtins, which are constexpr and leave
+// only 0 undefined; the library builds with those two compilers alone
+// (number/wide/wide.h requires their 128-bit type).
 #ifndef ARBITRARY_NUMBER_BITS_BITS_H
 #define ARBITRARY_NUMBER_BITS_BITS_H
 
@@ -61,6 +61,20 @@ constexpr unsigned trailing_zeros(T x) noexcept {
 template <class T>
 constexpr unsigned bit_width(T x) noexcept {
     return width<T> - leading_zeros(x);
+}
+
+// The number of one bits of x, by halves in parallel: bit pairs, nibbles,
+// bytes, then the bytes summed by one product. Not the builtin: the portable
+// build has no population-count instruction, where the builtin is a call per
+// value, and this vectorizes in a loop over a run.
+template <class T>
+constexpr unsigned ones(T x) noexcept {
+    static_assert(detail::is_counted<T>, "an unsigned type of 16, 32 or 64 bits");
+    unsigned long long w = x;
+    w -= (w >> 1) & 0x5555555555555555u;
+    w = (w & 0x3333333333333333u) + ((w >> 2) & 0x3333333333333333u);
+    w = (w + (w >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<unsigned>((w * 0x0101010101010101u) >> 56);
 }
 
 }  // namespace bits

@@ -61,11 +61,6 @@ std::vector<uint32_t> primes_to(uint64_t n) {
     return primes;
 }
 
-// The number of one bits of n.
-uint64_t ones(uint64_t n) {
-    return static_cast<uint64_t>(__builtin_popcountll(n));
-}
-
 // The exponent of p in n!: sum of floor(n / p^i), i >= 1 (Legendre).
 uint64_t legendre(uint64_t n, uint64_t p) {
     uint64_t e = 0;
@@ -191,7 +186,8 @@ void check_room(double bits, uint64_t n, const char* what) {
 arbitrary factorial_of(uint64_t n) {
     const std::vector<uint32_t> primes = primes_to(n);
     return from_primes(
-        primes, [n](uint64_t p) { return legendre(n, p); }, n - static_cast<uint64_t>(ones(n)));
+        primes, [n](uint64_t p) { return legendre(n, p); },
+        n - static_cast<uint64_t>(bits::ones(n)));
 }
 
 // F(k) and F(k - 1) for 1 <= k <= 93.
@@ -410,7 +406,7 @@ arbitrary arbitrary_detail::double_factorial(uint64_t n) {
         const std::vector<uint32_t> primes = primes_to(m);
         return from_primes(
             primes, [m](uint64_t p) { return legendre(m, p); },
-            m + m - static_cast<uint64_t>(ones(m)));
+            m + m - static_cast<uint64_t>(bits::ones(m)));
     }
     // (2m + 1)!! = (2m + 1)! / (2^m m!): the odd primes' exponents in n!
     // less theirs in m!.
@@ -542,5 +538,5 @@ arbitrary arbitrary::binomial(const arbitrary& n, const arbitrary& k_number) {
             }
             return e;
         },
-        static_cast<uint64_t>(ones(k) + ones(r) - ones(w)));
+        static_cast<uint64_t>(bits::ones(k) + bits::ones(r) - bits::ones(w)));
 }

@@ -101,14 +101,6 @@ arbitrary& put_bit(arbitrary& x, std::size_t n, bool one) {
     return x;
 }
 
-// The one bits of w.
-std::size_t ones(uint64_t w) {
-    w -= (w >> 1) & 0x5555555555555555u;
-    w = (w & 0x3333333333333333u) + ((w >> 2) & 0x3333333333333333u);
-    w = (w + (w >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
-    return static_cast<std::size_t>((w * 0x0101010101010101u) >> 56);
-}
-
 }  // namespace
 
 bool arbitrary::test_bit(std::size_t n) const noexcept {
@@ -131,20 +123,18 @@ arbitrary& arbitrary::flip_bit(std::size_t n) {
 std::size_t arbitrary::popcount() const noexcept {
     const magnitude::view m(*this);
     // Four limbs to a 64-bit word (the order of the bytes in a word does not
-    // change how many bits are set), each counted by halves in parallel: bit
-    // pairs, nibbles, bytes, then the bytes summed by one product. The
-    // portable build has no population-count instruction, and this loop
-    // vectorizes where a call per word would not.
+    // change how many bits are set), each counted by bits::ones, which
+    // vectorizes in this loop.
     std::size_t count = 0;
     std::size_t i = 0;
     for (; i + 4 <= m.size(); i += 4) {
         uint64_t w = 0;
         std::memcpy(&w, m.data() + i, sizeof w);
-        count += ones(w);
+        count += bits::ones(w);
     }
     uint64_t rest = 0;
     std::memcpy(&rest, m.data() + i, 2 * (m.size() - i));
-    return count + ones(rest);
+    return count + bits::ones(rest);
 }
 
 std::size_t arbitrary::countr_zero() const {

@@ -1,7 +1,7 @@
-// The bit counts of number/bits/bits.h: at compile time, on a table of edge
-// values of each width, on every 16-bit value and on random 32- and 64-bit
-// ones against a bit-by-bit count (and against C++20's <bit> where the
-// library has it).
+// The bit counts of number/bits/bits.h (leading and trailing zeros, bit
+// width, one bits): at compile time, on a table of edge values of each width,
+// on every 16-bit value and on random 32- and 64-bit ones against a
+// bit-by-bit count (and against C++20's <bit> where the library has it).
 #include "number/bits/bits.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +29,9 @@ static_assert(bits::bit_width(std::uint16_t{0}) == 0);
 static_assert(bits::bit_width(std::uint64_t{1} << 63) == 64);
 static_assert(bits::leading_zeros(std::uint16_t{1}) == 15);
 static_assert(bits::trailing_zeros(std::uint64_t{1} << 40) == 40);
+static_assert(bits::ones(std::uint16_t{0}) == 0);
+static_assert(bits::ones(~std::uint64_t{0}) == 64);
+static_assert(bits::ones(std::uint32_t{0x80000001u}) == 2);
 
 // The counts bit by bit.
 template <class T>
@@ -47,16 +50,26 @@ unsigned slow_trailing_zeros(T x) {
 }
 
 template <class T>
+unsigned slow_ones(T x) {
+    unsigned n = 0;
+    for (unsigned i = 0; i < bits::width<T>; ++i)
+        n += (x >> i) & 1u;
+    return n;
+}
+
+template <class T>
 void expect_counts(T x) {
     SCOPED_TRACE(testing::Message() << "x = 0x" << std::hex << static_cast<std::uint64_t>(x)
                                     << " of " << std::dec << bits::width<T> << " bits");
     EXPECT_EQ(bits::leading_zeros(x), slow_leading_zeros(x));
     EXPECT_EQ(bits::trailing_zeros(x), slow_trailing_zeros(x));
     EXPECT_EQ(bits::bit_width(x), bits::width<T> - slow_leading_zeros(x));
+    EXPECT_EQ(bits::ones(x), slow_ones(x));
 #if defined(__cpp_lib_bitops)
     EXPECT_EQ(bits::leading_zeros(x), static_cast<unsigned>(std::countl_zero(x)));
     EXPECT_EQ(bits::trailing_zeros(x), static_cast<unsigned>(std::countr_zero(x)));
     EXPECT_EQ(bits::bit_width(x), static_cast<unsigned>(std::bit_width(x)));
+    EXPECT_EQ(bits::ones(x), static_cast<unsigned>(std::popcount(x)));
 #endif
 }
 
