@@ -12,16 +12,17 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 # ---- the table: tier, then the tiers its files may include ----
-# A tier is a folder (number/kernel/ is "kernel") or the public header alone
-# ("arbitrary.h"); a file may include its own folder's headers only where its
+# A tier is a folder (number/kernel/ is "kernel") or a public header alone
+# ("arbitrary.h", "fmt.h"); a file may include its own folder's headers only where its
 # row names its own tier.
-tiers=(bits kernel wide trace arbitrary.h magnitude form division value terminal demo)
+tiers=(bits kernel wide trace arbitrary.h fmt.h magnitude form division value terminal demo)
 declare -A allowed=(
   [bits]="bits"
   [kernel]="bits kernel"
   [wide]="bits wide"
   [trace]="trace"
   [arbitrary.h]="trace"
+  [fmt.h]="arbitrary.h"
   [magnitude]="bits kernel wide arbitrary.h magnitude"
   [form]="bits kernel wide arbitrary.h magnitude form"
   [division]="bits kernel wide trace arbitrary.h magnitude form division terminal"
@@ -39,6 +40,7 @@ declare -A only_from=(
 tier_of() {
   case "$1" in
     number/arbitrary.h) echo arbitrary.h ;;
+    number/fmt.h) echo fmt.h ;;
     number/*/*) local rest=${1#number/}; echo "${rest%%/*}" ;;
     terminal/*) echo terminal ;;
     demo/*) echo demo ;;

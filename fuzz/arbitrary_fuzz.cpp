@@ -90,6 +90,7 @@ constexpr operation operations[] = {
     {op_gcdext, "gcdext", &program::extended_gcd},
     {op_symbols, "symbols", &program::symbols},
     {op_primes, "primes", &program::primes},
+    {op_text_out, "text out", &program::text_out},
 };
 
 constexpr bool every_code_in_order() {

@@ -117,6 +117,7 @@ enum op_code : unsigned {
     op_gcdext,        // gcdext
     op_symbols,       // jacobi, kronecker
     op_primes,        // is_probable_prime, next_prime, prev_prime
+    op_text_out,      // to_chars, parse with base 0, float, long double, format_text
     op_count
 };
 
@@ -191,7 +192,7 @@ public:
     void print_base();
     void int128();
     void wide_count();
-    // ops_io.cpp: bytes, random numbers.
+    // ops_io.cpp: bytes, random numbers, text out.
     void bytes();
     void random();
     // ops_number_theory.cpp: exact division, roots and floored division with
@@ -201,6 +202,7 @@ public:
     void extended_gcd();
     void symbols();
     void primes();
+    void text_out();
 
 private:
     // ARBITRARY_FUZZ_VERBOSE set: every step and the numbers after it go to
@@ -278,6 +280,7 @@ private:
     bool too_big(std::size_t receiver, std::size_t operand) const;
     int any_base();
     std::string reader_text(int base);
+    void parse_prefixed(const std::string& text);
 
     reader in_;
     arbitrary x_[kSlots];

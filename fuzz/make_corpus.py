@@ -13,7 +13,8 @@ OPS = ["int", "text", "limbs", "add", "sub", "mul", "add_int", "sub_int", "mul_i
        "from_double", "hash", "to_text", "from_chars", "parse", "read", "shift", "bitwise", "pow",
        "isqrt", "gcd", "powmod", "move", "bit", "bit_count", "root", "invmod", "floor_div",
        "step", "literal", "print_base", "int128", "wide_count",
-       "bytes", "random", "exact", "remainders", "gcdext", "symbols", "primes"]
+       "bytes", "random", "exact", "remainders", "gcdext", "symbols", "primes",
+       "text_out"]
 OP = {name: i for i, name in enumerate(OPS)}
 # The edge table of reader::any_int, in order.
 EDGES = [0, 1, -1, 2, -2, 9, 10, 0x7FFF, 0x8000, -0x8000, -0x8001, 0xFFFF, 0x10000, -0xFFFF,
@@ -336,6 +337,12 @@ SEEDS = {
     b"".join(op("random", 3 - (b % 2), b, c, variant=v, extra=word(7 + b) + bytes([n >> 2, n & 3]))
              for v in range(4) for b in range(4) for c in (0, 3) for n in (0, 1, 64, 65, 1000)) +
     checks(2, 3),
+    # to_chars into short and long buffers, parse with every prefix, float and
+    # long double past 2^128, format texts, on 2^130 - 1, -10^20, 0 and -128.
+    "io_text_out": big(0, (1 << 130) - 1) + big(1, -10 ** 20) + set_int(2, 0) + set_int(3, -128) +
+    b"".join(op("text_out", 3 - (b % 2), b, variant=v, extra=bytes([h, r, w]))
+             for v in range(4) for b in range(4) for h in (0, 8, 0x95, 0xC6, 0x7F)
+             for r, w in ((0, 0), (1, 1), (0x80, 30))) + checks(0, 1),
     "value_bitwise": big(0, -(1 << 70) + 12345) + big(1, (1 << 33) - 1) + zero(2, 2, True) +
     b"".join(op("bitwise", 3, b, c, variant=1, extra=bytes([w])) for w in range(3)
              for b, c in ((0, 1), (1, 0), (0, 0), (0, 2))) +

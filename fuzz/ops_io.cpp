@@ -1,10 +1,17 @@
 // Fuzz operations: bytes (to_bytes, from_bytes, export_words, import_words)
 // checked against GMP's mpz_export and mpz_import; random numbers against
-// the bits the header documents, rebuilt with GMP from a copy of the engine.
+// the bits the header documents, rebuilt with GMP from a copy of the engine;
+// to_chars, parse with base 0, float and long double, and the format
+// specification's text, against GMP's digits and exact values.
+#include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <stdexcept>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "fuzz/fuzz_program.h"
@@ -49,7 +56,127 @@ mpz_class model_below(const mpz_class& bound, std::mt19937_64& g) {
     }
 }
 
+// The exact value of an F that holds an integer.
+template <class F>
+mpz_class exact_value(F f) {
+    int e = 0;
+    const F m = std::frexp(std::fabs(f), &e);
+    constexpr int p = std::numeric_limits<F>::digits;
+    mpz_class v = shapes::from_u64(static_cast<uint64_t>(std::ldexp(m, p)));
+    if (e >= p) {
+        v <<= static_cast<unsigned long>(e - p);
+    } else {
+        v >>= static_cast<unsigned long>(p - e);
+    }
+    return f < 0 ? mpz_class(-v) : v;
+}
+
+// Whether f is the F nearest to v: within half the gap to each neighbour.
+template <class F>
+bool nearest(F f, const mpz_class& v) {
+    const mpz_class here = exact_value(f);
+    const F up = std::nextafter(f, std::numeric_limits<F>::infinity());
+    const F down = std::nextafter(f, -std::numeric_limits<F>::infinity());
+    const mpz_class twice = 2 * (v - here);
+    const mpz_class gap_down = here - exact_value(down);
+    const mpz_class gap_up = std::isfinite(up) ? exact_value(up) - here : gap_down;
+    return twice <= gap_up && -twice <= gap_down;
+}
+
 }  // namespace
+
+// Text of the operand. Variant 0: to_chars in a base from the input into a
+// buffer of a length from the input (short: nothing written); 1: parse with
+// base 0 of its text behind a prefix from the input, into the receiver; 2:
+// float and long double, each the nearest; 3: the format specification's
+// text of a specification from the input, its digits GMP's.
+void program::text_out() {
+    const arbitrary& x = x_[b_];
+    const mpz_class& v = m_[b_];
+    const uint8_t how = in_.byte();
+    note_int("how", how);
+    switch (variant_) {
+        case 0: {
+            const int base = 2 + how % 35;
+            const std::string want = v.get_str(base);
+            const std::size_t room =
+                in_.byte() % 2 ? want.size() + in_.byte() % 3 : (want.size() * in_.byte()) / 256;
+            std::string buffer(room + 1, '#');
+            const std::to_chars_result r = to_chars(&buffer[0], &buffer[0] + room, x, base);
+            if (room < want.size()) {
+                expect(r.ec == std::errc::value_too_large && r.ptr == &buffer[0] + room &&
+                           buffer == std::string(room + 1, '#'),
+                       "to_chars into a short buffer", b_);
+            } else {
+                expect(r.ec == std::errc() && std::string(&buffer[0], r.ptr) == want &&
+                           buffer[want.size()] == '#',
+                       "to_chars against GMP", b_);
+            }
+            return;
+        }
+        case 1: {
+            static const char* const prefixes[] = {"0x", "0X", "0o", "0O", "0b", "0B", "", ""};
+            static const int bases[] = {16, 16, 8, 8, 2, 2, 10, 10};
+            const unsigned k = how & 7;
+            std::string text = (how & 8) ? " " : "";
+            text += v < 0 ? "-" : (how & 16) ? "+" : "";
+            text += prefixes[k];
+            const std::size_t digits_at = text.size();
+            text += mpz_class(abs(v)).get_str((how & 32) ? -bases[k] : bases[k]);
+            if (how & 64) text += '\t';
+            if (how & 128) {
+                // A leading zero: refused in decimal unless the value is 0.
+                text.insert(digits_at, "0");
+                if (bases[k] == 10 && v != 0) {
+                    expect_throws<std::invalid_argument>([&] { arbitrary::parse(text, 0); },
+                                                         "parse of a decimal leading zero");
+                    return;
+                }
+            }
+            detail_ += "text=" + text + " ";
+            put(a_, arbitrary::parse(text, 0), v);
+            return;
+        }
+        case 2:
+            if (x.bit_length() < 128) {
+                expect(nearest(static_cast<float>(x), v), "float is the nearest", b_);
+            } else {
+                expect_throws<std::range_error>([&] { (void)static_cast<float>(x); },
+                                                "float beyond its range");
+            }
+            expect(nearest(static_cast<long double>(x), v), "long double is the nearest", b_);
+            return;
+        default: {
+            arbitrary_detail::format_spec spec;
+            spec.type = "dxXobB"[how % 6];
+            spec.alternate = (how & 8) != 0;
+            spec.sign = "-+ "[(how >> 4) % 3];
+            spec.align = "\0<>^"[how >> 6];
+            spec.zero = spec.align == 0 && (how & 1);
+            spec.width = in_.byte();
+            spec.localized = true;
+            const std::string text = arbitrary_detail::format_text(x, spec, "\3\2", '\'');
+            const int base = spec.type == 'd'                       ? 10
+                             : spec.type == 'o'                     ? 8
+                             : spec.type == 'b' || spec.type == 'B' ? 2
+                                                                    : 16;
+            // Less the fill, the separators, the sign and the prefix: GMP's digits.
+            std::string digits;
+            std::size_t start = 0;
+            while (start < text.size() && (text[start] == ' ' || text[start] == '0' ||
+                                           text[start] == '-' || text[start] == '+'))
+                ++start;
+            if (spec.alternate && base != 10 && base != 8) ++start;  // the x or b of the prefix
+            for (std::size_t i = start; i < text.size(); ++i)
+                if (text[i] != ' ' && text[i] != '\'') digits += text[i];
+            mpz_class got;
+            const bool read = digits.empty() ? true : got.set_str(digits, base) == 0;
+            expect(read && got == abs(v) && text.size() >= spec.width,
+                   "format_text against GMP's digits", b_);
+            return;
+        }
+    }
+}
 
 // Random numbers from a std::mt19937_64 seeded from the input. Variant 0:
 // random_bits of up to 1,023 bits; 1: random_exact_bits (0 must throw); 2:

@@ -150,10 +150,49 @@ void program::read_chars() {
 
 // parse: white space, one optional sign, digits, white space, nothing
 // else; anything else throws std::invalid_argument quoting the text.
+// parse with base 0, as Python's int(text, 0): blanks, a sign, a prefix
+// 0x 0o 0b (either case) naming the base or none for decimal, its digits
+// (a decimal one with a leading zero only when all are zeros), blanks.
+void program::parse_prefixed(const std::string& text) {
+    std::size_t p = 0;
+    while (p < text.size() && is_blank(text[p]))
+        ++p;
+    std::string digits;
+    if (p < text.size() && (text[p] == '+' || text[p] == '-')) {
+        if (text[p] == '-') digits += '-';
+        ++p;
+    }
+    int base = 10;
+    if (p + 1 < text.size() && text[p] == '0') {
+        const char letter = static_cast<char>(text[p + 1] | 0x20);
+        base = letter == 'x' ? 16 : letter == 'o' ? 8 : letter == 'b' ? 2 : 10;
+        if (base != 10) p += 2;
+    }
+    std::string ignored;
+    const std::size_t first = p;
+    const bool some =
+        sign_and_digits(text, p, base, ignored) != 0 && text[first] != '+' && text[first] != '-';
+    digits += text.substr(first, p - first);
+    const bool leading_zero =
+        base == 10 && some && text[first] == '0' && text.find_first_not_of('0', first) < p;
+    while (p < text.size() && is_blank(text[p]))
+        ++p;
+    if (!some || leading_zero || p != text.size()) {
+        expect_throws<std::invalid_argument>([&] { arbitrary::parse(text, 0); },
+                                             "parse with base 0 of a malformed text throws");
+        return;
+    }
+    put(a_, arbitrary::parse(text, 0), digits_value(digits, base));
+}
+
 void program::parse() {
     const int base = any_base();
     const std::string text = reader_text(base);
     const std::string_view view(text);
+    if (base == 0) {
+        parse_prefixed(text);
+        return;
+    }
     if (!valid_base(base)) {
         expect_throws<std::invalid_argument>([&] { arbitrary::parse(view, base); },
                                              "parse in a base outside 2..36 throws");

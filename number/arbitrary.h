@@ -19,7 +19,10 @@
 // either order, unsigned or in two's complement as Python's to_bytes and
 // from_bytes, and in GMP's word layouts (export_words, import_words); random
 // numbers of n bits, below a bound or in a range from the caller's generator
-// (random_bits, random_exact_bits, random_below, random_range). Beside them
+// (random_bits, random_exact_bits, random_below, random_range); to_chars, parse
+// with the base from a prefix, float and long double, and the integer format
+// specification of std::format and {fmt} (std::formatter<arbitrary> where
+// <format> exists, fmt::formatter<arbitrary> in "number/fmt.h"). Beside them
 // stand the number's in-place operations (`+=`, `-=`, `*=`, `negate` and the
 // traced long division `divide`) and, at the end of the class, its working
 // parts: the two forms a value is kept in and the kernel-level members that
@@ -211,6 +214,80 @@ uint64_t count_of(T count, const char* negative, bool keep_parity) {
 // degree of 0 or below (iroot and rootrem alike).
 inline constexpr char negative_shift_count[] = "arbitrary: negative shift count";
 inline constexpr char refused_degree[] = "arbitrary: iroot with a degree <= 0";
+
+// The integer format specification of std::format and {fmt}, as the
+// formatters of "number/fmt.h" and std::formatter<arbitrary> read it:
+// [[fill]align][sign][#][0][width][L][type].
+struct format_spec {
+    char fill[4] = {' ', 0, 0, 0};  // one character, in UTF-8
+    unsigned fill_size = 1;
+    char align = 0;   // '<', '>', '^', or 0: to the right
+    char sign = '-';  // '-': a sign for a negative value only; '+': always; ' ': a blank for >= 0
+    bool alternate = false;  // '#': 0b, 0B, 0, 0x or 0X before the digits
+    bool zero = false;       // '0' without an alignment: zeros after the sign and prefix
+    bool zero_flag = false;  // '0' given, with an alignment or without
+    std::size_t width = 0;
+    bool localized = false;  // 'L': decimal digits grouped as the locale's numpunct says
+    // With '0' and 'L' in decimal, the zeros before the sign: as {fmt} 9
+    // writes a long long there ("{:+05L}" of 1 is "000+1"); the {fmt}
+    // formatter sets it when its {fmt} does so, the standard one never.
+    bool zeros_before_sign = false;
+    char type = 'd';  // d, x, X, o, b or B
+};
+
+constexpr bool is_format_align(char c) {
+    return c == '<' || c == '>' || c == '^';
+}
+
+// Reads a specification from p up to its closing '}' (or last), p left at
+// it; returns null, or the message of an error: a type other than those
+// above, a precision, a width from an argument, a width beyond 2^31 - 1, a
+// fill of '{' or '}', anything else before the '}'. constexpr, so that a
+// format string checked at compile time has its specification checked too.
+constexpr const char* parse_format_spec(const char*& p, const char* last, format_spec& spec) {
+    if (p != last && *p != '}') {
+        const unsigned char lead = static_cast<unsigned char>(*p);
+        const std::ptrdiff_t n = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (last - p > n && is_format_align(p[n])) {
+            if (*p == '{' || *p == '}') return "arbitrary: invalid fill character";
+            for (std::ptrdiff_t i = 0; i < n; ++i)
+                spec.fill[i] = p[i];
+            spec.fill_size = static_cast<unsigned>(n);
+            spec.align = p[n];
+            p += n + 1;
+        } else if (is_format_align(*p)) {
+            spec.align = *p++;
+        }
+    }
+    if (p != last && (*p == '+' || *p == '-' || *p == ' ')) spec.sign = *p++;
+    if (p != last && *p == '#') {
+        spec.alternate = true;
+        ++p;
+    }
+    if (p != last && *p == '0') {
+        spec.zero = spec.align == 0;
+        spec.zero_flag = true;
+        ++p;
+    }
+    while (p != last && *p >= '0' && *p <= '9') {
+        spec.width = spec.width * 10 + static_cast<std::size_t>(*p++ - '0');
+        if (spec.width > 0x7FFFFFFF) return "arbitrary: the format width is too big";
+    }
+    if (p != last && *p == '{') return "arbitrary: a format width from an argument is not taken";
+    if (p != last && *p == '.') return "arbitrary: an integer takes no format precision";
+    if (p != last && *p == 'L') {
+        spec.localized = true;
+        ++p;
+    }
+    if (p != last && *p != '}') {
+        const char t = *p++;
+        if (t != 'd' && t != 'x' && t != 'X' && t != 'o' && t != 'b' && t != 'B')
+            return "arbitrary: an integer's format type is one of d x X o b B";
+        spec.type = t;
+    }
+    if (p != last && *p != '}') return "arbitrary: unexpected text in a format specification";
+    return nullptr;
+}
 }  // namespace arbitrary_detail
 
 class arbitrary {
@@ -431,6 +508,13 @@ public:
     // 2^1024 or more in magnitude (|value| >= 2^1024 - 2^970), which no
     // double holds.
     explicit operator double() const;
+    // The same for float and long double: the value rounded to the nearest,
+    // ties to even (never through a double, which would round twice); throws
+    // std::range_error ("arbitrary: the value is beyond every float", "...
+    // every long double") when that rounding is beyond the type's greatest
+    // finite value.
+    explicit operator float() const;
+    explicit operator long double() const;
 
     // ---- sign, size and text ----
 
@@ -442,10 +526,14 @@ public:
     std::size_t bit_length() const noexcept;
     // The number `text` spells in `base` (2 to 36): optional white space, an
     // optional '+' or '-', one or more digits of the base (letters of either
-    // case), optional white space, nothing else; normalized. Any other text,
-    // and a base outside 2..36, throws std::invalid_argument whose message
-    // quotes the text (its first 40 bytes, then "..."). Several digits per
-    // pass, as `from_chars`.
+    // case), optional white space, nothing else; normalized. Base 0 reads
+    // the base from a prefix after the sign, as Python's int(text, 0):
+    // "0x" or "0X" hex, "0o" or "0O" octal, "0b" or "0B" binary, each
+    // followed by at least one digit; without one, decimal, where a leading
+    // 0 is allowed only in a zero ("00" is 0, "012" is refused). Any other
+    // text, and a base outside 2..36 and not 0, throws std::invalid_argument
+    // whose message quotes the text (its first 40 bytes, then "...").
+    // Several digits per pass, as `from_chars`.
     static arbitrary parse(std::string_view text, int base = 10);
 
     // ---- single bits, counts of bits ----
@@ -1089,6 +1177,20 @@ public:
     template <class G>
     static arbitrary random_range(const arbitrary& lo, const arbitrary& hi, G& gen);
 
+    // ---- text into a buffer ----
+
+    // As std::to_chars for an int: the value in `base` (2 to 36; 10 when not
+    // given), lowercase letters for the digits from 10, '-' before a negative
+    // value, written from `first`; returns {end of the text, std::errc()}.
+    // When the text is longer than [first, last), nothing is written and the
+    // result is {last, std::errc::value_too_large}. The digits as to_string
+    // finds them. Throws std::invalid_argument for a base outside 2..36
+    // (as to_string) and std::bad_alloc when memory for the digits fails.
+    friend std::to_chars_result to_chars(char* first, char* last, const arbitrary& x, int base);
+    friend std::to_chars_result to_chars(char* first, char* last, const arbitrary& x) {
+        return to_chars(first, last, x, 10);
+    }
+
     // ==== Number theory and primes ====
     //
     // Hidden friends, found through an `arbitrary` argument (an integer on
@@ -1248,6 +1350,63 @@ public:
     static constexpr float_round_style round_style = round_toward_zero;
 };
 }  // namespace std
+
+// ---- formatting ----
+
+namespace arbitrary_detail {
+// The text of x under `spec`, as std::format and {fmt} write a long long
+// under it: '-' for a negative value, else '+' or ' ' as the sign option
+// asks; with '#' the prefix of the base ("0b", "0B", "0", "0x", "0X"; none
+// for a zero in octal); the digits in the type's base (upper case for X);
+// under 'L' decimal digits grouped by `grouping` and `separator` (as
+// std::numpunct gives them; an empty grouping or a NUL separator groups
+// nothing); then padded to the width: by the fill on the left, the right or
+// both sides (the left taking the smaller half) as the alignment says,
+// right when none is given, or with '0' by zeros after the sign and prefix.
+// Throws std::bad_alloc when memory fails.
+std::string format_text(const arbitrary& x, const format_spec& spec, const std::string& grouping,
+                        char separator);
+}  // namespace arbitrary_detail
+
+// std::formatter<arbitrary>, where the standard library has <format>: the
+// specification above, the locale for 'L' the format call's.
+#if defined(__has_include)
+#if __has_include(<format>)
+#include <format>
+#endif
+#endif
+#if defined(__cpp_lib_format) && __cpp_lib_format >= 201907L
+#include <locale>
+#include <memory>
+template <>
+struct std::formatter<arbitrary, char> {
+    arbitrary_detail::format_spec spec;
+
+    constexpr std::format_parse_context::iterator parse(std::format_parse_context& ctx) {
+        const char* const first = std::to_address(ctx.begin());
+        const char* p = first;
+        if (const char* error =
+                arbitrary_detail::parse_format_spec(p, first + (ctx.end() - ctx.begin()), spec))
+            throw std::format_error(error);
+        return ctx.begin() + (p - first);
+    }
+    template <class FormatContext>
+    typename FormatContext::iterator format(const arbitrary& x, FormatContext& ctx) const {
+        std::string grouping;
+        char separator = 0;
+        if (spec.localized) {
+            const auto& punct = std::use_facet<std::numpunct<char>>(ctx.locale());
+            grouping = punct.grouping();
+            separator = punct.thousands_sep();
+        }
+        const std::string text = arbitrary_detail::format_text(x, spec, grouping, separator);
+        auto out = ctx.out();
+        for (char c : text)
+            *out++ = c;
+        return out;
+    }
+};
+#endif
 
 // ---- the literal ----
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <string>
 
 class arbitrary;
 
@@ -55,6 +56,12 @@ char* write_magnitude_backwards(const arbitrary& x, char* end);
 // first `prefix_length` bytes: the sign, and a base prefix "0x"), and resets
 // the width; a failed write sets badbit.
 void write_padded(std::ostream& s, const char* text, std::size_t length, std::size_t prefix_length);
+
+// digits[0..n) with `separator` between the groups that `grouping` gives,
+// read as std::numpunct::grouping: from the right, the group sizes in
+// order, the last repeated; a size of 0, below 0 or CHAR_MAX leaves the
+// digits to its left in one group. An empty grouping gives the digits alone.
+std::string grouped(const char* digits, std::size_t n, const std::string& grouping, char separator);
 
 // `<<` in decimal: a small-form x through the stream's int insertion, a
 // limb-form one as a sign (showpos giving '+') and its digits, padded as by

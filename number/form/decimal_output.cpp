@@ -1,6 +1,7 @@
 // Decimal output: one digit per division by 10.
 #include <algorithm>
 #include <cassert>
+#include <climits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -44,6 +45,37 @@ void decimal_digits::write_padded(std::ostream& s, const char* text, std::size_t
         put(text, length);
     }
     if (!ok) s.setstate(std::ios_base::badbit);
+}
+
+std::string decimal_digits::grouped(const char* digits, std::size_t n, const std::string& grouping,
+                                    char separator) {
+    // The group sizes from the right; `rest` is set once a size ends the grouping.
+    std::string out;
+    std::size_t seps = 0;
+    {
+        std::size_t left = n, g = 0;
+        while (!grouping.empty()) {
+            const char size = grouping[g < grouping.size() ? g : grouping.size() - 1];
+            if (size <= 0 || size == CHAR_MAX || static_cast<std::size_t>(size) >= left) break;
+            left -= static_cast<std::size_t>(size);
+            ++seps;
+            ++g;
+        }
+    }
+    out.resize(n + seps);
+    // Backwards: digits from the right, a separator after each full group.
+    std::size_t at = out.size(), from = n, g = 0;
+    for (std::size_t k = 0; k < seps; ++k) {
+        const auto size =
+            static_cast<std::size_t>(grouping[g < grouping.size() ? g : grouping.size() - 1]);
+        for (std::size_t i = 0; i < size; ++i)
+            out[--at] = digits[--from];
+        out[--at] = separator;
+        ++g;
+    }
+    while (from > 0)
+        out[--at] = digits[--from];
+    return out;
 }
 
 char* decimal_digits::write_magnitude_backwards(const arbitrary& x, char* end) {

@@ -1,7 +1,8 @@
 // Doubles in (exact, truncated toward zero) and out (rounded to nearest, ties
 // to even).
-#include <cassert>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 
 #include "number/arbitrary.h"
@@ -45,32 +46,58 @@ arbitrary::arbitrary(double v) : small_value(0), non_negative(true) {
     non_negative = v > 0;
 }
 
-arbitrary::operator double() const {
+namespace {
+
+// The value rounded to the nearest F, ties to even, from its top bits: the
+// P = digits of F bits for the mantissa, the one below for the rounding, and
+// the rest only as "some bit set". Throws std::range_error with `beyond` when
+// the rounding is past F's greatest finite value.
+template <class F>
+F nearest(const arbitrary& x, const char* beyond) {
+    constexpr int p = std::numeric_limits<F>::digits;
+    static_assert(p <= 64, "a mantissa within a 64-bit word");
     uint64_t m = 0;
-    const std::size_t bits = bit_length();
-    if (bits <= 53) {
-        magnitude_u64(m);  // below 2^53: exact as a double
-        const double d = static_cast<double>(m);
-        return sign() < 0 ? -d : d;
+    const std::size_t bits = x.bit_length();
+    if (bits <= static_cast<std::size_t>(p)) {
+        x.magnitude_u64(m);  // within the mantissa: exact
+        const F f = static_cast<F>(m);
+        return x.sign() < 0 ? -f : f;
     }
-    // 54 bits from the top: 53 for the mantissa and the rounding bit, the
-    // bits below only as "some bit set".
-    const uint16_t* p = limbs.data();  // limb form: more than 32 bits
-    assert(!limbs.empty());
-    const std::size_t at = bits - 54;
-    const bool below = any_bit_below(p, at);
-    const uint64_t window =
-        magnitude::bits_at(p, significant_limbs(), at) & ((uint64_t{1} << 54) - 1);
-    uint64_t mantissa = window >> 1;
-    std::size_t exponent = at + 1;  // |value| ~ mantissa * 2^exponent
-    const bool half = (window & 1) != 0;
-    if (half && (below || (mantissa & 1) != 0)) ++mantissa;  // to nearest, ties to even
-    if (mantissa == uint64_t{1} << 53) {
-        mantissa >>= 1;
-        ++exponent;
+    const magnitude::view v(x);  // either form: a float's 24 bits fit a small one
+    const uint16_t* limbs = v.data();
+    const std::size_t n = v.size();
+    const std::size_t at = bits - p;  // |value| ~ mantissa * 2^at
+    uint64_t mantissa = magnitude::bits_at(limbs, n, at);
+    if (p < 64) mantissa &= (uint64_t{1} << (p % 64)) - 1;
+    const bool half = (magnitude::bits_at(limbs, n, at - 1) & 1) != 0;
+    const bool below = any_bit_below(limbs, at - 1);
+    std::size_t exponent = at;
+    if (half && (below || (mantissa & 1) != 0)) {  // to nearest, ties to even
+        ++mantissa;
+        // 2^p: one bit more, so half of it at the next exponent (for p = 64
+        // the word wrapped to 0).
+        if (mantissa == 0 || (p < 64 && mantissa == uint64_t{1} << (p % 64))) {
+            mantissa = uint64_t{1} << (p - 1);
+            ++exponent;
+        }
     }
-    // mantissa in [2^52, 2^53): the largest finite double is (2^53 - 1) * 2^971.
-    if (exponent > 971) throw std::range_error("arbitrary: the value is beyond every double");
-    const double d = std::ldexp(static_cast<double>(mantissa), static_cast<int>(exponent));
-    return non_negative ? d : -d;
+    // mantissa in [2^(p-1), 2^p): the greatest finite F is (2^p - 1) * 2^(max_exponent - p).
+    if (exponent > static_cast<std::size_t>(std::numeric_limits<F>::max_exponent - p))
+        throw std::range_error(beyond);
+    const F f = std::ldexp(static_cast<F>(mantissa), static_cast<int>(exponent));
+    return x.sign() < 0 ? -f : f;
+}
+
+}  // namespace
+
+arbitrary::operator double() const {
+    return nearest<double>(*this, "arbitrary: the value is beyond every double");
+}
+
+arbitrary::operator float() const {
+    return nearest<float>(*this, "arbitrary: the value is beyond every float");
+}
+
+arbitrary::operator long double() const {
+    return nearest<long double>(*this, "arbitrary: the value is beyond every long double");
 }

@@ -1,4 +1,5 @@
 // Text in bases 2 to 36: to_string, from_chars and parse.
+#include <algorithm>
 #include <cassert>
 #include <stdexcept>
 #include <string>
@@ -155,20 +156,34 @@ std::from_chars_result from_chars(const char* first, const char* last, arbitrary
 }
 
 arbitrary arbitrary::parse(std::string_view text, int base) {
-    radix_digits::check_base(base, "arbitrary::parse");
+    if (base != 0) radix_digits::check_base(base, "arbitrary::parse");
     const char* p = text.data();
     const char* const last = p + text.size();
     while (p != last && characters::is_blank(*p))
         ++p;
     bool negative = false;
     if (p != last && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    bool refused = false;
+    int read_base = base;
+    if (base == 0) {
+        // As Python's int(text, 0): the prefix names the base; decimal has no
+        // leading zero but in a zero.
+        const char letter = last - p >= 2 && p[0] == '0' ? p[1] : 0;
+        read_base = letter == 'x' || letter == 'X'   ? 16
+                    : letter == 'o' || letter == 'O' ? 8
+                    : letter == 'b' || letter == 'B' ? 2
+                                                     : 10;
+        if (read_base != 10) p += 2;
+    }
     const char* const digits = p;
-    p = radix_digits::digits_end(p, last, base);
+    p = radix_digits::digits_end(p, last, read_base);
     const char* const digits_last = p;
+    if (base == 0 && read_base == 10 && digits != digits_last && *digits == '0')
+        refused = std::find_if(digits, digits_last, [](char c) { return c != '0'; }) != digits_last;
     while (p != last && characters::is_blank(*p))
         ++p;
-    if (digits == digits_last || p != last)
+    if (digits == digits_last || p != last || refused)
         throw std::invalid_argument("arbitrary::parse: not an integer in base " +
                                     std::to_string(base) + ": " + quoted(text));
-    return radix_digits::from_digits(digits, digits_last, base, negative);
+    return radix_digits::from_digits(digits, digits_last, read_base, negative);
 }

@@ -7,6 +7,7 @@
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -684,6 +685,42 @@ std::vector<fault_case> number_theory_cases() {
     return cases;
 }
 
+// Text into a buffer, text read with the base from its prefix, and the
+// format specification's text, on every shape: each result into the operand
+// slot, read back where it is text.
+std::vector<fault_case> formatting_cases() {
+    std::vector<fault_case> cases;
+    const auto pair = [](const std::string&, const maker&, const mpz_class&) {};
+    const auto single = [&](const std::string& name, const maker& make, const mpz_class&) {
+        for (const int base : {2, 10, 36}) {
+            cases.push_back(
+                {name + ": to_chars in base " + std::to_string(base), make, [base](numbers& s) {
+                     char buffer[800];
+                     const std::to_chars_result r =
+                         to_chars(buffer, buffer + sizeof buffer, s.a, base);
+                     s.b = arbitrary::parse(std::string(buffer, r.ptr), base);
+                 }});
+        }
+        cases.push_back({name + ": parse with base 0", make, [](numbers& s) {
+                             s.b = arbitrary::parse(" -0x" + to_string(abs(s.a), 16) + " ", 0);
+                         }});
+        cases.push_back({name + ": format_text", make, [](numbers& s) {
+                             arbitrary_detail::format_spec spec;
+                             spec.width = 300;
+                             spec.align = '^';
+                             spec.localized = true;
+                             const std::string text =
+                                 arbitrary_detail::format_text(s.a, spec, "\3", ',');
+                             std::string digits;
+                             for (const char c : text)
+                                 if (c != ' ' && c != ',') digits += c;
+                             s.b = arbitrary::parse(digits);
+                         }});
+    };
+    for_every_shape(pair, single);
+    return cases;
+}
+
 // Runs every case under the fault; returns how many runs failed. A trace
 // `sink` is emptied after each case.
 long run_all(const std::vector<fault_case>& cases, const fault_kind& kind,
@@ -748,6 +785,11 @@ TEST(FailingAllocation, RootsInversesAndFloorDivisionKeepEveryValue) {
 
 TEST(FailingAllocation, ProductsKeepEveryValue) {
     EXPECT_GT(run_all(product_cases(), failing_allocation_kind), 0)
+        << "no allocation was ever failed";
+}
+
+TEST(FailingAllocation, ToCharsParseAndFormattingKeepEveryValue) {
+    EXPECT_GT(run_all(formatting_cases(), failing_allocation_kind), 0)
         << "no allocation was ever failed";
 }
 
