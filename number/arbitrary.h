@@ -582,7 +582,9 @@ public:
 
     // a + b, a - b, a * b, exact and normalized. A sum or difference costs one
     // copy of an operand and the compound operation, and a temporary on the left
-    // is worked on in place, with no copy. A product of two factors of 16 limbs
+    // is worked on in place, with no copy of it (a small one against a
+    // limb-form right operand takes a copy of that operand instead). A
+    // product of two factors of 16 limbs
     // or more runs on 64-bit words (schoolbook, Karatsuba, Toom-3 or a
     // number-theoretic transform by size, a square when a factor is multiplied
     // by itself); a shorter one is the compound product. Integers on either side
