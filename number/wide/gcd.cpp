@@ -365,8 +365,11 @@ void append(std::vector<unsigned char>& to, const std::vector<unsigned char>& fr
 // it ends the steps: the states that keep it are a prefix of Euclid's
 // sequence (at state k, r_j >= r_(k-1) >= |t_k| >= |t_j| + |t_(j-1)| for
 // j < k), so a bisection over the simulated states finds it. With `track`,
-// each step's quotient (mod 8) is appended to r.q.
-void finish(reduction& r, bool bounded, bool track) {
+// each step's quotient (mod 8) is appended to r.q. Without `keep_matrix`
+// (for steps to the end, whose quotients alone are wanted) r.M is left
+// behind.
+void finish(reduction& r, bool bounded, bool track, bool keep_matrix = true) {
+    assert(keep_matrix || !bounded);
     nat y, nx, ny, d, e;  // scratch kept from step to step
     matrix next;
     std::vector<lehmer_steps> trail;
@@ -383,6 +386,7 @@ void finish(reduction& r, bool bounded, bool track) {
         remainder_from(ny.data(), r.x.data(), y.data(), n, st.index, st.s_cur, st.t_cur);
         trim(nx);
         trim(ny);
+        if (!keep_matrix) return;
         for (int i = 0; i < 2; ++i) {
             combine_into(next.m[i][0], r.M.m[i][0], st.t_cur, r.M.m[i][1], st.s_cur);
             combine_into(next.m[i][1], r.M.m[i][0], st.t_prev, r.M.m[i][1], st.s_prev);
@@ -429,10 +433,15 @@ void finish(reduction& r, bool bounded, bool track) {
             return;
         }
         std::pair<nat, nat> rq = remainder_and_quotient(r.x, r.y);
-        matrix M = after_division(r.M, rq.second);
-        if (bounded && !holds(M, r.y, rq.first, d, e)) return;
         if (track) r.q.push_back(low_bits(rq.second));
-        r.M = std::move(M);
+        if (keep_matrix) {
+            matrix M = after_division(r.M, rq.second);
+            if (bounded && !holds(M, r.y, rq.first, d, e)) {
+                if (track) r.q.pop_back();
+                return;
+            }
+            r.M = std::move(M);
+        }
         r.x = std::move(r.y);
         r.y = std::move(rq.first);
     }
@@ -489,9 +498,10 @@ reduction half_gcd(const nat& a, const nat& b, bool track) {
 }
 
 // The whole of Euclid's sequence from (m, x), m > x: (m; x) = M (g; 0) with
-// g = gcd(m, x). Half gcds while the pair is long (as gcd takes them), then
-// Lehmer's and single steps to the end.
-reduction euclid(const nat& m, const nat& x, bool track) {
+// g = gcd(m, x) (M left behind without `keep_matrix`). Half gcds while the
+// pair is long (as gcd takes them), then Lehmer's and single steps to the
+// end.
+reduction euclid(const nat& m, const nat& x, bool track, bool keep_matrix = true) {
     reduction s{identity(), m, x, {}};
     while (!s.y.empty() && s.x.size() >= half_gcd_threshold()) {
         const std::size_t p = s.x.size() / 3;
@@ -501,17 +511,17 @@ reduction euclid(const nat& m, const nat& x, bool track) {
             if (!is_identity(r.M)) {
                 std::pair<nat, nat> xy = lift(r.M, r.x, r.y, s.x, s.y, p);
                 append(s.q, r.q, r.q.size());
-                s = reduction{times(s.M, r.M), std::move(xy.first), std::move(xy.second),
-                              std::move(s.q)};
+                s = reduction{keep_matrix ? times(s.M, r.M) : identity(), std::move(xy.first),
+                              std::move(xy.second), std::move(s.q)};
                 continue;
             }
         }
         std::pair<nat, nat> rq = remainder_and_quotient(s.x, s.y);
         if (track) s.q.push_back(low_bits(rq.second));
-        s = reduction{after_division(s.M, rq.second), std::move(s.y), std::move(rq.first),
-                      std::move(s.q)};
+        s = reduction{keep_matrix ? after_division(s.M, rq.second) : identity(), std::move(s.y),
+                      std::move(rq.first), std::move(s.q)};
     }
-    finish(s, false, track);
+    finish(s, false, track, keep_matrix);
     return s;
 }
 
@@ -698,7 +708,7 @@ int jacobi(const wlimb* y0, std::size_t yn, const wlimb* x0, std::size_t xn) {
     assert(order(x, y) > 0 && (x[0] & 1) != 0);
     if (y.empty()) return x == nat{1} ? 1 : 0;
     const unsigned x8 = static_cast<unsigned>(x[0] & 7), y8 = static_cast<unsigned>(y[0] & 7);
-    const reduction s = euclid(x, y, true);
+    const reduction s = euclid(x, y, true, false);
     if (s.x != nat{1}) return 0;
     return symbol_from_quotients(x8, y8, s.q);
 }
