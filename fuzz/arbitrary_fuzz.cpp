@@ -91,6 +91,7 @@ constexpr operation operations[] = {
     {op_symbols, "symbols", &program::symbols},
     {op_primes, "primes", &program::primes},
     {op_text_out, "text out", &program::text_out},
+    {op_combinatorics, "combinatorics", &program::combinatorics},
 };
 
 constexpr bool every_code_in_order() {
@@ -109,7 +110,7 @@ std::ostream null_stream(&null_buffer);
 void program::run() {
     for (std::size_t n = 0; n < kMaxSteps && !in_.done(); ++n) {
         step_ = n;
-        code_ = static_cast<op_code>(in_.byte() % op_count);
+        code_ = code_of(in_.byte());
         const uint8_t sel = in_.byte();
         a_ = sel & 3;
         b_ = (sel >> 2) & 3;

@@ -57,9 +57,9 @@ inline std::size_t widened_size(const arbitrary& x) {
     return x.limbs.empty() ? 2 : x.limbs.size();
 }
 
-// The operations, by the first byte of a step (modulo op_count). A code
-// keeps its number: the seeds in fuzz/corpus name operations by it, so a
-// new one goes last, before op_count.
+// The operations, by the first byte of a step (see code_of). A code keeps
+// its number: the seeds in fuzz/corpus name operations by it, so a new one
+// goes last, before op_count.
 enum op_code : unsigned {
     op_int,        // construction from an int, int assignment, or a small form with any flag
     op_text,       // construction from text
@@ -118,8 +118,22 @@ enum op_code : unsigned {
     op_symbols,       // jacobi, kronecker
     op_primes,        // is_probable_prime, next_prime, prev_prime
     op_text_out,      // to_chars, parse with base 0, float, long double, format_text
+    op_combinatorics,  // factorial, double_factorial, primorial, fibonacci, lucas, binomial
     op_count
 };
+
+// The operation of a step's first byte: a byte below op_count is that code
+// (the seeds write codes so); one from 200 up picks among the codes from 55
+// on, and any other is taken modulo 55, the number of codes before this
+// rule, so that a seed whose bytes run on past what it was written for
+// decodes as it did when a code is added.
+constexpr unsigned legacy_op_count = 55;
+constexpr op_code code_of(uint8_t byte) {
+    if (byte < op_count) return static_cast<op_code>(byte);
+    if (byte >= 200)
+        return static_cast<op_code>(legacy_op_count + (byte - 200) % (op_count - legacy_op_count));
+    return static_cast<op_code>(byte % legacy_op_count);
+}
 
 class program {
 public:
@@ -186,6 +200,7 @@ public:
     void floor_division();
     void step();
     void literal();
+    void combinatorics();
     // Stream bases, 128-bit integers and counts of any width, in the
     // families above: print_base in ops_compare_print.cpp, int128 in
     // ops_value.cpp, wide_count in ops_bits.cpp.

@@ -14,7 +14,7 @@ OPS = ["int", "text", "limbs", "add", "sub", "mul", "add_int", "sub_int", "mul_i
        "isqrt", "gcd", "powmod", "move", "bit", "bit_count", "root", "invmod", "floor_div",
        "step", "literal", "print_base", "int128", "wide_count",
        "bytes", "random", "exact", "remainders", "gcdext", "symbols", "primes",
-       "text_out"]
+       "text_out", "combinatorics"]
 OP = {name: i for i, name in enumerate(OPS)}
 # The edge table of reader::any_int, in order.
 EDGES = [0, 1, -1, 2, -2, 9, 10, 0x7FFF, 0x8000, -0x8000, -0x8001, 0xFFFF, 0x10000, -0xFFFF,
@@ -343,6 +343,19 @@ SEEDS = {
     b"".join(op("text_out", 3 - (b % 2), b, variant=v, extra=bytes([h, r, w]))
              for v in range(4) for b in range(4) for h in (0, 8, 0x95, 0xC6, 0x7F)
              for r, w in ((0, 0), (1, 1), (0x80, 30))) + checks(0, 1),
+    # The combinatorial numbers: every function at the ends of its word
+    # table and past it (a byte index), a limb index, binomials of small,
+    # large and negative n, and a negative index for each.
+    "value_combinatorics": set_int(0, 10) + big(1, -(1 << 70) - 3) + set_int(2, -1) +
+    b"".join(op("combinatorics", 3, 0, extra=bytes([f, n])) for f in range(5)
+             for n in (0, 1, 2, 20, 21, 33, 34, 63, 64, 65, 128, 255)) +
+    b"".join(op("combinatorics", 3, 0, variant=1, extra=bytes([f]) + struct.pack("<H", n))
+             for f in range(5) for n in (300, 1024, 4096)) +
+    b"".join(op("combinatorics", 3, b, extra=bytes([5, k])) for b in range(3)
+             for k in (0, 1, 2, 5, 9, 10, 11, 40)) +
+    op("combinatorics", 3, 0, variant=1, extra=bytes([5]) + struct.pack("<H", 1000)) +
+    b"".join(op("combinatorics", 3, 0, variant=2, extra=bytes([f, 7])) for f in range(6)) +
+    checks(2, 3),
     "value_bitwise": big(0, -(1 << 70) + 12345) + big(1, (1 << 33) - 1) + zero(2, 2, True) +
     b"".join(op("bitwise", 3, b, c, variant=1, extra=bytes([w])) for w in range(3)
              for b, c in ((0, 1), (1, 0), (0, 0), (0, 2))) +

@@ -1,5 +1,6 @@
 // Fuzz operations: single bits and bit counts, n-th roots and the square
-// test, modular inverses, floor division, ++ and --, and the literal's text.
+// test, modular inverses, floor division, ++ and --, the literal's text, and
+// the combinatorial numbers.
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -202,6 +203,65 @@ void program::literal() {
     const mpz_class want(digits, base);
     arbitrary result = arbitrary_detail::from_literal(text.data(), text.size());
     expect_unchanged("from_literal changed a number");
+    put(a_, std::move(result), want);
+}
+
+// A byte picks the function, the next its index: a byte, or with variant
+// bit 0 a limb taken below a bound that keeps the result within the growth
+// bound. receiver := factorial, double_factorial, primorial, fibonacci or
+// lucas of the index, or binomial(operand, index) for any operand (negative
+// too, as mpz_bin_ui), skipped when GMP's result outgrows the bound. Variant
+// bit 1 negates the index (minus one): each throws std::domain_error.
+void program::combinatorics() {
+    const unsigned which = in_.byte() % 6;
+    static const char* const names[] = {"factorial", "double_factorial", "primorial", "fibonacci",
+                                        "lucas",     "binomial"};
+    // The largest index whose result stays below kMaxLimbs limbs, by function.
+    static const unsigned long bounds[] = {400, 700, 2000, 4500, 4500, 0xFFFF};
+    const unsigned long index = (variant_ & 1) != 0 ? in_.limb() % bounds[which] : in_.byte();
+    detail_ += names[which];
+    detail_ += " n=" + std::to_string(index) + " ";
+    using gmp_function = void (*)(mpz_ptr, unsigned long);
+    static const gmp_function gmp[] = {mpz_fac_ui, mpz_2fac_ui, mpz_primorial_ui, mpz_fib_ui,
+                                       mpz_lucnum_ui};
+    const auto ours = [&](auto n) {
+        switch (which) {
+            case 0:
+                return arbitrary::factorial(n);
+            case 1:
+                return arbitrary::double_factorial(n);
+            case 2:
+                return arbitrary::primorial(n);
+            case 3:
+                return arbitrary::fibonacci(n);
+            case 4:
+                return arbitrary::lucas(n);
+            default:
+                return arbitrary::binomial(x_[b_], n);
+        }
+    };
+    if ((variant_ & 2) != 0) {
+        const long negative = -1 - static_cast<long>(index);
+        expect_throws<std::domain_error>([&] { ours(negative); }, "a negative index (or k) throws");
+        return;
+    }
+    mpz_class want;
+    if (which < 5) {
+        gmp[which](want.get_mpz_t(), index);
+    } else {
+        // n choose k for n >= 0, else (-n + k - 1) choose k: below n^s for
+        // s the shorter side, so GMP is asked only for what fits.
+        const mpz_class n = m_[b_] >= 0 ? m_[b_] : mpz_class(-m_[b_] + index - 1);
+        if (n >= index) {
+            const mpz_class rest = n - index;
+            const unsigned long shorter = rest < index ? rest.get_ui() : index;
+            if (shorter * mpz_sizeinbase(n.get_mpz_t(), 2) > 16 * (kMaxLimbs - 2)) return;
+        }
+        mpz_bin_ui(want.get_mpz_t(), m_[b_].get_mpz_t(), index);
+    }
+    if (mpz_sizeinbase(want.get_mpz_t(), 2) > 16 * (kMaxLimbs - 2)) return;
+    arbitrary result = ours(index);
+    expect_unchanged("a combinatorial number changed an operand");
     put(a_, std::move(result), want);
 }
 

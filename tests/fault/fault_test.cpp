@@ -721,6 +721,38 @@ std::vector<fault_case> formatting_cases() {
     return cases;
 }
 
+// The combinatorial numbers into the operand slot: each function once past
+// its word table (the sieve, the packed words, the product trees, the runs
+// of the doubling), and the binomial of every shape on both sides of the
+// switch from the factors to Kummer's exponents (k = 12 and 200; 12345 takes
+// the exponents at 200).
+std::vector<fault_case> combinatorics_cases() {
+    std::vector<fault_case> cases;
+    const maker first = [] { return with(operand_shapes()[8], operand_shapes()[0]); };
+    const std::pair<const char*, std::function<arbitrary()>> fixed[] = {
+        {"factorial 300", [] { return arbitrary::factorial(300); }},
+        {"double_factorial 301", [] { return arbitrary::double_factorial(301); }},
+        {"primorial 1000", [] { return arbitrary::primorial(1000); }},
+        {"fibonacci 5000", [] { return arbitrary::fibonacci(5000); }},
+        {"lucas 4096", [] { return arbitrary::lucas(4096); }},
+        {"lucas 5001", [] { return arbitrary::lucas(5001); }},
+        {"binomial 2000 1000", [] { return arbitrary::binomial(2000, 1000); }},
+    };
+    for (const auto& f : fixed) {
+        const std::function<arbitrary()> call = f.second;
+        cases.push_back({f.first, first, [call](numbers& s) { s.b = call(); }});
+    }
+    const auto pair = [](const std::string&, const maker&, const mpz_class&) {};
+    const auto single = [&](const std::string& name, const maker& make, const mpz_class&) {
+        for (const int k : {12, 200}) {
+            cases.push_back({name + ": binomial k " + std::to_string(k), make,
+                             [k](numbers& s) { s.b = arbitrary::binomial(s.a, k); }});
+        }
+    };
+    for_every_shape(pair, single);
+    return cases;
+}
+
 // Runs every case under the fault; returns how many runs failed. A trace
 // `sink` is emptied after each case.
 long run_all(const std::vector<fault_case>& cases, const fault_kind& kind,
@@ -802,6 +834,11 @@ TEST(FailingAllocation, NumberTheoryAndPrimesKeepEveryValue) {
     const shapes::scoped_threshold half(wide::half_gcd_threshold(), 4);
     const shapes::scoped_threshold base(wide::half_gcd_base_threshold(), 4);
     EXPECT_GT(run_all(number_theory_cases(), failing_allocation_kind), 0)
+        << "no allocation was ever failed";
+}
+
+TEST(FailingAllocation, CombinatorialNumbersKeepEveryValue) {
+    EXPECT_GT(run_all(combinatorics_cases(), failing_allocation_kind), 0)
         << "no allocation was ever failed";
 }
 
