@@ -276,9 +276,10 @@ bool is_identity(const matrix& a) {
     return a.m[0][1].empty() && a.m[1][0].empty() && a.m[0][0] == nat{1} && a.m[1][1] == nat{1};
 }
 
-matrix times(const matrix& a, const matrix& b) {
-    matrix c;
-    for (int i = 0; i < 2; ++i)
+// With `rows` 1, only the first row of the product (the rest identity's).
+matrix times(const matrix& a, const matrix& b, int rows = 2) {
+    matrix c = identity();
+    for (int i = 0; i < rows; ++i)
         for (int j = 0; j < 2; ++j)
             c.m[i][j] = sum(product(a.m[i][0], b.m[0][j]), product(a.m[i][1], b.m[1][j]));
     c.det = a.det * b.det;
@@ -330,10 +331,10 @@ bool holds(const matrix& M, const nat& x, const nat& y) {
 }
 
 // The matrix of one division step more: (x, y) -> (y, x mod y) with
-// quotient q, M -> M [[q, 1], [1, 0]].
-matrix after_division(const matrix& M, const nat& q) {
+// quotient q, M -> M [[q, 1], [1, 0]]; with `rows` 1, its first row alone.
+matrix after_division(const matrix& M, const nat& q, int rows = 2) {
     matrix next;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < rows; ++i) {
         next.m[i][0] = sum(product(M.m[i][0], q), M.m[i][1]);
         next.m[i][1] = M.m[i][0];
     }
@@ -365,11 +366,11 @@ void append(std::vector<unsigned char>& to, const std::vector<unsigned char>& fr
 // it ends the steps: the states that keep it are a prefix of Euclid's
 // sequence (at state k, r_j >= r_(k-1) >= |t_k| >= |t_j| + |t_(j-1)| for
 // j < k), so a bisection over the simulated states finds it. With `track`,
-// each step's quotient (mod 8) is appended to r.q. Without `keep_matrix`
-// (for steps to the end, whose quotients alone are wanted) r.M is left
-// behind.
-void finish(reduction& r, bool bounded, bool track, bool keep_matrix = true) {
-    assert(keep_matrix || !bounded);
+// each step's quotient (mod 8) is appended to r.q. Steps to the end may
+// keep fewer `rows` of r.M: the first (whose second column is the smaller
+// number's cofactor) or none (when the quotients alone are wanted).
+void finish(reduction& r, bool bounded, bool track, int rows = 2) {
+    assert(rows == 2 || !bounded);
     nat y, nx, ny, d, e;  // scratch kept from step to step
     matrix next;
     std::vector<lehmer_steps> trail;
@@ -386,8 +387,7 @@ void finish(reduction& r, bool bounded, bool track, bool keep_matrix = true) {
         remainder_from(ny.data(), r.x.data(), y.data(), n, st.index, st.s_cur, st.t_cur);
         trim(nx);
         trim(ny);
-        if (!keep_matrix) return;
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < rows; ++i) {
             combine_into(next.m[i][0], r.M.m[i][0], st.t_cur, r.M.m[i][1], st.s_cur);
             combine_into(next.m[i][1], r.M.m[i][0], st.t_prev, r.M.m[i][1], st.s_prev);
         }
@@ -434,8 +434,8 @@ void finish(reduction& r, bool bounded, bool track, bool keep_matrix = true) {
         }
         std::pair<nat, nat> rq = remainder_and_quotient(r.x, r.y);
         if (track) r.q.push_back(low_bits(rq.second));
-        if (keep_matrix) {
-            matrix M = after_division(r.M, rq.second);
+        if (rows > 0) {
+            matrix M = after_division(r.M, rq.second, rows);
             if (bounded && !holds(M, r.y, rq.first, d, e)) {
                 if (track) r.q.pop_back();
                 return;
@@ -498,10 +498,10 @@ reduction half_gcd(const nat& a, const nat& b, bool track) {
 }
 
 // The whole of Euclid's sequence from (m, x), m > x: (m; x) = M (g; 0) with
-// g = gcd(m, x) (M left behind without `keep_matrix`). Half gcds while the
-// pair is long (as gcd takes them), then Lehmer's and single steps to the
-// end.
-reduction euclid(const nat& m, const nat& x, bool track, bool keep_matrix = true) {
+// g = gcd(m, x), M's first `rows` kept (the first row holds the smaller
+// number's cofactor; none: the quotients alone). Half gcds while the pair is
+// long (as gcd takes them), then Lehmer's and single steps to the end.
+reduction euclid(const nat& m, const nat& x, bool track, int rows) {
     reduction s{identity(), m, x, {}};
     while (!s.y.empty() && s.x.size() >= half_gcd_threshold()) {
         const std::size_t p = s.x.size() / 3;
@@ -511,17 +511,17 @@ reduction euclid(const nat& m, const nat& x, bool track, bool keep_matrix = true
             if (!is_identity(r.M)) {
                 std::pair<nat, nat> xy = lift(r.M, r.x, r.y, s.x, s.y, p);
                 append(s.q, r.q, r.q.size());
-                s = reduction{keep_matrix ? times(s.M, r.M) : identity(), std::move(xy.first),
+                s = reduction{rows > 0 ? times(s.M, r.M, rows) : identity(), std::move(xy.first),
                               std::move(xy.second), std::move(s.q)};
                 continue;
             }
         }
         std::pair<nat, nat> rq = remainder_and_quotient(s.x, s.y);
         if (track) s.q.push_back(low_bits(rq.second));
-        s = reduction{keep_matrix ? after_division(s.M, rq.second) : identity(), std::move(s.y),
+        s = reduction{rows > 0 ? after_division(s.M, rq.second, rows) : identity(), std::move(s.y),
                       std::move(rq.first), std::move(s.q)};
     }
-    finish(s, false, track, keep_matrix);
+    finish(s, false, track, rows);
     return s;
 }
 
@@ -677,7 +677,7 @@ bool invert(wlimb* z, const wlimb* x0, std::size_t xn, const wlimb* m0, std::siz
     assert(order(m, x) > 0 && order(m, nat{1}) > 0);
     // Euclid's remainders of (m, x) with the matrix of their steps,
     // (m; x) = M (g; 0).
-    reduction s = euclid(m, x, false);
+    reduction s = euclid(m, x, false, 1);
     if (s.x != nat{1}) return false;
     // 1 = g = (m11 m - m01 x) / det with det = m00 m11 - m01 m10 = +-1, so
     // x * (-det m01) == 1 (mod m); 0 < m01 <= m00 = m.
@@ -694,7 +694,7 @@ std::size_t gcd_cofactor(wlimb* g, wlimb* u, std::size_t& un, bool& negative, co
     assert(order(x, y) > 0 && !y.empty());
     // (x; y) = M (g; 0), so g = det (m11 x - m01 y): y's cofactor is
     // -det m01.
-    reduction s = euclid(x, y, false);
+    reduction s = euclid(x, y, false, 1);
     std::copy(s.x.begin(), s.x.end(), g);
     const nat& t = s.M.m[0][1];
     std::copy(t.begin(), t.end(), u);
@@ -708,7 +708,7 @@ int jacobi(const wlimb* y0, std::size_t yn, const wlimb* x0, std::size_t xn) {
     assert(order(x, y) > 0 && (x[0] & 1) != 0);
     if (y.empty()) return x == nat{1} ? 1 : 0;
     const unsigned x8 = static_cast<unsigned>(x[0] & 7), y8 = static_cast<unsigned>(y[0] & 7);
-    const reduction s = euclid(x, y, true, false);
+    const reduction s = euclid(x, y, true, 0);
     if (s.x != nat{1}) return 0;
     return symbol_from_quotients(x8, y8, s.q);
 }
