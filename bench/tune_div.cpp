@@ -1,7 +1,9 @@
 // Tunes the wide tier's division thresholds: times wide::divrem of 2n by n
 // words (random words, the divisor's top word nonzero) with every candidate
 // threshold, first the recursive division's (against the schoolbook alone),
-// then Newton's (against the recursive division alone), one row per n; then
+// then Newton's (against the recursive division alone), then the size from
+// which the reciprocal takes Newton steps (with Newton's division at every
+// size), one row per n; then
 // Montgomery's reduction by products against the reduction word by word, in
 // wide::powmod by an odd modulus of n words with a 128-bit exponent; last
 // wide::divexact of a 2n-word multiple by n words, from the bottom up against
@@ -95,14 +97,20 @@ void table(const char* title, std::size_t& threshold, const std::vector<std::siz
 }  // namespace
 
 int main() {
+    const std::size_t newton_default = wide::newton_division_threshold();
     wide::newton_division_threshold() = off;
     table("recursive division threshold", wide::recursive_division_threshold(),
           {16, 24, 32, 48, 64, 96, 128, 256, 512}, {16, 24, 32, 48, 64, 96, off}, "schoolbook",
           time_division);
     wide::newton_division_threshold() = off;
     table("Newton division threshold", wide::newton_division_threshold(),
-          {256, 512, 1024, 2048, 4096, 8192, 16384, 52000}, {256, 512, 1024, 2048, 4096, off},
-          "recursive", time_division);
+          {256, 512, 1024, 2048, 2600, 3900, 5200, 8192, 13000, 52000},
+          {512, 1024, 2048, 3000, 4096, off}, "recursive", time_division);
+    wide::newton_division_threshold() = 2;
+    table("Newton reciprocal threshold (Newton's division throughout)",
+          wide::newton_reciprocal_threshold(), {2600, 5200, 13000, 52000},
+          {300, 600, 1000, 2000, off}, "division", time_division);
+    wide::newton_division_threshold() = newton_default;
     table("Montgomery reduction by products threshold", montgomery::product_reduction_threshold(),
           {8, 16, 24, 32, 48, 64, 96, 128, 256, 520}, {8, 16, 24, 32, 48, 64, 128, off},
           "word by word", time_powmod);

@@ -77,12 +77,18 @@ wlimb schoolbook(wlimb* q, wlimb* u, std::size_t un, const wlimb* d, std::size_t
 std::size_t threshold = 16;
 
 // The Newton division's threshold in divisor wide limbs: from it a block of n
-// quotient wide limbs costs two products and the reciprocal a few more, where the
-// recursive division costs about log2(n/threshold) products. The same
-// benchmark: at 8,192 wide limbs the recursion is still ahead (6.4 ms against 6.9),
-// from about 10,000 Newton (11.5 ms against 12.7 at 13,001; 47 against 70 at
-// 52,000).
-std::size_t newton_threshold = 10000;
+// quotient wide limbs costs a product and a half and the reciprocal a few more,
+// where the recursive division costs about log2(n/threshold) products. The
+// reciprocal's threshold: below it the reciprocal is one recursive division,
+// from it a Newton step from the reciprocal of the top half. Chosen by timing
+// a 2n-by-n division against a square of n (core 14 of a shared AMD EPYC,
+// the products' thresholds of mul.cpp), in squares: at 2,600 wide limbs the
+// recursion 4.5, Newton from 2,000 5.8; at 3,900 the recursion 6.7, Newton
+// (3,000 and 600) 5.9; at 5,200 5.6 against 5.5; at 13,000 7.7 against
+// 5.1; at 52,000 8.8 against 4.7. Reciprocal thresholds from 300 to 1,000
+// came within 2% of each other.
+std::size_t newton_threshold = 3000;
+std::size_t reciprocal_threshold = 600;
 
 // The window w[0..n+k) divided by the normalized d[0..n): q[0..k) and the
 // returned top bit qh hold the quotient qh<<(64k) + q, w[0..n) the remainder,
@@ -157,14 +163,21 @@ void divide_normalized(wlimb* q, wlimb* u, std::size_t un, const wlimb* d, std::
     (void)qh;
 }
 
+// The length of the product a*x' modulo 2^(64N) - 1 in a Newton step of n
+// wide limbs from h: what the step needs of it, 2^(64(n+h)) - a*x', lies in
+// (-2^(64n+1), 2^(64n+1)), which N >= n + 2 tells apart.
+std::size_t step_length(std::size_t n, std::size_t h) {
+    return wrap_length(n + 2, h + 1);
+}
+
 // The wide limbs of scratch that approximate_reciprocal(n) needs: its base case's
 // dividend and division, or x' and, below the larger of x''s own scratch and
-// this level's, the product a*x', the product t*x' and their scratch.
+// this level's, the wrapped product a*x', the product t*x' and their scratch.
 std::size_t reciprocal_scratch(std::size_t n) {
-    if (n <= 2 || n < newton_threshold) return (2 * n + 1) + normalized_scratch(2 * n + 1, n);
-    const std::size_t l = (n - 1) / 2, h = n - l;
+    if (n <= 2 || n < reciprocal_threshold) return (2 * n + 1) + normalized_scratch(2 * n + 1, n);
+    const std::size_t l = (n - 1) / 2, h = n - l, N = step_length(n, h);
     const std::size_t level =
-        (n + h + 1) + (2 * h + 2) + std::max(mul_scratch(n, h + 1), mul_scratch(h + 1, h + 1));
+        N + (2 * h + 2) + std::max(mul_wrap_scratch(N, n, h + 1), mul_scratch(h + 1, h + 1));
     return (h + 1) + std::max(reciprocal_scratch(h), level);
 }
 
@@ -172,12 +185,13 @@ std::size_t reciprocal_scratch(std::size_t n) {
 // a*x < 2^(128n) <= a*(x + 2), so 2^(64n) <= x < 2^(64n+1) (Brent and
 // Zimmermann, "Modern Computer Arithmetic", algorithm 3.5). Newton's step from
 // the reciprocal x' of a's top h wide limbs: t = 2^(64(n+h)) - a*x' (after lowering
-// x' while the product is too large), x = x'*2^(64l) + (t/2^(64l) * x') /
-// 2^(64(2h-l)), h + l = n. Cost: a product of n by h wide limbs and one of h by h
+// x' while t <= 0), x = x'*2^(64l) + (t/2^(64l) * x') / 2^(64(2h-l)), h + l = n.
+// t is small, so a*x' is needed only modulo 2^(64N) - 1 (step_length): one
+// cyclic convolution of about n wide limbs. Cost: that and a product of h by h
 // per level, the levels halving, so a few products of n wide limbs in all; below
 // the Newton threshold, one division. s has reciprocal_scratch(n) wide limbs.
 void approximate_reciprocal(wlimb* x, const wlimb* a, std::size_t n, wlimb* s) {
-    if (n <= 2 || n < newton_threshold) {
+    if (n <= 2 || n < reciprocal_threshold) {
         // floor((2^(128n) - 1) / a) with a zero wide limb above the dividend.
         wlimb* const u = s;
         for (std::size_t i = 0; i < 2 * n; ++i)
@@ -186,52 +200,86 @@ void approximate_reciprocal(wlimb* x, const wlimb* a, std::size_t n, wlimb* s) {
         divide_normalized(x, u, 2 * n + 1, a, n, reciprocal(a[n - 1]), u + 2 * n + 1);
         return;
     }
-    const std::size_t l = (n - 1) / 2, h = n - l;
+    const std::size_t l = (n - 1) / 2, h = n - l, N = step_length(n, h);
     wlimb* const xh = s;
     approximate_reciprocal(xh, a + l, h, s + h + 1);
     wlimb* const t = s + h + 1;
-    wlimb* const product = t + n + h + 1;
+    wlimb* const product = t + N;
     wlimb* const product_scratch = product + 2 * h + 2;
-    mul(t, a, n, xh, h + 1, product_scratch);
-    while (t[n + h] != 0) {
+    // t = 2^(64(n+h)) - a*x' modulo 2^(64N) - 1, where 2^(64(n+h)) is
+    // 2^(64(n+h-N)) (n + h < 2N): a*x' mod that, negated and the power added.
+    mul_wrap(t, N, a, n, xh, h + 1, product_scratch);
+    for (std::size_t i = 0; i < N; ++i)
+        t[i] = ~t[i];  // 2^(64N) - 1 - a*x', the same modulo 2^(64N) - 1
+    wlimb carry = add_1(t + (n + h) % N, t + (n + h) % N, N - (n + h) % N, 1);
+    while (carry != 0)
+        carry = add_1(t, t, N, carry);
+    // While t <= 0, which shows as 0 (or 2^(64N) - 1) or a top wide limb that
+    // is not zero (t = 2^(64N) - 1 - |t|, |t| small): x' one lower, t plus a.
+    const auto not_positive = [&] { return t[N - 1] != 0 || significant(t, N) == 0; };
+    while (not_positive()) {
         sub_1(xh, xh, h + 1, 1);
-        sub(t, t, n + h + 1, a, n);
+        carry = add(t, t, N, a, n);
+        while (carry != 0)
+            carry = add_1(t, t, N, carry);
     }
-    // t := 2^(64(n+h)) - t, which is above 0 and below 2^(64n+1) (below a
-    // after a lowering, else at most 2*a_top*2^(64l) by x''s bound), so
-    // t/2^(64l) has at most h + 1 wide limbs.
-    for (std::size_t i = 0; i < n + h; ++i)
-        t[i] = ~t[i];
-    add_1(t, t, n + h, 1);
-    assert(significant(t + l, n + h - l) <= h + 1);
+    // t is above 0 and below 2^(64n+1) (below a after a lowering, else at most
+    // 2*a_top*2^(64l) by x''s bound), so t/2^(64l) has at most h + 1 wide limbs.
+    assert(significant(t + l, N - l) <= h + 1);
     for (std::size_t i = 0; i <= n; ++i)
         x[i] = 0;
     for (std::size_t i = 0; i <= h; ++i)
         x[l + i] = xh[i];
     mul(product, t + l, h + 1, xh, h + 1, product_scratch);
     const std::size_t drop = 2 * h - l;
-    const wlimb carry = add(x, x, n + 1, product + drop, 2 * h + 2 - drop);
+    carry = add(x, x, n + 1, product + drop, 2 * h + 2 - drop);
     assert(carry == 0);
     (void)carry;
+}
+
+// The length of the product q*d modulo 2^(64N) - 1 that gives the remainder of a
+// block of n quotient wide limbs: the remainder is below 5d < 2^(64(n+1)), so
+// N >= n + 2 leaves it as it is.
+std::size_t remainder_length(std::size_t n) {
+    return wrap_length(n + 2, n);
 }
 
 // w[0..2n) divided by the normalized d[0..n), w's top n wide limbs below d, with
 // x the approximate reciprocal of d: q[0..n) the quotient, w[0..n) the
 // remainder, w[n..2n) zeros. q0 = floor(w_hi * x / 2^(64n)), w_hi = w's top n
 // wide limbs, is at most the quotient and at most 4 below it (the truncations of w
-// and x cost below 2 each, the floor 1), so w - q0*d, at least 0 and below
-// 5d, takes at most four subtractions of d. Cost: two products of n wide limbs; p
-// has 2n + 1 wide limbs, s the products' scratch.
+// and x cost below 2 each, the floor 1), so r = w - q0*d, at least 0 and below
+// 5d, takes at most four subtractions of d. Since r < 2^(64(n+1)), it is w -
+// q0*d modulo 2^(64N) - 1 for N = remainder_length(n): the product q0*d is
+// needed only modulo that, one cyclic convolution of about n wide limbs rather
+// than a product of 2n. Cost: a product of n wide limbs and half of one; p has
+// max(2n + 1, N) wide limbs, s the products' scratch.
 void divide_by_reciprocal(wlimb* q, wlimb* w, const wlimb* d, std::size_t n, const wlimb* x,
                           wlimb* p, wlimb* s) {
     mul(p, x, n + 1, w + n, n, s);
     assert(p[2 * n] == 0);
     for (std::size_t i = 0; i < n; ++i)
         q[i] = p[n + i];
-    mul(p, q, n, d, n, s);
-    const wlimb borrow = sub_n(w, w, p, 2 * n);
-    assert(borrow == 0 && significant(w + n, n) <= 1);
-    (void)borrow;
+    const std::size_t N = remainder_length(n);
+    mul_wrap(p, N, q, n, d, n, s);
+    // w mod 2^(64N) - 1 in w[0..N): w[N..2n) folded onto the bottom (N > n).
+    wlimb carry = 0;
+    if (N < 2 * n) {
+        carry = add(w, w, N, w + N, 2 * n - N);
+        for (std::size_t i = N; i < 2 * n; ++i)
+            w[i] = 0;
+    }
+    carry = add_1(w, w, N, carry);
+    assert(carry == 0);
+    // r = w - q0*d modulo 2^(64N) - 1: a borrow out of the top is 2^(64N) = 1
+    // there, one more to take at the bottom; r is small, so it cannot borrow
+    // again.
+    if (sub_n(w, w, p, N) != 0) carry = sub_1(w, w, N, 1);
+    // 2^(64N) - 1 is 0 (when w's fold came out as it and q0*d as 0).
+    if (std::all_of(w, w + N, [](wlimb v) { return v == ~wlimb{0}; }))
+        std::fill(w, w + N, wlimb{0});
+    assert(carry == 0 && significant(w + n + 1, N - n - 1) == 0);
+    (void)carry;
     while (w[n] != 0 || compare(w, d, n) >= 0) {
         add_1(q, q, n, 1);
         w[n] -= sub(w, w, n, d, n);
@@ -245,8 +293,10 @@ std::size_t newton_scratch(std::size_t un, std::size_t dn) {
     const std::size_t qn = un - dn;
     const std::size_t first = qn % dn != 0 ? block_scratch(qn % dn, dn) : 0;
     if (qn < dn) return first;
-    const std::size_t products = std::max(mul_scratch(dn + 1, dn), mul_scratch(dn, dn));
-    return std::max(first, (dn + 1) + (2 * dn + 1) + std::max(reciprocal_scratch(dn), products));
+    const std::size_t products =
+        std::max(mul_scratch(dn + 1, dn), mul_wrap_scratch(remainder_length(dn), dn, dn));
+    const std::size_t p = std::max(2 * dn + 1, remainder_length(dn));
+    return std::max(first, (dn + 1) + p + std::max(reciprocal_scratch(dn), products));
 }
 
 // As divide_normalized, by Newton's reciprocal of d: the blocks of n quotient
@@ -264,7 +314,7 @@ void divide_by_newton(wlimb* q, wlimb* u, std::size_t un, const wlimb* d, std::s
     if (j == 0) return;
     wlimb* const x = t;
     wlimb* const p = x + dn + 1;
-    wlimb* const s = p + 2 * dn + 1;
+    wlimb* const s = p + std::max(2 * dn + 1, remainder_length(dn));
     approximate_reciprocal(x, d, dn, s);
     while (j > 0) {
         j -= dn;
@@ -286,6 +336,10 @@ std::size_t& recursive_division_threshold() {
 
 std::size_t& newton_division_threshold() {
     return newton_threshold;
+}
+
+std::size_t& newton_reciprocal_threshold() {
+    return reciprocal_threshold;
 }
 
 wlimb reciprocal(wlimb d) {

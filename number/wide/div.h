@@ -9,9 +9,10 @@
 // of it back: (an-bn)*bn wide limb products. Above it, a recursive division
 // (Burnikel and Ziegler, "Fast recursive division", 1998) that leaves the work
 // to the wide limb product, O(M(n) log n); for the longest divisors, Newton's
-// reciprocal of the divisor and two products for each block of quotient wide
-// limbs, O(M(n)) a block. The thresholds and the measurements that chose them
-// are in div.cpp.
+// reciprocal of the divisor, then for each block of quotient wide limbs a
+// product and one modulo 2^(64N) - 1 (a cyclic transform of about the block's
+// length, as the reciprocal's Newton steps take theirs), O(M(n)) a block. The
+// thresholds and the measurements that chose them are in div.cpp.
 #ifndef ARBITRARY_NUMBER_WIDE_DIV_H
 #define ARBITRARY_NUMBER_WIDE_DIV_H
 
@@ -73,6 +74,11 @@ std::size_t& recursive_division_threshold();
 // (two products a block of quotient wide limbs) rather than recursively; settable
 // as the other.
 std::size_t& newton_division_threshold();
+
+// The size, in wide limbs, below which Newton's reciprocal is one recursive
+// division rather than a Newton step from the reciprocal of the top half;
+// settable as the others.
+std::size_t& newton_reciprocal_threshold();
 
 }  // namespace wide
 

@@ -371,6 +371,56 @@ void sqr(wlimb* z, const wlimb* x, std::size_t n, wlimb* s) {
     balanced<true>(z, x, x, n, s);
 }
 
+namespace {
+
+bool wrap_by_transform(std::size_t n, std::size_t xn, std::size_t yn) {
+    return choose(std::min(xn, yn), false) == algorithm::ntt && ntt_wrap_length(n) == n;
+}
+
+}  // namespace
+
+std::size_t wrap_length(std::size_t n, std::size_t shorter) {
+    return choose(shorter, false) == algorithm::ntt ? ntt_wrap_length(n) : n;
+}
+
+std::size_t mul_wrap_scratch(std::size_t n, std::size_t xn, std::size_t yn) {
+    if (wrap_by_transform(n, xn, yn)) return ntt_scratch(n);
+    return xn + yn + mul_scratch(std::max(xn, yn), std::min(xn, yn));
+}
+
+void mul_wrap(wlimb* z, std::size_t n, const wlimb* x, std::size_t xn, const wlimb* y,
+              std::size_t yn, wlimb* s) {
+    assert(xn >= 1 && yn >= 1 && xn <= n && yn <= n);
+    assert(z + n <= x || x + xn <= z);
+    assert(z + n <= y || y + yn <= z);
+    if (wrap_by_transform(n, xn, yn)) {
+        ntt_mul_wrap(z, n, x, xn, y, yn, s);
+        return;
+    }
+    // The product p of at most 2n wide limbs: p mod 2^(64n) - 1 is its low n
+    // wide limbs plus the rest, with the carry out of the top added back at
+    // the bottom (2^(64n) = 1 there); that sum's own carry cannot come back.
+    const std::size_t pn = xn + yn;
+    wlimb* const p = s;
+    if (xn >= yn)
+        mul(p, x, xn, y, yn, s + pn);
+    else
+        mul(p, y, yn, x, xn, s + pn);
+    wlimb carry = 0;
+    if (pn <= n) {
+        std::copy(p, p + pn, z);
+        std::fill(z + pn, z + n, wlimb{0});
+    } else {
+        carry = add(z, p, n, p + n, pn - n);
+    }
+    carry = add_1(z, z, n, carry);
+    assert(carry == 0);
+    (void)carry;
+    // 2^(64n) - 1 is 0.
+    if (std::all_of(z, z + n, [](wlimb w) { return w == ~wlimb{0}; }))
+        std::fill(z, z + n, wlimb{0});
+}
+
 void mul(wlimb* z, const wlimb* x, std::size_t xn, const wlimb* y, std::size_t yn) {
     const std::size_t need = mul_scratch(xn, yn);
     const std::unique_ptr<wlimb[]> s(need == 0 ? nullptr : new wlimb[need]);

@@ -33,6 +33,19 @@ std::size_t sqr_scratch(std::size_t n);
 void mul(wlimb* z, const wlimb* x, std::size_t xn, const wlimb* y, std::size_t yn, wlimb* s);
 void sqr(wlimb* z, const wlimb* x, std::size_t n, wlimb* s);
 
+// Products modulo 2^(64n) - 1 (for the remainders of a division by Newton's
+// reciprocal, whose high halves are known): z[0..n) = x[0..xn) * y[0..yn) mod
+// 2^(64n) - 1, in [0, 2^(64n) - 1); 1 <= xn, yn <= n; z disjoint from x and
+// y; s[0..mul_wrap_scratch(n, xn, yn)) disjoint from all. Where the product
+// would take the transform and n is one of its lengths, one cyclic
+// convolution of length n (ntt.h); else the whole product, folded.
+// wrap_length(n, shorter) is the least length at or above n for which that
+// holds when the shorter operand has `shorter` wide limbs (else n).
+std::size_t wrap_length(std::size_t n, std::size_t shorter);
+std::size_t mul_wrap_scratch(std::size_t n, std::size_t xn, std::size_t yn);
+void mul_wrap(wlimb* z, std::size_t n, const wlimb* x, std::size_t xn, const wlimb* y,
+              std::size_t yn, wlimb* s);
+
 // The thresholds, in wide limbs of the shorter operand: an n-by-n product takes
 // Karatsuba from `karatsuba` wide limbs, Toom-3 from `toom3`, the transform from
 // `ntt`; the sqr_ fields the same for squares. The defaults (one set with

@@ -385,10 +385,15 @@ std::size_t ntt_scratch(std::size_t zn) {
     return 6 * transform_length(zn);
 }
 
-void ntt_mul(wlimb* z, const wlimb* x, std::size_t xn, const wlimb* y, std::size_t yn, wlimb* s) {
-    assert(xn >= 1 && yn >= 1);
-    const std::size_t zn = xn + yn;
-    const std::size_t n = transform_length(zn);
+namespace {
+
+// s[0..n), s[n..2n), s[2n..3n) = the cyclic convolution of length n (a
+// transform length) of x[0..xn) and y[0..yn), modulo each of the three
+// primes, fully reduced; 1 <= xn, yn <= n; s has 6n wide limbs, the rest the
+// transform's. y == x with yn == xn squares with one forward transform per prime.
+void convolve(const wlimb* x, std::size_t xn, const wlimb* y, std::size_t yn, std::size_t n,
+              wlimb* s) {
+    assert(xn >= 1 && yn >= 1 && xn <= n && yn <= n && transform_length(n) == n);
     assert(n <= (std::size_t{1} << 40));  // the primes' roots of unity
     const bool square = x == y && xn == yn;
     const bool three = n % 3 == 0;
@@ -440,10 +445,17 @@ void ntt_mul(wlimb* z, const wlimb* x, std::size_t xn, const wlimb* y, std::size
         for (std::size_t i = 0; i < n; ++i)
             a[i] = f.fold(f.mont(a[i], scale));
     }
+}
+
+// z[0..count) + carry<<(64 count) = the sum over i < count of the coefficient
+// whose residues are r[i], r[n + i] and r[2n + i], times 2^(64i): Garner's
+// reconstruction, then the carries; returns the carry.
+dwlimb reconstruct(wlimb* z, const wlimb* r, std::size_t n, std::size_t count) {
     static const garner g;
+    const wlimb* residues[3] = {r, r + n, r + 2 * n};
     // The carry into wide limb i, below 2^107: the coefficients are below 2^169.
     dwlimb carry = 0;
-    for (std::size_t i = 0; i < zn; ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         const wlimb r1 = residues[0][i];
         const wlimb t2 = g.f2.fold(
             g.f2.mont(g.f2.fold(residues[1][i] + g.f2.p - g.f2.fold(r1)), g.inv_p1_mod_p2));
@@ -460,7 +472,48 @@ void ntt_mul(wlimb* z, const wlimb* x, std::size_t xn, const wlimb* y, std::size
         z[i] = static_cast<wlimb>(low);
         carry = (a >> 64) + b + (low >> 64) + (carry >> 64);
     }
+    return carry;
+}
+
+}  // namespace
+
+void ntt_mul(wlimb* z, const wlimb* x, std::size_t xn, const wlimb* y, std::size_t yn, wlimb* s) {
+    assert(xn >= 1 && yn >= 1);
+    const std::size_t zn = xn + yn;
+    const std::size_t n = transform_length(zn);
+    convolve(x, xn, y, yn, n, s);
+    const dwlimb carry = reconstruct(z, s, n, zn);
     assert(carry == 0);
+    (void)carry;
+}
+
+std::size_t ntt_wrap_length(std::size_t n) {
+    return transform_length(n);
+}
+
+void ntt_mul_wrap(wlimb* z, std::size_t n, const wlimb* x, std::size_t xn, const wlimb* y,
+                  std::size_t yn, wlimb* s) {
+    assert(xn >= 1 && yn >= 1 && xn <= n && yn <= n && transform_length(n) == n);
+    // The cyclic convolution adds the product's coefficients at i and i + n,
+    // and 2^(64n) is 1 modulo 2^(64n) - 1: the carry out of the top goes back
+    // in at wide limb 0, and what that carries out once more goes in again
+    // (then into a value that is small).
+    convolve(x, xn, y, yn, n, s);
+    const dwlimb carry = reconstruct(z, s, n, n);
+    wlimb out = add_1(z, z, n, static_cast<wlimb>(carry));
+    if (n >= 2)
+        out += add_1(z + 1, z + 1, n - 1, static_cast<wlimb>(carry >> 64));
+    else
+        out += static_cast<wlimb>(carry >> 64);
+    while (out != 0)
+        out = add_1(z, z, n, out);
+    // 2^(64n) - 1 is 0.
+    std::size_t i = 0;
+    while (i < n && z[i] == ~wlimb{0})
+        ++i;
+    if (i == n)
+        for (std::size_t j = 0; j < n; ++j)
+            z[j] = 0;
 }
 
 }  // namespace wide

@@ -34,6 +34,18 @@ std::size_t ntt_scratch(std::size_t zn);
 // y == x with yn == xn squares with one forward transform per prime.
 void ntt_mul(wlimb* z, const wlimb* x, std::size_t xn, const wlimb* y, std::size_t yn, wlimb* s);
 
+// The least transform length at or above n (2^k or 3 * 2^k): the lengths
+// ntt_mul_wrap takes.
+std::size_t ntt_wrap_length(std::size_t n);
+
+// z[0..n) = x[0..xn) * y[0..yn) mod 2^(64n) - 1, in [0, 2^(64n) - 1), by
+// one cyclic convolution of length n: about half the work of the whole
+// product when n is near xn and yn. n = ntt_wrap_length(n) <= 2^40;
+// 1 <= xn, yn <= n; z disjoint from x and y; s holds ntt_scratch(n) wide
+// limbs, disjoint from all.
+void ntt_mul_wrap(wlimb* z, std::size_t n, const wlimb* x, std::size_t xn, const wlimb* y,
+                  std::size_t yn, wlimb* s);
+
 }  // namespace wide
 
 #endif

@@ -789,6 +789,7 @@ TEST(FailingAllocation, ValueDivisionsRootsAndPowersKeepEveryValue) {
     const shapes::scoped_threshold recursive(wide::recursive_division_threshold(), 2);
     EXPECT_GT(run_all(cases, failing_allocation_kind), 0);
     const shapes::scoped_threshold newton(wide::newton_division_threshold(), 3);
+    const shapes::scoped_threshold steps(wide::newton_reciprocal_threshold(), 3);
     EXPECT_GT(run_all(cases, failing_allocation_kind), 0);
 }
 

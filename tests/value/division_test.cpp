@@ -57,6 +57,9 @@ TEST(ValueWordDivision, BothAlgorithmsAgainstGmp) {
     for (const auto& threshold : thresholds) {
         const shapes::scoped_threshold forced(wide::recursive_division_threshold(), threshold[0]);
         const shapes::scoped_threshold newton(wide::newton_division_threshold(), threshold[1]);
+        const shapes::scoped_threshold steps(
+            wide::newton_reciprocal_threshold(),
+            threshold[1] == 3 ? 3 : wide::newton_reciprocal_threshold());
         SCOPED_TRACE(std::to_string(threshold[0]) + " " + std::to_string(threshold[1]));
         shapes::generator gen(70 + threshold[0] + threshold[1]);
         for (int t = 0; t < 1500; ++t) {

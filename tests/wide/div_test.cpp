@@ -390,6 +390,10 @@ TEST(WordRunDivision, NewtonAgainstGmp) {
         const scoped_threshold forced(recursive);
         for (const std::size_t threshold : newton) {
             const shapes::scoped_threshold by_newton(wide::newton_division_threshold(), threshold);
+            // The reciprocal's Newton steps down to the same size, or to 2
+            // (every step), alternately.
+            const shapes::scoped_threshold steps(wide::newton_reciprocal_threshold(),
+                                                 threshold % 2 == 0 ? threshold : 2);
             SCOPED_TRACE(std::to_string(recursive) + " " + std::to_string(threshold));
             for (int t = 0; t < 150; ++t) {
                 const std::size_t bn = threshold + rng() % (threshold * 4);
@@ -399,6 +403,34 @@ TEST(WordRunDivision, NewtonAgainstGmp) {
             }
         }
     }
+}
+
+// Newton's blocks with their remainders modulo 2^(64N) - 1 by the cyclic
+// transform (forced from 9 wide limbs): random quotients, and dividends q*b + r
+// with r of 0 (exact: the folded dividend and the product agree), 1 and b - 1,
+// on divisors of every style and top wide limb.
+TEST(WordRunDivision, NewtonWithWrappedRemainders) {
+    std::mt19937_64 rng(8);
+    wide::thresholds() = wide::mul_thresholds{4, 9, 9, 4, 9, 9};
+    const shapes::scoped_threshold by_newton(wide::newton_division_threshold(), 9);
+    const shapes::scoped_threshold steps(wide::newton_reciprocal_threshold(), 9);
+    for (int t = 0; t < 120 && !HasFailure(); ++t) {
+        const std::size_t bn = 9 + rng() % 60;
+        const std::size_t qn = t % 2 == 0 ? bn : 1 + rng() % (3 * bn);
+        const run b =
+            random_divisor(rng, bn, static_cast<unsigned>(t % 3), static_cast<unsigned>(t / 3));
+        const run qv = random_run(rng, qn, static_cast<unsigned>(t % 3));
+        const mpz_class bz = value_of_words(b);
+        const mpz_class rs[] = {0, 1, bz - 1};
+        const mpz_class az = value_of_words(qv) * bz + rs[t % 3];
+        run a((mpz_sizeinbase(az.get_mpz_t(), 2) + 63) / 64, 0);
+        if (a.size() < bn) continue;  // a zero quotient: no block to divide
+        mpz_export(a.data(), nullptr, -1, sizeof(wlimb), 0, 0, az.get_mpz_t());
+        const std::string failure = check_divrem(a, b);
+        EXPECT_TRUE(failure.empty()) << failure;
+        EXPECT_TRUE(check_random_division(rng, bn, qn).empty()) << bn << " by " << qn;
+    }
+    wide::thresholds() = wide::default_thresholds();
 }
 
 // Far past the thresholds: a few large divisions at the default thresholds.

@@ -2,7 +2,7 @@
 // each algorithm forced through the thresholds, on operands of every shape.
 #include "number/wide/mul.h"
 
-#include <gmp.h>
+#include <gmpxx.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -249,6 +249,46 @@ TEST(WordProduct, TransformAtLargeLengths) {
     wide::ntt_mul(z.data(), x.data(), 1, y.data(), 1, scratch.data());
     mpn_mul(expected.data(), x.data(), 1, y.data(), 1);
     EXPECT_EQ(z, expected);
+}
+
+// Products modulo 2^(64n) - 1 against GMP's product reduced, by the cyclic
+// transform (forced from small sizes, and at its default) and by the folded
+// product: n a transform length or not, operands as long as n, shorter, of
+// one wide limb, all ones (whose product wraps to 2^(64n) - 1 - ... and to 0).
+TEST(WordProduct, WrapAroundAgainstGmp) {
+    std::mt19937_64 rng(23);
+    const wide::mul_thresholds d = wide::default_thresholds();
+    const struct {
+        const char* name;
+        wide::mul_thresholds thresholds;
+        std::vector<std::size_t> lengths;
+    } cases[] = {
+        {"transform from 9", {4, 9, 9, 4, 9, 9}, {12, 16, 24, 32, 48, 96, 17, 100}},
+        {"defaults", d, {wide::ntt_wrap_length(d.ntt + 1), wide::ntt_wrap_length(2 * d.ntt), 40}},
+    };
+    for (const auto& c : cases) {
+        const forced scope(c.thresholds);
+        for (const std::size_t n : c.lengths)
+            for (shape s : all_shapes)
+                for (const std::size_t xn : {n, n - 1, n / 2 + 1})
+                    for (const std::size_t yn : {n, n / 3 + 1, std::size_t{1}}) {
+                        const run x = make(rng, xn, s), y = make(rng, yn, s);
+                        mpz_class xv, yv;
+                        mpz_import(xv.get_mpz_t(), xn, -1, sizeof(wlimb), 0, 0, x.data());
+                        mpz_import(yv.get_mpz_t(), yn, -1, sizeof(wlimb), 0, 0, y.data());
+                        const mpz_class modulus = (mpz_class(1) << (64 * n)) - 1;
+                        const mpz_class want = xv * yv % modulus;
+                        run z(n + 1, 0x5555);
+                        run scratch(wide::mul_wrap_scratch(n, xn, yn) + 1, 0x77);
+                        wide::mul_wrap(z.data(), n, x.data(), xn, y.data(), yn, scratch.data());
+                        ASSERT_EQ(z.back(), 0x5555u) << "z overrun";
+                        ASSERT_EQ(scratch.back(), 0x77u) << "scratch overrun";
+                        mpz_class got;
+                        mpz_import(got.get_mpz_t(), n, -1, sizeof(wlimb), 0, 0, z.data());
+                        ASSERT_EQ(got, want) << c.name << ", n " << n << "\nx " << describe(x)
+                                             << "\ny " << describe(y);
+                    }
+    }
 }
 
 TEST(WordProduct, ExactDivisionByThree) {

@@ -83,6 +83,8 @@ TEST(WordSquareRoot, EveryLengthAndShapeAgainstGmp) {
         // With the recursion forced, Newton's division from 4 words too.
         const shapes::scoped_threshold newton(wide::newton_division_threshold(),
                                               threshold == 3 ? 4 : 1000000);
+        const shapes::scoped_threshold steps(wide::newton_reciprocal_threshold(),
+                                             threshold == 3 ? 4 : 1000000);
         SCOPED_TRACE(threshold);
         for (int t = 0; t < 600; ++t) {
             const std::size_t n = 1 + rng() % (t % 10 == 0 ? 300 : 40);
