@@ -1,13 +1,12 @@
 // Text into a caller's buffer (to_chars) and the integer format
 // specification of std::format and {fmt}.
-#include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <string>
 #include <system_error>
 
 #include "number/arbitrary.h"
 #include "number/form/decimal_digits.h"
+#include "number/wide/digits.h"
 
 std::to_chars_result to_chars(char* first, char* last, const arbitrary& x, int base) {
     const std::string text = to_string(x, base);
@@ -25,11 +24,7 @@ std::string arbitrary_detail::format_text(const arbitrary& x, const format_spec&
                      : type == 'b' || type == 'B' ? 2
                                                   : 10;
     std::string digits = to_string(abs(x), base);
-    if (type == 'X') {
-        std::transform(digits.begin(), digits.end(), digits.begin(), [](char c) {
-            return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        });
-    }
+    if (type == 'X') wide::uppercase_digits(&digits[0], &digits[0] + digits.size());
     if (spec.localized && base == 10 && separator != 0 && !grouping.empty())
         digits = decimal_digits::grouped(digits.data(), digits.size(), grouping, separator);
 

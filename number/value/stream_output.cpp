@@ -1,12 +1,11 @@
 // Stream insertion: decimal as the number's own digit loop writes it, hex and
 // octal as a sign and the magnitude.
-#include <algorithm>
-#include <cctype>
 #include <ostream>
 #include <string>
 
 #include "number/arbitrary.h"
 #include "number/form/decimal_digits.h"
+#include "number/wide/digits.h"
 
 namespace {
 
@@ -29,12 +28,8 @@ void write_in_base(std::ostream& s, const arbitrary& x, int base) {
             text.insert(sign_length, "0");
         }
     }
-    if (base == 16 && (flags & std::ios_base::uppercase)) {
-        std::transform(text.begin() + static_cast<std::ptrdiff_t>(prefix_length), text.end(),
-                       text.begin() + static_cast<std::ptrdiff_t>(prefix_length), [](char c) {
-                           return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-                       });
-    }
+    if (base == 16 && (flags & std::ios_base::uppercase))
+        wide::uppercase_digits(&text[0] + prefix_length, &text[0] + text.size());
     decimal_digits::write_padded(s, text.data(), text.size(), prefix_length);
 }
 

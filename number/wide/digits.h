@@ -34,6 +34,15 @@ inline unsigned digit_value(char c) {
     return digit_values.value[static_cast<unsigned char>(c)];
 }
 
+// [first, last) with its letter digits in uppercase, for the writers that
+// offer it (std::ios_base::uppercase, the format type 'X'); other bytes, the
+// sign and the digits 0..9 among them, as they are. The "C" locale's letters,
+// whatever the program's locale.
+inline void uppercase_digits(char* first, char* last) {
+    for (; first != last; ++first)
+        if (*first >= 'a' && *first <= 'z') *first = static_cast<char>(*first - 'a' + 'A');
+}
+
 }  // namespace wide
 
 #endif

@@ -119,7 +119,8 @@ std::vector<std::size_t> lengths_around(int base, std::size_t leaf) {
 }
 
 // The one digit table (number/wide/digits.h), both ways: every byte's value
-// against the "C" locale's classes, and every digit character read back.
+// against the "C" locale's classes, every digit character read back, and the
+// uppercase of every byte.
 TEST(DigitTable, EveryByteAndEveryDigit) {
     for (int c = 0; c < 256; ++c) {
         SCOPED_TRACE(testing::Message() << "byte " << c);
@@ -132,6 +133,19 @@ TEST(DigitTable, EveryByteAndEveryDigit) {
     EXPECT_EQ(sizeof wide::digit_chars, 37u);
     for (unsigned d = 0; d < 36; ++d)
         EXPECT_EQ(wide::digit_value(wide::digit_chars[d]), d) << "digit " << d;
+    // Uppercase: the letters alone change, each to the digit of the same value.
+    std::string every_byte(256, '\0');
+    for (int c = 0; c < 256; ++c)
+        every_byte[static_cast<std::size_t>(c)] = static_cast<char>(c);
+    std::string upper = every_byte;
+    wide::uppercase_digits(&upper[0], &upper[0] + upper.size());
+    for (int c = 0; c < 256; ++c) {
+        const char was = every_byte[static_cast<std::size_t>(c)];
+        const char now = upper[static_cast<std::size_t>(c)];
+        const bool letter = (c >= 'a' && c <= 'z');
+        EXPECT_EQ(now, letter ? static_cast<char>(c - 'a' + 'A') : was) << "byte " << c;
+        EXPECT_EQ(wide::digit_value(now), wide::digit_value(was)) << "byte " << c;
+    }
 }
 
 // The room for `count` digits: enough for the largest value of that many
