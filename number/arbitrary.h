@@ -584,11 +584,11 @@ public:
     // copy of an operand and the compound operation, and a temporary on the left
     // is worked on in place, with no copy of it (a small one against a
     // limb-form right operand takes a copy of that operand instead). A
-    // product of two factors of 16 limbs
-    // or more runs on 64-bit words (schoolbook, Karatsuba, Toom-3 or a
-    // number-theoretic transform by size, a square when a factor is multiplied
-    // by itself); a shorter one is the compound product. Integers on either side
-    // convert exactly.
+    // product of two factors in limb form runs on 64-bit words straight into
+    // the result (schoolbook, Karatsuba, Toom-3 or a number-theoretic
+    // transform by size, a square when a factor is multiplied by itself), its
+    // limbs the one allocation for short factors; a factor in small form is
+    // multiplied in as an int. Integers on either side convert exactly.
     friend arbitrary operator+(const arbitrary& a, const arbitrary& b);
     friend arbitrary operator-(const arbitrary& a, const arbitrary& b);
     friend arbitrary operator*(const arbitrary& a, const arbitrary& b);

@@ -84,8 +84,43 @@ std::vector<wide::wlimb> to_words(const uint16_t* m, std::size_t n) {
     return w;
 }
 
-std::vector<uint16_t> product(const uint16_t* x, std::size_t xn, const uint16_t* y,
-                              std::size_t yn) {
+namespace {
+
+// The number whose magnitude is the low `limbs` limbs of w (zero top limbs
+// allowed), negated when `negative`, normalized: its own limbs the one
+// allocation, none in small form.
+arbitrary number_of_words(const wide::wlimb* w, std::size_t limbs, bool negative) {
+    // The significant limbs: past the zero top wide limbs, those of the top one.
+    std::size_t top = wide::significant(w, (limbs + 3) / 4);
+    std::size_t n = top == 0 ? 0 : std::min(limbs, 4 * top);
+    while (n > 0 && static_cast<uint16_t>(w[(n - 1) / 4] >> (16 * ((n - 1) % 4))) == 0)
+        --n;
+    arbitrary x;
+    if (n <= 2) {
+        x.load_integer(negative, static_cast<uint32_t>(n == 0 ? 0 : w[0]));
+        return x;
+    }
+    // With room for a carry limb, so that a sum on the result (as in
+    // a * b + c) grows in place. Through limbs on the stack where they fit,
+    // so that the vector is made from them at once (a resize would first
+    // write zeros).
+    x.limbs.reserve(n + 1);
+    uint16_t local[64];
+    if (n <= sizeof local / sizeof local[0]) {
+        store_limbs(local, w, n);
+        x.limbs.assign(local, local + n);
+    } else {
+        x.limbs.resize(n);
+        store_limbs(x.limbs.data(), w, n);
+    }
+    x.non_negative = !negative;
+    return x;
+}
+
+}  // namespace
+
+arbitrary product(const uint16_t* x, std::size_t xn, const uint16_t* y, std::size_t yn,
+                  bool negative) {
     assert(xn >= 1 && yn >= 1);
     const bool square = x == y && xn == yn;
     if (xn < yn) {
@@ -93,11 +128,16 @@ std::vector<uint16_t> product(const uint16_t* x, std::size_t xn, const uint16_t*
         std::swap(xn, yn);
     }
     const std::size_t xw = (xn + 3) / 4, yw = (yn + 3) / 4;
-    const std::size_t scratch = square ? wide::sqr_scratch(xw) : wide::mul_scratch(xw, yw);
-    std::vector<uint16_t> limbs(xn + yn);
-    const std::unique_ptr<wide::wlimb[]> block(
-        new wide::wlimb[xw + (square ? 0 : yw) + xw + yw + scratch]);
-    wide::wlimb* const wx = block.get();
+    // The rows of the shortest products need no scratch.
+    const bool rows = !square && yw <= 4;
+    const std::size_t scratch = rows     ? 0
+                                : square ? wide::sqr_scratch(xw)
+                                         : wide::mul_scratch(xw, yw);
+    const std::size_t size = xw + (square ? 0 : yw) + xw + yw + scratch;
+    wide::wlimb local[stack_product_wlimbs];
+    std::unique_ptr<wide::wlimb[]> heap;
+    if (size > stack_product_wlimbs) heap.reset(new wide::wlimb[size]);
+    wide::wlimb* const wx = heap ? heap.get() : local;
     wide::wlimb* const wy = square ? wx : wx + xw;
     wide::wlimb* const wz = wy + (square ? xw : yw);
     wide::wlimb* const s = wz + xw + yw;
@@ -106,19 +146,29 @@ std::vector<uint16_t> product(const uint16_t* x, std::size_t xn, const uint16_t*
         wide::sqr(wz, wx, xw, s);
     } else {
         load_words(wy, y, yn);
-        wide::mul(wz, wx, xw, wy, yw, s);
+        if (rows) {
+            // One row of products per wide limb of y, inline: for factors
+            // this short the dispatch and the basecase's own set-up cost
+            // more than the products.
+            wz[xw] = wide::mul_1(wz, wx, xw, wy[0]);
+            for (std::size_t j = 1; j < yw; ++j)
+                wz[xw + j] = wide::addmul_1(wz + j, wx, xw, wy[j]);
+        } else {
+            wide::mul(wz, wx, xw, wy, yw, s);
+        }
     }
-    store_limbs(limbs.data(), wz, xn + yn);
-    return limbs;
+    return number_of_words(wz, xn + yn, negative);
 }
 
-void divide(const uint16_t* a, std::size_t an, const uint16_t* b, std::size_t bn,
-            std::vector<uint16_t>* q, std::vector<uint16_t>* r) {
+void divide(const uint16_t* a, std::size_t an, const uint16_t* b, std::size_t bn, bool q_negative,
+            bool r_negative, arbitrary* q, arbitrary* r) {
     assert(an >= bn && bn >= 1 && b[bn - 1] != 0);
     const std::size_t aw = (an + 3) / 4, bw = (bn + 3) / 4, qw = aw - bw + 1;
-    const std::unique_ptr<wide::wlimb[]> block(
-        new wide::wlimb[aw + bw + qw + bw + wide::divrem_scratch(aw, bw)]);
-    wide::wlimb* const wa = block.get();
+    const std::size_t size = aw + bw + qw + bw + wide::divrem_scratch(aw, bw);
+    wide::wlimb local[stack_division_wlimbs];
+    std::unique_ptr<wide::wlimb[]> heap;
+    if (size > stack_division_wlimbs) heap.reset(new wide::wlimb[size]);
+    wide::wlimb* const wa = heap ? heap.get() : local;
     wide::wlimb* const wb = wa + aw;
     wide::wlimb* const wq = wb + bw;
     wide::wlimb* const wr = wq + qw;
@@ -126,16 +176,12 @@ void divide(const uint16_t* a, std::size_t an, const uint16_t* b, std::size_t bn
     load_words(wb, b, bn);
     wide::divrem(wq, wr, wa, aw, wb, bw, wr + bw);
     // a < 2^(16an) and b >= 2^(16(bn-1)): the quotient has an - bn + 1 limbs
-    // at most, within its qw words.
-    std::vector<uint16_t> quotient(q != nullptr ? an - bn + 1 : 0), rest(r != nullptr ? bn : 0);
-    if (q != nullptr) {
-        store_limbs(quotient.data(), wq, quotient.size());
-        q->swap(quotient);
-    }
-    if (r != nullptr) {
-        store_limbs(rest.data(), wr, rest.size());
-        r->swap(rest);
-    }
+    // at most, within its qw wide limbs.
+    arbitrary quotient, rest;
+    if (q != nullptr) quotient = number_of_words(wq, an - bn + 1, q_negative);
+    if (r != nullptr) rest = number_of_words(wr, bn, r_negative);
+    if (q != nullptr) *q = std::move(quotient);
+    if (r != nullptr) *r = std::move(rest);
 }
 
 }  // namespace magnitude

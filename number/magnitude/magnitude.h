@@ -70,30 +70,36 @@ arbitrary from_words(const word* w, std::size_t n, bool negative) {
 // top one padded with zero limbs; empty for n == 0.
 std::vector<wide::wlimb> to_words(const uint16_t* m, std::size_t n);
 
-// The magnitude x[0..xn) * y[0..yn) as xn + yn limbs (zero top limbs
-// possible), through the wide tier: both read as wide limbs of four limbs.
-// Two allocations: the result's limbs, then one block for the factors' wide
-// limbs, the product's and the scratch of the product. x == y with xn == yn
+// The number x[0..xn) * y[0..yn), negated when `negative`, normalized,
+// through the wide tier: both read as wide limbs of four limbs. The factors'
+// wide limbs, the product's and the product's scratch are on the stack up to
+// stack_product_wlimbs of them, one allocated block past that; the result
+// then allocates its own limbs (nothing in small form). x == y with xn == yn
 // squares. xn, yn >= 1. A failure to get memory throws std::bad_alloc;
 // nothing else changes.
-std::vector<uint16_t> product(const uint16_t* x, std::size_t xn, const uint16_t* y, std::size_t yn);
+arbitrary product(const uint16_t* x, std::size_t xn, const uint16_t* y, std::size_t yn,
+                  bool negative);
 
-// floor(a / b) into *q and a mod b into *r (either null: not stored) for the
+// The wide limbs of a product that stay on the stack (1 KiB): the factors,
+// product and scratch of factors of up to about 30 wide limbs in all.
+constexpr std::size_t stack_product_wlimbs = 128;
+
+// *q := floor(a / b), negated when q_negative, and *r := a mod b, negated
+// when r_negative (either null: not computed), normalized, for the
 // magnitudes a[0..an) and b[0..bn), b's top limb nonzero and an >= bn >= 1,
-// as an - bn + 1 and bn limbs (zero top limbs possible), through the wide
-// tier's divrem: one allocation for the wide limbs of the operands, the
-// results' and the division's scratch, then the two results'. A failure to get memory throws
-// std::bad_alloc; *q and *r are then as they were.
-void divide(const uint16_t* a, std::size_t an, const uint16_t* b, std::size_t bn,
-            std::vector<uint16_t>* q, std::vector<uint16_t>* r);
+// through the wide tier's divrem. The wide limbs of the operands, of the
+// results and the division's scratch are on the stack up to
+// stack_division_wlimbs of them, one allocated block past that; each result
+// then allocates its own limbs, and nothing at all when it fits in small
+// form. A failure to get memory throws std::bad_alloc; *q and *r are then as
+// they were. *q and *r may be the numbers that a and b view: they are
+// written last.
+void divide(const uint16_t* a, std::size_t an, const uint16_t* b, std::size_t bn, bool q_negative,
+            bool r_negative, arbitrary* q, arbitrary* r);
 
-// From this many limbs in the shorter factor (zero top limbs included) the
-// value type's `*` takes `product`; below it the column product (the wide
-// tier's set-up costs more than it saves: arbitrary_bench's `c = a * b`
-// rows). pow, powmod and isqrt do not come here: past their one-word
-// shortcuts they work on wide limbs throughout and call the wide tier
-// directly.
-constexpr std::size_t word_product_limbs = 16;
+// The wide limbs of a division that stay on the stack (2 KiB): the operands,
+// results and scratch of dividends of up to about 60 wide limbs.
+constexpr std::size_t stack_division_wlimbs = 256;
 
 }  // namespace magnitude
 

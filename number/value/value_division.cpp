@@ -33,18 +33,17 @@ void divide_untraced(const arbitrary& a, const arbitrary& b, arbitrary* quotient
     } else if (u.size() <= 4) {
         const uint64_t x = kernel::low_value(u.data(), u.size());
         const uint64_t y = kernel::low_value(v.data(), v.size());
-        q.load_integer(q_negative, x / y);
-        r.load_integer(r_negative, x % y);
+        // Only the results asked for: a quotient of more than 32 bits has
+        // limbs to allocate.
+        if (quotient != nullptr) q.load_integer(q_negative, x / y);
+        if (remainder != nullptr) r.load_integer(r_negative, x % y);
     } else {
         // On 64-bit words: a division by one word, the schoolbook division,
         // the recursive one or Newton's (wide::divrem chooses by the
-        // divisor's length).
-        std::vector<uint16_t> q_limbs, r_limbs;
-        magnitude::divide(u.data(), u.size(), v.data(), v.size(),
-                          quotient != nullptr ? &q_limbs : nullptr,
-                          remainder != nullptr ? &r_limbs : nullptr);
-        if (quotient != nullptr) q = magnitude::to_number(std::move(q_limbs), q_negative);
-        if (remainder != nullptr) r = magnitude::to_number(std::move(r_limbs), r_negative);
+        // divisor's length), straight into the outputs.
+        magnitude::divide(u.data(), u.size(), v.data(), v.size(), q_negative, r_negative,
+                          quotient, remainder);
+        return;
     }
     if (quotient != nullptr) *quotient = std::move(q);
     if (remainder != nullptr) *remainder = std::move(r);

@@ -68,19 +68,19 @@ void combine(arbitrary& a, const arbitrary& b, operation op) {
     a.normalize();
 }
 
-// Both in limb form, the shorter at least magnitude::word_product_limbs long
-// (zero top limbs included): the product comes from the wide tier, normalized.
-bool word_sized(const arbitrary& a, const arbitrary& b) {
-    return a.limbs.size() >= magnitude::word_product_limbs &&
-           b.limbs.size() >= magnitude::word_product_limbs;
+// Both in limb form: the product comes from the wide tier straight into the
+// result, normalized (the factors' and the product's wide limbs on the stack
+// for short factors, so the result's limbs are the one allocation).
+bool both_in_limb_form(const arbitrary& a, const arbitrary& b) {
+    return !a.limbs.empty() && !b.limbs.empty();
 }
 
 arbitrary word_product(const arbitrary& a, const arbitrary& b) {
     const magnitude::view x(a), y(b);
     if (x.size() == 0 || y.size() == 0) return arbitrary(0);
     // The same number twice (one run) is a square.
-    return magnitude::to_number(magnitude::product(x.data(), x.size(), y.data(), y.size()),
-                                x.negative() != y.negative());
+    return magnitude::product(x.data(), x.size(), y.data(), y.size(),
+                              x.negative() != y.negative());
 }
 
 // a op b into a new number whose limb storage is allocated once, with room
@@ -110,7 +110,7 @@ arbitrary operator-(const arbitrary& a, const arbitrary& b) {
 }
 
 arbitrary operator*(const arbitrary& a, const arbitrary& b) {
-    if (word_sized(a, b)) return word_product(a, b);
+    if (both_in_limb_form(a, b)) return word_product(a, b);
     return combined(a, b, operation::multiply);
 }
 
@@ -125,7 +125,7 @@ arbitrary operator-(arbitrary&& a, const arbitrary& b) {
 }
 
 arbitrary operator*(arbitrary&& a, const arbitrary& b) {
-    if (word_sized(a, b)) return word_product(a, b);
+    if (both_in_limb_form(a, b)) return word_product(a, b);
     combine(a, b, operation::multiply);
     return std::move(a);
 }

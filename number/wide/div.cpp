@@ -344,8 +344,19 @@ std::size_t& newton_reciprocal_threshold() {
 
 wlimb reciprocal(wlimb d) {
     assert(d >> 63 == 1);
-    // (2^128 - 1 - d<<64) / d: the high wide limb of the dividend is ~d < d.
+    // (2^128 - 1 - d<<64) / d: the high wide limb of the dividend is ~d < d,
+    // so the quotient fits in a wide limb. On x86-64 the processor's
+    // 128-by-64 division (divq) gives it at once; the 128-bit division of
+    // the language is a library call (__udivti3) that costs several times as
+    // much, and every division by one or two wide limbs starts here.
+#if defined(__x86_64__) && defined(__GNUC__)
+    wlimb q, r;
+    __asm__("divq %[d]" : "=a"(q), "=d"(r) : "a"(~wlimb{0}), "d"(~d), [d] "rm"(d) : "cc");
+    (void)r;
+    return q;
+#else
     return static_cast<wlimb>((static_cast<dwlimb>(~d) << 64 | ~wlimb{0}) / d);
+#endif
 }
 
 wlimb div_1(wlimb* q, const wlimb* a, std::size_t n, wlimb d) {

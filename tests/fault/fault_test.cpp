@@ -28,6 +28,7 @@
 #include "tests/support/number_shapes.h"
 #include "tests/support/scoped_threshold.h"
 #include "tests/support/scoped_trace.h"
+#include "tests/support/value_shapes.h"
 
 namespace {
 
@@ -894,3 +895,55 @@ TEST(ThrowingKeyWait, TracedDivisionKeepsEveryValue) {
 }
 
 }  // namespace
+
+// ---- allocations of short operands ----
+
+// The allocations that f makes: the first fault that f does not reach is one
+// past the last of them.
+long allocations_of(const std::function<void()>& f) {
+    for (long n = 1;; ++n) {
+        failing_allocation::fail_at(n);
+        try {
+            f();
+        } catch (const std::bad_alloc&) {
+        }
+        failing_allocation::disarm();
+        if (!failing_allocation::reached()) return n - 1;
+    }
+}
+
+// Products and divisions of numbers of 1 to 4 wide limbs, and of a number of
+// 4 wide limbs by an int, allocate their results' limbs and nothing else
+// (a result in small form, none).
+TEST(Allocations, ShortOperandsAllocateOnlyTheirResults) {
+    std::mt19937_64 rng(0x5EED2705u);
+    for (std::size_t words = 1; words <= 4; ++words) {
+        mpz_class ga = 0, gb = 0, gc = 0;
+        for (std::size_t i = 0; i < words; ++i) {
+            ga = (ga << 64) + shapes::from_u64(rng() | 1);
+            gb = (gb << 64) + shapes::from_u64(rng() | 1);
+        }
+        gc = ga >> (32 * words);  // half as many words
+        const arbitrary a = limbs_of(ga), b = limbs_of(gb), c = limbs_of(gc), k(1000003);
+        struct row {
+            const char* name;
+            std::function<arbitrary()> operation;
+            long most;
+        };
+        const row rows[] = {
+            {"a * b", [&] { return a * b; }, 1},
+            {"a * b + c", [&] { return a * b + c; }, 1},
+            {"(a * b + c) % b", [&] { return (a * b + c) % b; }, 2},
+            {"(a * b) / b", [&] { return a * b / b; }, 2},
+            {"a % c", [&] { return a % c; }, 1},
+            {"a / c", [&] { return a / c; }, 1},
+            {"a % k (small)", [&] { return a % k; }, 0},
+            {"a / k", [&] { return a / k; }, 1},
+        };
+        for (const row& r : rows) {
+            arbitrary out;
+            const long n = allocations_of([&] { out = r.operation(); });
+            EXPECT_LE(n, r.most) << r.name << " on " << words << " wide limbs: " << describe(out);
+        }
+    }
+}

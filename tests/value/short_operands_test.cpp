@@ -1,0 +1,120 @@
+// Products and divisions of numbers in limb form straight through the wide
+// tier, with the wide limbs on the stack up to magnitude::stack_product_wlimbs
+// and magnitude::stack_division_wlimbs and allocated past them: against GMP
+// on every length of limbs across both limits, every sign, zero top limbs and
+// results that fit in small form, normalized.
+#include <gmpxx.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "number/arbitrary.h"
+#include "number/magnitude/magnitude.h"
+#include "tests/support/normal_form.h"
+#include "tests/support/number_shapes.h"
+#include "tests/support/value_shapes.h"
+
+namespace {
+
+using shapes::describe;
+using shapes::limbs_of;
+using shapes::normalized;
+using shapes::value_of;
+
+// A magnitude of exactly n limbs: random, all ones, or a power of 2^16 (one
+// limb of 1 at the top), the last two the carries' and the estimates' edges.
+mpz_class magnitude_of(shapes::generator& gen, std::size_t n, unsigned kind) {
+    mpz_class m = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const uint16_t limb = kind == 0   ? static_cast<uint16_t>(gen.engine()() | (i == 0))
+                              : kind == 1 ? 0xFFFF
+                                          : (i == 0 ? 1 : 0);
+        m = (m << 16) + static_cast<unsigned long>(limb);
+    }
+    return m;
+}
+
+// The lengths, in limbs, across a limit of `wlimbs` wide limbs of a block
+// that holds about `per` times the operands: every length from a fifth below
+// to a fifth above, and the short ones.
+std::vector<std::size_t> lengths_across(std::size_t wlimbs, std::size_t per) {
+    std::vector<std::size_t> out;
+    for (std::size_t n = 1; n <= 24; ++n)
+        out.push_back(n);
+    const std::size_t edge = 4 * wlimbs / per;
+    for (std::size_t n = edge - edge / 5; n <= edge + edge / 5; n += 1 + n % 3)
+        out.push_back(n);
+    return out;
+}
+
+// f(gx, gy, a, b) for x and y under every sign, a and b in limb form with
+// zero top limbs or none.
+template <typename F>
+void every_sign(shapes::generator& gen, const mpz_class& x, const mpz_class& y, F f) {
+    for (int signs = 0; signs < 4; ++signs) {
+        const mpz_class gx = signs & 1 ? mpz_class(-x) : x;
+        const mpz_class gy = signs & 2 ? mpz_class(-y) : y;
+        f(gx, gy, limbs_of(gx, gen.pick(2)), limbs_of(gy, gen.pick(2)));
+    }
+}
+
+TEST(ShortOperands, ProductsMatchGmpAcrossTheStackLimit) {
+    shapes::generator gen(0x5EED2703u);
+    // The block holds both factors and the product: twice the limbs in all.
+    const std::vector<std::size_t> lengths = lengths_across(magnitude::stack_product_wlimbs, 2 * 2);
+    for (std::size_t xn : lengths) {
+        for (std::size_t yn : {std::size_t{1}, std::size_t{2}, std::size_t{5}, std::size_t{9},
+                               std::size_t{16}, xn}) {
+            const unsigned kind = gen.pick(3);
+            const mpz_class x = magnitude_of(gen, xn, kind), y = magnitude_of(gen, yn, kind);
+            every_sign(gen, x, y,
+                       [](const mpz_class& gx, const mpz_class& gy, const arbitrary& a,
+                          const arbitrary& b) {
+                           const arbitrary p = a * b;
+                           ASSERT_EQ(value_of(p), gx * gy) << describe(a) << " * " << describe(b);
+                           ASSERT_TRUE(normalized(p)) << describe(p);
+                           const arbitrary square = a * a;
+                           ASSERT_EQ(value_of(square), gx * gx) << describe(a) << " squared";
+                           ASSERT_TRUE(normalized(square)) << describe(square);
+                       });
+        }
+    }
+}
+
+TEST(ShortOperands, DivisionsMatchGmpAcrossTheStackLimit) {
+    shapes::generator gen(0x5EED2704u);
+    // The block holds the dividend, the divisor, the quotient, the remainder
+    // and the scratch: about three times the dividend.
+    const std::vector<std::size_t> lengths = lengths_across(magnitude::stack_division_wlimbs, 3);
+    for (std::size_t an : lengths) {
+        for (std::size_t bn : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{4},
+                               std::size_t{5}, std::size_t{8}, std::size_t{9}, an / 2 + 1, an}) {
+            if (bn > an) continue;
+            const unsigned kind = gen.pick(3);
+            const mpz_class x = magnitude_of(gen, an, kind), y = magnitude_of(gen, bn, kind);
+            every_sign(gen, x, y,
+                       [](const mpz_class& gx, const mpz_class& gy, const arbitrary& a,
+                          const arbitrary& b) {
+                           const auto operands = [&] { return describe(a) + " by " + describe(b); };
+                           const arbitrary q = a / b, r = a % b;
+                           ASSERT_EQ(value_of(q), shapes::quotient_of(gx, gy)) << operands();
+                           ASSERT_EQ(value_of(r), shapes::remainder_of(gx, gy)) << operands();
+                           ASSERT_TRUE(normalized(q) && normalized(r))
+                               << describe(q) << ", " << describe(r);
+                           const std::pair<arbitrary, arbitrary> qr = divrem(a, b);
+                           ASSERT_EQ(value_of(qr.first), value_of(q)) << operands();
+                           ASSERT_EQ(value_of(qr.second), value_of(r)) << operands();
+                           // Into the dividend.
+                           arbitrary in_a = a;
+                           in_a %= b;
+                           ASSERT_EQ(value_of(in_a), value_of(r)) << operands() << ", %=";
+                           arbitrary in_a_too = a;
+                           in_a_too /= b;
+                           ASSERT_EQ(value_of(in_a_too), value_of(q)) << operands() << ", /=";
+                       });
+        }
+    }
+}
+
+}  // namespace
