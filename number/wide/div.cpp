@@ -6,6 +6,7 @@
 #include "number/wide/div.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "number/bits/bits.h"
@@ -163,11 +164,29 @@ void divide_normalized(wlimb* q, wlimb* u, std::size_t un, const wlimb* d, std::
     (void)qh;
 }
 
+// A value v known modulo 2^(64N) - 1 as m[0..N) (2^(64N) - 1 read as 0) and
+// modulo 2^64 as v0, with |v| small against 2^(64(N+1)): v = m + k (2^(64N) -
+// 1) for the k that makes the low wide limbs agree, m[0] - k = v0 mod 2^64.
+// Returns k as a signed number (two's complement); m is normalized in place.
+wlimb wrap_count(wlimb* m, std::size_t N, wlimb v0) {
+    if (std::all_of(m, m + N, [](wlimb w) { return w == ~wlimb{0}; }))
+        std::fill(m, m + N, wlimb{0});
+    return m[0] - v0;
+}
+
+// m[0..N] = m[0..N) + k (2^(64N) - 1) for k = wrap_count's, k >= 0.
+void unwrap(wlimb* m, std::size_t N, wlimb k) {
+    m[N] = k;
+    const wlimb borrow = sub_1(m, m, N + 1, k);
+    assert(borrow == 0);
+    (void)borrow;
+}
+
 // The length of the product a*x' modulo 2^(64N) - 1 in a Newton step of n
 // wide limbs from h: what the step needs of it, 2^(64(n+h)) - a*x', lies in
-// (-2^(64n+1), 2^(64n+1)), which N >= n + 2 tells apart.
+// (-2^(64n+1), 2^(64n+1)), and its low wide limb tells the rest (wrap_count).
 std::size_t step_length(std::size_t n, std::size_t h) {
-    return wrap_length(n + 2, h + 1);
+    return wrap_length(n, h + 1);
 }
 
 // The wide limbs of scratch that approximate_reciprocal(n) needs: its base case's
@@ -177,7 +196,7 @@ std::size_t reciprocal_scratch(std::size_t n) {
     if (n <= 2 || n < reciprocal_threshold) return (2 * n + 1) + normalized_scratch(2 * n + 1, n);
     const std::size_t l = (n - 1) / 2, h = n - l, N = step_length(n, h);
     const std::size_t level =
-        N + (2 * h + 2) + std::max(mul_wrap_scratch(N, n, h + 1), mul_scratch(h + 1, h + 1));
+        (N + 1) + (2 * h + 2) + std::max(mul_wrap_scratch(N, n, h + 1), mul_scratch(h + 1, h + 1));
     return (h + 1) + std::max(reciprocal_scratch(h), level);
 }
 
@@ -186,10 +205,11 @@ std::size_t reciprocal_scratch(std::size_t n) {
 // Zimmermann, "Modern Computer Arithmetic", algorithm 3.5). Newton's step from
 // the reciprocal x' of a's top h wide limbs: t = 2^(64(n+h)) - a*x' (after lowering
 // x' while t <= 0), x = x'*2^(64l) + (t/2^(64l) * x') / 2^(64(2h-l)), h + l = n.
-// t is small, so a*x' is needed only modulo 2^(64N) - 1 (step_length): one
-// cyclic convolution of about n wide limbs. Cost: that and a product of h by h
-// per level, the levels halving, so a few products of n wide limbs in all; below
-// the Newton threshold, one division. s has reciprocal_scratch(n) wide limbs.
+// t is small, so a*x' is needed only modulo 2^(64N) - 1 (step_length), one
+// cyclic convolution of about n wide limbs, and its low wide limb. Cost: that
+// and a product of h by h per level, the levels halving, so a few products of
+// n wide limbs in all; below the reciprocal's threshold, one division. s has
+// reciprocal_scratch(n) wide limbs.
 void approximate_reciprocal(wlimb* x, const wlimb* a, std::size_t n, wlimb* s) {
     if (n <= 2 || n < reciprocal_threshold) {
         // floor((2^(128n) - 1) / a) with a zero wide limb above the dividend.
@@ -204,28 +224,33 @@ void approximate_reciprocal(wlimb* x, const wlimb* a, std::size_t n, wlimb* s) {
     wlimb* const xh = s;
     approximate_reciprocal(xh, a + l, h, s + h + 1);
     wlimb* const t = s + h + 1;
-    wlimb* const product = t + N;
+    wlimb* const product = t + N + 1;
     wlimb* const product_scratch = product + 2 * h + 2;
     // t = 2^(64(n+h)) - a*x' modulo 2^(64N) - 1, where 2^(64(n+h)) is
-    // 2^(64(n+h-N)) (n + h < 2N): a*x' mod that, negated and the power added.
+    // 2^(64((n+h) mod N)) (n + h < 2N): a*x' mod that, negated, the power
+    // added; and t mod 2^64 = -a[0]*x'[0].
     mul_wrap(t, N, a, n, xh, h + 1, product_scratch);
     for (std::size_t i = 0; i < N; ++i)
         t[i] = ~t[i];  // 2^(64N) - 1 - a*x', the same modulo 2^(64N) - 1
-    wlimb carry = add_1(t + (n + h) % N, t + (n + h) % N, N - (n + h) % N, 1);
+    const std::size_t power = (n + h) % N;
+    wlimb carry = add_1(t + power, t + power, N - power, 1);
     while (carry != 0)
         carry = add_1(t, t, N, carry);
-    // While t <= 0, which shows as 0 (or 2^(64N) - 1) or a top wide limb that
-    // is not zero (t = 2^(64N) - 1 - |t|, |t| small): x' one lower, t plus a.
-    const auto not_positive = [&] { return t[N - 1] != 0 || significant(t, N) == 0; };
-    while (not_positive()) {
+    wlimb t0 = 0 - a[0] * xh[0];
+    // While t <= 0 (k < 0, or t = 0): x' one lower, t plus a.
+    wlimb k = wrap_count(t, N, t0);
+    while (static_cast<std::int64_t>(k) < 0 || (k == 0 && significant(t, N) == 0)) {
         sub_1(xh, xh, h + 1, 1);
         carry = add(t, t, N, a, n);
         while (carry != 0)
             carry = add_1(t, t, N, carry);
+        t0 += a[0];
+        k = wrap_count(t, N, t0);
     }
+    unwrap(t, N, k);
     // t is above 0 and below 2^(64n+1) (below a after a lowering, else at most
     // 2*a_top*2^(64l) by x''s bound), so t/2^(64l) has at most h + 1 wide limbs.
-    assert(significant(t + l, N - l) <= h + 1);
+    assert(significant(t + l, N + 1 - l) <= h + 1);
     for (std::size_t i = 0; i <= n; ++i)
         x[i] = 0;
     for (std::size_t i = 0; i <= h; ++i)
@@ -238,10 +263,10 @@ void approximate_reciprocal(wlimb* x, const wlimb* a, std::size_t n, wlimb* s) {
 }
 
 // The length of the product q*d modulo 2^(64N) - 1 that gives the remainder of a
-// block of n quotient wide limbs: the remainder is below 5d < 2^(64(n+1)), so
-// N >= n + 2 leaves it as it is.
+// block of n quotient wide limbs: r is below 5d < 2^(64(n+1)), and its low
+// wide limb tells the rest (wrap_count).
 std::size_t remainder_length(std::size_t n) {
-    return wrap_length(n + 2, n);
+    return wrap_length(n, n);
 }
 
 // w[0..2n) divided by the normalized d[0..n), w's top n wide limbs below d, with
@@ -249,20 +274,23 @@ std::size_t remainder_length(std::size_t n) {
 // remainder, w[n..2n) zeros. q0 = floor(w_hi * x / 2^(64n)), w_hi = w's top n
 // wide limbs, is at most the quotient and at most 4 below it (the truncations of w
 // and x cost below 2 each, the floor 1), so r = w - q0*d, at least 0 and below
-// 5d, takes at most four subtractions of d. Since r < 2^(64(n+1)), it is w -
-// q0*d modulo 2^(64N) - 1 for N = remainder_length(n): the product q0*d is
-// needed only modulo that, one cyclic convolution of about n wide limbs rather
-// than a product of 2n. Cost: a product of n wide limbs and half of one; p has
-// max(2n + 1, N) wide limbs, s the products' scratch.
+// 5d, takes at most four subtractions of d. x = 2^(64n) + x_low, so q0 is w_hi
+// plus the top half of the n-by-n product w_hi * x_low. r is known from w -
+// q0*d modulo 2^(64N) - 1 (N = remainder_length(n)) and modulo 2^64: q0*d is
+// needed only modulo those, one cyclic convolution of about n wide limbs
+// rather than a product of 2n. Cost: about a product and a half of n wide
+// limbs; p has max(2n, N) wide limbs, s the products' scratch.
 void divide_by_reciprocal(wlimb* q, wlimb* w, const wlimb* d, std::size_t n, const wlimb* x,
                           wlimb* p, wlimb* s) {
-    mul(p, x, n + 1, w + n, n, s);
-    assert(p[2 * n] == 0);
-    for (std::size_t i = 0; i < n; ++i)
-        q[i] = p[n + i];
+    assert(x[n] == 1);
+    mul(p, x, n, w + n, n, s);
+    const wlimb top = add_n(q, p + n, w + n, n);
+    assert(top == 0);
+    (void)top;
     const std::size_t N = remainder_length(n);
+    const wlimb r0 = w[0] - q[0] * d[0];
     mul_wrap(p, N, q, n, d, n, s);
-    // w mod 2^(64N) - 1 in w[0..N): w[N..2n) folded onto the bottom (N > n).
+    // w mod 2^(64N) - 1 in w[0..N): w[N..2n) folded onto the bottom (N >= n).
     wlimb carry = 0;
     if (N < 2 * n) {
         carry = add(w, w, N, w + N, 2 * n - N);
@@ -272,13 +300,13 @@ void divide_by_reciprocal(wlimb* q, wlimb* w, const wlimb* d, std::size_t n, con
     carry = add_1(w, w, N, carry);
     assert(carry == 0);
     // r = w - q0*d modulo 2^(64N) - 1: a borrow out of the top is 2^(64N) = 1
-    // there, one more to take at the bottom; r is small, so it cannot borrow
-    // again.
+    // there, one more to take at the bottom, which cannot borrow again.
     if (sub_n(w, w, p, N) != 0) carry = sub_1(w, w, N, 1);
-    // 2^(64N) - 1 is 0 (when w's fold came out as it and q0*d as 0).
-    if (std::all_of(w, w + N, [](wlimb v) { return v == ~wlimb{0}; }))
-        std::fill(w, w + N, wlimb{0});
-    assert(carry == 0 && significant(w + n + 1, N - n - 1) == 0);
+    assert(carry == 0);
+    const wlimb k = wrap_count(w, N, r0);
+    assert(k <= 5);
+    unwrap(w, N, k);  // w[N] within w[0..2n): N < 2n
+    assert(significant(w + n + 1, N - n) == 0);
     (void)carry;
     while (w[n] != 0 || compare(w, d, n) >= 0) {
         add_1(q, q, n, 1);
@@ -294,8 +322,8 @@ std::size_t newton_scratch(std::size_t un, std::size_t dn) {
     const std::size_t first = qn % dn != 0 ? block_scratch(qn % dn, dn) : 0;
     if (qn < dn) return first;
     const std::size_t products =
-        std::max(mul_scratch(dn + 1, dn), mul_wrap_scratch(remainder_length(dn), dn, dn));
-    const std::size_t p = std::max(2 * dn + 1, remainder_length(dn));
+        std::max(mul_scratch(dn, dn), mul_wrap_scratch(remainder_length(dn), dn, dn));
+    const std::size_t p = std::max(2 * dn, remainder_length(dn));
     return std::max(first, (dn + 1) + p + std::max(reciprocal_scratch(dn), products));
 }
 
@@ -314,7 +342,7 @@ void divide_by_newton(wlimb* q, wlimb* u, std::size_t un, const wlimb* d, std::s
     if (j == 0) return;
     wlimb* const x = t;
     wlimb* const p = x + dn + 1;
-    wlimb* const s = p + std::max(2 * dn + 1, remainder_length(dn));
+    wlimb* const s = p + std::max(2 * dn, remainder_length(dn));
     approximate_reciprocal(x, d, dn, s);
     while (j > 0) {
         j -= dn;

@@ -406,7 +406,8 @@ TEST(WordRunDivision, NewtonAgainstGmp) {
 }
 
 // Newton's blocks with their remainders modulo 2^(64N) - 1 by the cyclic
-// transform (forced from 9 wide limbs): random quotients, and dividends q*b + r
+// transform (forced from 9 wide limbs), with the reciprocal's steps from 9
+// too: random quotients, and dividends q*b + r
 // with r of 0 (exact: the folded dividend and the product agree), 1 and b - 1,
 // on divisors of every style and top wide limb.
 TEST(WordRunDivision, NewtonWithWrappedRemainders) {
@@ -415,7 +416,10 @@ TEST(WordRunDivision, NewtonWithWrappedRemainders) {
     const shapes::scoped_threshold by_newton(wide::newton_division_threshold(), 9);
     const shapes::scoped_threshold steps(wide::newton_reciprocal_threshold(), 9);
     for (int t = 0; t < 120 && !HasFailure(); ++t) {
-        const std::size_t bn = 9 + rng() % 60;
+        // Every fourth divisor of a transform length, where the remainder's
+        // product wraps at n wide limbs exactly.
+        const std::size_t lengths[] = {12, 16, 24, 32, 48, 64, 96};
+        const std::size_t bn = t % 4 == 0 ? lengths[t / 4 % 7] : 9 + rng() % 60;
         const std::size_t qn = t % 2 == 0 ? bn : 1 + rng() % (3 * bn);
         const run b =
             random_divisor(rng, bn, static_cast<unsigned>(t % 3), static_cast<unsigned>(t / 3));
