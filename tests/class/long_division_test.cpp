@@ -603,7 +603,7 @@ TEST_F(LongDivision, TraceGivenAsAParameterLeavesTheSettingsAlone) {
 // The value type's untraced division (`/`, `%`, `divrem`, `/=`, `%=`) gives the
 // traced division's values while the trace is captured, and the capture
 // gets no line and no key.
-TEST_F(LongDivision, QuietDivisionWritesAndWaitsForNothing) {
+TEST_F(LongDivision, UntracedDivisionWritesAndWaitsForNothing) {
     shapes::generator gen(0x5EED0201u);
     for (int k = 0; k < 200; ++k) {
         const arbitrary n = gen.any(12), d = gen.any(6);
