@@ -92,6 +92,7 @@ constexpr operation operations[] = {
     {op_primes, "primes", &program::primes},
     {op_text_out, "text out", &program::text_out},
     {op_combinatorics, "combinatorics", &program::combinatorics},
+    {op_print_grouped, "print grouped", &program::print_grouped},
 };
 
 constexpr bool every_code_in_order() {

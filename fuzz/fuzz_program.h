@@ -119,6 +119,7 @@ enum op_code : unsigned {
     op_primes,        // is_probable_prime, next_prime, prev_prime
     op_text_out,      // to_chars, parse with base 0, float, long double, format_text
     op_combinatorics,  // factorial, double_factorial, primorial, fibonacci, lucas, binomial
+    op_print_grouped,  // decimal << under a locale that groups digits
     op_count
 };
 
@@ -218,6 +219,7 @@ public:
     void symbols();
     void primes();
     void text_out();
+    void print_grouped();
 
 private:
     // ARBITRARY_FUZZ_VERBOSE set: every step and the numbers after it go to

@@ -14,7 +14,7 @@ OPS = ["int", "text", "limbs", "add", "sub", "mul", "add_int", "sub_int", "mul_i
        "isqrt", "gcd", "powmod", "move", "bit", "bit_count", "root", "invmod", "floor_div",
        "step", "literal", "print_base", "int128", "wide_count",
        "bytes", "random", "exact", "remainders", "gcdext", "symbols", "primes",
-       "text_out", "combinatorics"]
+       "text_out", "combinatorics", "print_grouped"]
 OP = {name: i for i, name in enumerate(OPS)}
 # The edge table of reader::any_int, in order.
 EDGES = [0, 1, -1, 2, -2, 9, 10, 0x7FFF, 0x8000, -0x8000, -0x8001, 0xFFFF, 0x10000, -0xFFFF,
@@ -356,6 +356,14 @@ SEEDS = {
     op("combinatorics", 3, 0, variant=1, extra=bytes([5]) + struct.pack("<H", 1000)) +
     b"".join(op("combinatorics", 3, 0, variant=2, extra=bytes([f, 7])) for f in range(6)) +
     checks(2, 3),
+    # Decimal << grouped by threes, by one then twos, by two then none
+    # (CHAR_MAX) and by a first size of 0, with showpos, internal and widths.
+    "io_print_grouped": big(0, -(10 ** 30) - 7) + set_int(1, 1234567) + zero(2, 2, True) +
+    big(3, 10 ** 6) +
+    b"".join(op("print_grouped", 0, b, extra=bytes([h]) + g)
+             for b in range(4) for h, g in ((0x01, b"\x03"), (0x2E, b"\x01\x02"),
+                                            (0xF6, b"\x02\xFF"), (0x05, b"\x00"), (0x80, b"")))
+    + checks(0, 3),
     "value_bitwise": big(0, -(1 << 70) + 12345) + big(1, (1 << 33) - 1) + zero(2, 2, True) +
     b"".join(op("bitwise", 3, b, c, variant=1, extra=bytes([w])) for w in range(3)
              for b, c in ((0, 1), (1, 0), (0, 0), (0, 2))) +

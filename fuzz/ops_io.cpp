@@ -4,17 +4,21 @@
 // to_chars, parse with base 0, float and long double, and the format
 // specification's text, against GMP's digits and exact values.
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <locale>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "fuzz/fuzz_program.h"
+#include "tests/support/grouping_punct.h"
 
 namespace fuzz {
 
@@ -85,6 +89,58 @@ bool nearest(F f, const mpz_class& v) {
 
 }  // namespace
 
+// Decimal `<<` under a locale whose grouping comes from the input (up to
+// three sizes of 0..7, or CHAR_MAX), with showpos and a width: the text less
+// the fill and the separators is GMP's, the separators where the sizes put
+// them, a long long's text where the value fits one.
+void program::print_grouped() {
+    const uint8_t how = in_.byte();
+    std::string grouping;
+    for (unsigned k = 0; k < (how & 3); ++k) {
+        const uint8_t g = in_.byte();
+        grouping += g == 0xFF ? static_cast<char>(CHAR_MAX) : static_cast<char>(g % 8);
+    }
+    note_int("how", how);
+    const std::locale loc = shapes::grouping_locale(grouping, '\'');
+    const auto write = [&](const auto& v) {
+        std::ostringstream os;
+        os.imbue(loc);
+        if (how & 4) os.setf(std::ios_base::showpos);
+        os.setf((how & 8) ? std::ios_base::internal : std::ios_base::right,
+                std::ios_base::adjustfield);
+        os.fill('#');
+        os.width(how >> 4);
+        os << v;
+        return os.str();
+    };
+    const arbitrary& x = x_[b_];
+    const mpz_class& v = m_[b_];
+    const std::string text = write(x);
+    if (v.fits_slong_p()) {
+        expect(text == write(static_cast<long long>(v.get_si())), "grouped << as a long long's",
+               b_);
+    }
+    // The digits, and the separators' places from the right.
+    std::string digits;
+    std::vector<std::size_t> places;
+    for (std::size_t i = text.size(); i-- > 0;) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') digits.insert(digits.begin(), c);
+        if (c == '\'') places.push_back(digits.size());
+    }
+    expect(digits == mpz_class(abs(v)).get_str(), "grouped << has GMP's digits", b_);
+    std::vector<std::size_t> want;
+    std::size_t at = 0;
+    const std::string sizes = grouping.substr(0, grouping.find('\0'));  // C's string ends there
+    for (std::size_t k = 0; !sizes.empty(); ++k) {
+        const char g = sizes[std::min(k, sizes.size() - 1)];
+        if (g <= 0 || g == CHAR_MAX || digits.size() - at <= static_cast<std::size_t>(g)) break;
+        at += static_cast<std::size_t>(g);
+        want.push_back(at);
+    }
+    expect(places == want, "grouped << puts the separators where the grouping says", b_);
+}
+
 // Text of the operand. Variant 0: to_chars in a base from the input into a
 // buffer of a length from the input (short: nothing written); 1: parse with
 // base 0 of its text behind a prefix from the input, into the receiver; 2:
@@ -138,7 +194,8 @@ void program::text_out() {
             return;
         }
         case 2:
-            if (x.bit_length() < 128) {
+            // The least magnitude that rounds past the greatest float: 2^128 - 2^103.
+            if (abs(v) < (mpz_class(1) << 128) - (mpz_class(1) << 103)) {
                 expect(nearest(static_cast<float>(x), v), "float is the nearest", b_);
             } else {
                 expect_throws<std::range_error>([&] { (void)static_cast<float>(x); },

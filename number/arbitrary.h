@@ -655,14 +655,21 @@ public:
 
     // Writes the value in the stream's base. In decimal a small-form number goes
     // through the stream's int insertion and a limb-form one is written digit by
-    // digit, width, fill, adjustment and showpos applying to its whole text as
-    // they do for an int (a limb-form zero is written as 0). Under std::hex and
-    // std::oct every value, in either form, is a sign and the magnitude: -255 is
-    // "-ff"; showbase puts "0x" (or "0") after the sign ("-0xff", "-0377"), not
-    // on a zero; uppercase gives "0XFF"; width, fill and adjustment apply to the
-    // whole text, internal filling after the sign and "0x". As for an int,
-    // showpos adds no '+' in these two bases.
-    friend std::ostream& operator<<(std::ostream& s, arbitrary x);
+    // digit, then grouped as the stream's locale says (std::numpunct's
+    // grouping and thousands_sep, applied after the digits as the int
+    // insertion applies them), width, fill, adjustment and showpos applying to
+    // its whole text as they do for an int (a limb-form zero is written as 0):
+    // the same text as a long long's for every value that fits one. Under
+    // std::hex and std::oct every value, in either form, is a sign and the
+    // magnitude, never grouped: -255 is "-ff"; showbase puts "0x" (or "0")
+    // after the sign ("-0xff", "-0377"), not on a zero; uppercase gives
+    // "0XFF"; width, fill and adjustment apply to the whole text, internal
+    // filling after the sign and "0x". As for an int, showpos adds no '+' in
+    // these two bases. As the standard inserters, an exception on the way (a
+    // failure to get memory for the digits, a stream buffer that throws) sets
+    // badbit, and is thrown again only when the stream's exception mask has
+    // badbit.
+    friend std::ostream& operator<<(std::ostream& s, const arbitrary& x);
     // The value in decimal: the digits `<<` writes with no flags set, found as
     // to_string(x, 10) finds them (not by `<<`'s one digit per division by 10);
     // "-" before a negative value, "0" for every zero.
@@ -1361,11 +1368,12 @@ namespace arbitrary_detail {
 // asks; with '#' the prefix of the base ("0b", "0B", "0", "0x", "0X"; none
 // for a zero in octal); the digits in the type's base (upper case for X);
 // under 'L' decimal digits grouped by `grouping` and `separator` (as
-// std::numpunct gives them; an empty grouping or a NUL separator groups
-// nothing); then padded to the width: by the fill on the left, the right or
-// both sides (the left taking the smaller half) as the alignment says,
-// right when none is given, or with '0' by zeros after the sign and prefix.
-// Throws std::bad_alloc when memory fails.
+// std::numpunct gives them, read as the stream's int insertion reads them:
+// the sizes up to a NUL, the last repeated, CHAR_MAX or a negative size
+// ending the grouping; an empty grouping or a NUL separator groups nothing); then padded to the
+// width: by the fill on the left, the right or both sides (the left taking the smaller half) as the
+// alignment says, right when none is given, or with '0' by zeros after the sign and prefix. Throws
+// std::bad_alloc when memory fails.
 std::string format_text(const arbitrary& x, const format_spec& spec, const std::string& grouping,
                         char separator);
 }  // namespace arbitrary_detail

@@ -16,6 +16,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <climits>
 #include <locale>
 #include <string>
 
@@ -53,6 +55,9 @@ struct fmt::formatter<arbitrary> {
                 std::use_facet<std::numpunct<char>>(ctx.locale().template get<std::locale>());
             grouping = punct.grouping();
             separator = punct.thousands_sep();
+            // {fmt} ends the grouping at a size of 0, where C repeats the size
+            // before it.
+            std::replace(grouping.begin(), grouping.end(), '\0', static_cast<char>(CHAR_MAX));
         }
         const std::string text = arbitrary_detail::format_text(x, as_fmt, grouping, separator);
         return std::copy(text.begin(), text.end(), ctx.out());

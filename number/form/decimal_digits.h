@@ -58,9 +58,11 @@ char* write_magnitude_backwards(const arbitrary& x, char* end);
 void write_padded(std::ostream& s, const char* text, std::size_t length, std::size_t prefix_length);
 
 // digits[0..n) with `separator` between the groups that `grouping` gives,
-// read as std::numpunct::grouping: from the right, the group sizes in
-// order, the last repeated; a size of 0, below 0 or CHAR_MAX leaves the
-// digits to its left in one group. An empty grouping gives the digits alone.
+// read as the stream's int insertion reads std::numpunct::grouping (C's
+// grouping string): from the right, the group sizes in order up to the
+// first NUL, the last repeated; a size below 0 or CHAR_MAX leaves the
+// digits to its left in one group. An empty grouping, or a NUL first, gives
+// the digits alone.
 std::string grouped(const char* digits, std::size_t n, const std::string& grouping, char separator);
 
 // `<<` in decimal: a small-form x through the stream's int insertion, a

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cassert>
 #include <climits>
+#include <locale>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -49,29 +50,25 @@ void decimal_digits::write_padded(std::ostream& s, const char* text, std::size_t
 
 std::string decimal_digits::grouped(const char* digits, std::size_t n, const std::string& grouping,
                                     char separator) {
-    // The group sizes from the right; `rest` is set once a size ends the grouping.
-    std::string out;
-    std::size_t seps = 0;
-    {
-        std::size_t left = n, g = 0;
-        while (!grouping.empty()) {
-            const char size = grouping[g < grouping.size() ? g : grouping.size() - 1];
-            if (size <= 0 || size == CHAR_MAX || static_cast<std::size_t>(size) >= left) break;
-            left -= static_cast<std::size_t>(size);
-            ++seps;
-            ++g;
-        }
+    // The sizes end at a NUL, as a C grouping string does: the size before it
+    // serves for the rest.
+    const std::string sizes(grouping.c_str());
+    const auto size_at = [&](std::size_t k) {
+        return sizes[k < sizes.size() ? k : sizes.size() - 1];
+    };
+    std::size_t groups = 0;
+    for (std::size_t left = n; !sizes.empty(); ++groups) {
+        const char size = size_at(groups);
+        if (size <= 0 || size == CHAR_MAX || static_cast<std::size_t>(size) >= left) break;
+        left -= static_cast<std::size_t>(size);
     }
-    out.resize(n + seps);
     // Backwards: digits from the right, a separator after each full group.
-    std::size_t at = out.size(), from = n, g = 0;
-    for (std::size_t k = 0; k < seps; ++k) {
-        const auto size =
-            static_cast<std::size_t>(grouping[g < grouping.size() ? g : grouping.size() - 1]);
-        for (std::size_t i = 0; i < size; ++i)
+    std::string out(n + groups, separator);
+    std::size_t at = out.size(), from = n;
+    for (std::size_t k = 0; k < groups; ++k) {
+        for (auto i = static_cast<std::size_t>(size_at(k)); i > 0; --i)
             out[--at] = digits[--from];
-        out[--at] = separator;
-        ++g;
+        --at;  // the separator
     }
     while (from > 0)
         out[--at] = digits[--from];
@@ -109,14 +106,24 @@ std::ostream& decimal_digits::write(std::ostream& s, const arbitrary& x) {
     // The flag is read as it came: a zero is written without a sign, whatever
     // its flag.
     const bool zero = end - first == 1 && *first == '0';
-    std::size_t sign_length = 0;
+    char sign = 0;
     if (!x.non_negative && !zero) {
-        *--first = '-';
-        sign_length = 1;
+        sign = '-';
     } else if (s.flags() & std::ios_base::showpos) {
-        *--first = '+';
-        sign_length = 1;
+        sign = '+';
     }
-    write_padded(s, first, static_cast<std::size_t>(end - first), sign_length);
+    // The locale's digit grouping, applied to the digits once they are all
+    // written, as the int insertion applies it.
+    const std::numpunct<char>& punct = std::use_facet<std::numpunct<char>>(s.getloc());
+    const std::string grouping = punct.grouping();
+    if (!grouping.empty() && grouping[0] > 0 && grouping[0] != CHAR_MAX) {
+        std::string text =
+            grouped(first, static_cast<std::size_t>(end - first), grouping, punct.thousands_sep());
+        if (sign != 0) text.insert(text.begin(), sign);
+        write_padded(s, text.data(), text.size(), sign != 0 ? 1 : 0);
+        return s;
+    }
+    if (sign != 0) *--first = sign;
+    write_padded(s, first, static_cast<std::size_t>(end - first), sign != 0 ? 1 : 0);
     return s;
 }

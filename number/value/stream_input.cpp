@@ -4,6 +4,7 @@
 
 #include "number/arbitrary.h"
 #include "number/value/radix_digits.h"
+#include "number/value/stream_state.h"
 #include "number/wide/digits.h"
 
 std::istream& operator>>(std::istream& s, arbitrary& x) {
@@ -60,13 +61,8 @@ std::istream& operator>>(std::istream& s, arbitrary& x) {
                                           negative);
         }
     } catch (...) {
-        // As the standard extractors: badbit, and the exception itself only
-        // when the stream asks for badbit exceptions.
-        try {
-            s.setstate(std::ios_base::badbit);
-        } catch (const std::ios_base::failure&) {
-        }
-        if (s.exceptions() & std::ios_base::badbit) throw;
+        // As the standard extractors.
+        stream_state::set_badbit_or_rethrow(s);
         return s;
     }
     s.setstate(state);

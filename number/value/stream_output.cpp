@@ -5,6 +5,7 @@
 
 #include "number/arbitrary.h"
 #include "number/form/decimal_digits.h"
+#include "number/value/stream_state.h"
 #include "number/wide/digits.h"
 
 namespace {
@@ -35,16 +36,21 @@ void write_in_base(std::ostream& s, const arbitrary& x, int base) {
 
 }  // namespace
 
-std::ostream& operator<<(std::ostream& s, arbitrary x) {
-    const std::ios_base::fmtflags basefield = s.flags() & std::ios_base::basefield;
-    if (basefield == std::ios_base::hex) {
-        write_in_base(s, x, 16);
-        return s;
+std::ostream& operator<<(std::ostream& s, const arbitrary& x) {
+    try {
+        const std::ios_base::fmtflags basefield = s.flags() & std::ios_base::basefield;
+        if (basefield == std::ios_base::hex) {
+            write_in_base(s, x, 16);
+        } else if (basefield == std::ios_base::oct) {
+            write_in_base(s, x, 8);
+        } else {
+            // Decimal, and any other value of the base field, as the int insertion.
+            decimal_digits::write(s, x);
+        }
+    } catch (...) {
+        // As the standard inserters: a failure to get memory for the digits
+        // among the causes.
+        stream_state::set_badbit_or_rethrow(s);
     }
-    if (basefield == std::ios_base::oct) {
-        write_in_base(s, x, 8);
-        return s;
-    }
-    // Decimal, and any other value of the base field, as the int insertion.
-    return decimal_digits::write(s, x);
+    return s;
 }

@@ -10,7 +10,9 @@
 #include <charconv>
 #include <cstdint>
 #include <functional>
+#include <ios>
 #include <limits>
+#include <locale>
 #include <new>
 #include <random>
 #include <sstream>
@@ -25,6 +27,7 @@
 #include "number/wide/gcd.h"
 #include "number/wide/radix.h"
 #include "tests/fault/failing_allocation.h"
+#include "tests/support/grouping_punct.h"
 #include "tests/support/number_shapes.h"
 #include "tests/support/scoped_threshold.h"
 #include "tests/support/scoped_trace.h"
@@ -847,6 +850,71 @@ TEST(FailingAllocation, CombinatorialNumbersKeepEveryValue) {
 TEST(FailingAllocation, BytesKeepEveryValue) {
     EXPECT_GT(run_all(bytes_cases(), failing_allocation_kind), 0)
         << "no allocation was ever failed";
+}
+
+// A stream buffer over a fixed array: it allocates nothing itself, so every
+// failed allocation of an insertion is the inserter's own.
+class fixed_buffer : public std::streambuf {
+public:
+    fixed_buffer() { setp(text_, text_ + sizeof text_); }
+    std::string str() const { return std::string(pbase(), pptr()); }
+
+private:
+    char text_[4000];
+};
+
+// `<<` in decimal (grouped by the locale, padded), hex and oct, with an
+// allocation failing at each chance in turn: with an empty exception mask
+// the stream is left bad and nothing escapes; with badbit in the mask the
+// std::bad_alloc comes out, the stream bad too; the run that goes through
+// writes the whole text.
+TEST(FailingAllocation, InsertionSetsBadbit) {
+    const std::locale grouped = shapes::grouping_locale("\3", ',');
+    long failures = 0;
+    for (const shape& a : operand_shapes()) {
+        for (const std::ios_base::fmtflags base :
+             {std::ios_base::dec, std::ios_base::hex, std::ios_base::oct}) {
+            for (const bool masked : {false, true}) {
+                SCOPED_TRACE(std::string(a.name) + (masked ? ", badbit in the mask" : ""));
+                const arbitrary x = a.make();
+                std::string expected;
+                for (long n = 1; n < 10000; ++n) {
+                    fixed_buffer buffer;
+                    std::ostream os(&buffer);
+                    os.imbue(grouped);
+                    os.setf(base, std::ios_base::basefield);
+                    os.width(60);
+                    if (masked) os.exceptions(std::ios_base::badbit);
+                    bool bad_alloc = false, other = false;
+                    failing_allocation::fail_at(n);
+                    try {
+                        os << x;
+                    } catch (const std::bad_alloc&) {
+                        bad_alloc = true;
+                    } catch (...) {
+                        other = true;
+                    }
+                    failing_allocation::disarm();
+                    EXPECT_FALSE(other) << "another exception at failure " << n;
+                    if (!failing_allocation::reached()) {
+                        EXPECT_FALSE(bad_alloc);
+                        EXPECT_TRUE(os.good());
+                        std::ostringstream plain;
+                        plain.imbue(grouped);
+                        plain.setf(base, std::ios_base::basefield);
+                        plain.width(60);
+                        plain << x;
+                        EXPECT_EQ(buffer.str(), plain.str());
+                        break;
+                    }
+                    ++failures;
+                    EXPECT_TRUE(os.bad()) << "failure " << n;
+                    EXPECT_EQ(bad_alloc, masked) << "failure " << n;
+                }
+            }
+        }
+    }
+    EXPECT_GT(failures, 0) << "no allocation was ever failed";
 }
 
 // Assignment and construction from an integer of every width, on receivers of

@@ -15,6 +15,7 @@
 
 #include "number/arbitrary.h"
 #include "number/fmt.h"
+#include "tests/support/grouping_punct.h"
 #include "tests/support/value_shapes.h"
 
 namespace {
@@ -22,24 +23,14 @@ namespace {
 using shapes::describe;
 using shapes::value_of;
 
-class punct : public std::numpunct<char> {
-public:
-    punct(std::string grouping, char separator) : grouping_(grouping), separator_(separator) {}
-
-protected:
-    std::string do_grouping() const override { return grouping_; }
-    char do_thousands_sep() const override { return separator_; }
-
-private:
-    std::string grouping_;
-    char separator_;
-};
-
 std::vector<std::locale> locales() {
     const std::locale c = std::locale::classic();
-    return {c, std::locale(c, new punct("\3", ',')), std::locale(c, new punct("\1\2", '.')),
-            std::locale(c, new punct(std::string("\2") + char(CHAR_MAX), '\'')),
-            std::locale(c, new punct("", ','))};
+    return {c,
+            shapes::grouping_locale("\3", ','),
+            shapes::grouping_locale("\1\2", '.'),
+            shapes::grouping_locale(std::string("\2") + char(CHAR_MAX), '\''),
+            shapes::grouping_locale(std::string("\1\0", 2), ' '),
+            shapes::grouping_locale("", ',')};
 }
 
 // Every specification of the grammar from these parts.
@@ -116,7 +107,7 @@ std::string model(const mpz_class& v, bool plus, bool alternate, bool zero, cons
 }
 
 TEST(FmtFormatter, BeyondALongLong) {
-    const std::locale grouped(std::locale::classic(), new punct("\3", ','));
+    const std::locale grouped = shapes::grouping_locale("\3", ',');
     shapes::generator gen(0xF0A7002u);
     const char* aligns[] = {"", "<", ">", "^", "_^", "\xc3\xa9>"};
     for (int i = 0; i < 3000 && !HasFailure(); ++i) {
