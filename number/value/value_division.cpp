@@ -41,8 +41,8 @@ void divide_untraced(const arbitrary& a, const arbitrary& b, arbitrary* quotient
         // On 64-bit words: a division by one word, the schoolbook division,
         // the recursive one or Newton's (wide::divrem chooses by the
         // divisor's length), straight into the outputs.
-        magnitude::divide(u.data(), u.size(), v.data(), v.size(), q_negative, r_negative,
-                          quotient, remainder);
+        magnitude::divide(u.data(), u.size(), v.data(), v.size(), q_negative, r_negative, quotient,
+                          remainder);
         return;
     }
     if (quotient != nullptr) *quotient = std::move(q);

@@ -79,8 +79,7 @@ arbitrary word_product(const arbitrary& a, const arbitrary& b) {
     const magnitude::view x(a), y(b);
     if (x.size() == 0 || y.size() == 0) return arbitrary(0);
     // The same number twice (one run) is a square.
-    return magnitude::product(x.data(), x.size(), y.data(), y.size(),
-                              x.negative() != y.negative());
+    return magnitude::product(x.data(), x.size(), y.data(), y.size(), x.negative() != y.negative());
 }
 
 // a op b into a new number whose limb storage is allocated once, with room
