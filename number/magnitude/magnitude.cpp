@@ -119,6 +119,10 @@ arbitrary number_of_words(const wide::wlimb* w, std::size_t limbs, bool negative
 
 }  // namespace
 
+arbitrary from_wide_limbs(const wide::wlimb* w, std::size_t n, bool negative) {
+    return number_of_words(w, 4 * n, negative);
+}
+
 arbitrary product(const uint16_t* x, std::size_t xn, const uint16_t* y, std::size_t yn,
                   bool negative) {
     assert(xn >= 1 && yn >= 1);

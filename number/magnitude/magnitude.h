@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -55,15 +56,24 @@ uint64_t bits_at(const uint16_t* m, std::size_t n, std::size_t p);
 // zero top limb. The one way from limbs back to a number.
 arbitrary to_number(std::vector<uint16_t> limbs, bool negative);
 
+// The number with magnitude w[0..n) of wide limbs (zero top ones allowed),
+// negated when `negative`; normalized as to_number. Its limbs are its one
+// allocation (none in small form), with room for a carry limb.
+arbitrary from_wide_limbs(const wide::wlimb* w, std::size_t n, bool negative);
+
 // The number with magnitude w[0..n) (unsigned words of 16, 32 or 64 bits,
 // zero top words allowed), negated when `negative`; normalized as to_number.
 template <class word>
 arbitrary from_words(const word* w, std::size_t n, bool negative) {
-    constexpr std::size_t per_word = sizeof(word) / sizeof(uint16_t);
-    std::vector<uint16_t> limbs(n * per_word);
-    for (std::size_t i = 0; i < limbs.size(); ++i)
-        limbs[i] = static_cast<uint16_t>(w[i / per_word] >> (16 * (i % per_word)));
-    return to_number(std::move(limbs), negative);
+    if constexpr (std::is_same<word, wide::wlimb>::value) {
+        return from_wide_limbs(w, n, negative);
+    } else {
+        constexpr std::size_t per_word = sizeof(word) / sizeof(uint16_t);
+        std::vector<uint16_t> limbs(n * per_word);
+        for (std::size_t i = 0; i < limbs.size(); ++i)
+            limbs[i] = static_cast<uint16_t>(w[i / per_word] >> (16 * (i % per_word)));
+        return to_number(std::move(limbs), negative);
+    }
 }
 
 // The magnitude m[0..n) as 64-bit wide limbs, four limbs to a wide limb, the

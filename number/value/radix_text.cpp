@@ -96,9 +96,18 @@ arbitrary from_digits(const char* first, const char* last, int base, bool negati
     const std::size_t count = static_cast<std::size_t>(last - first);
     if (count == 0) return arbitrary(0);
     const unsigned b = static_cast<unsigned>(base);
-    std::vector<wide::wlimb> w(wide::words_for_digits(count, b));
-    const std::size_t n = wide::from_digits(w.data(), first, count, b);
-    return magnitude::from_words(w.data(), n, negative);
+    // The wide limbs of short text on the stack: the result's limbs are then
+    // the one allocation.
+    const std::size_t words = wide::words_for_digits(count, b);
+    wide::wlimb short_words[32];
+    std::vector<wide::wlimb> long_words;
+    wide::wlimb* w = short_words;
+    if (words > sizeof short_words / sizeof short_words[0]) {
+        long_words.resize(words);
+        w = long_words.data();
+    }
+    const std::size_t n = wide::from_digits(w, first, count, b);
+    return magnitude::from_words(w, n, negative);
 }
 
 }  // namespace radix_digits

@@ -1,4 +1,5 @@
 // Stream extraction in the stream's base, as for an int.
+#include <cstddef>
 #include <istream>
 #include <string>
 
@@ -6,6 +7,33 @@
 #include "number/value/radix_digits.h"
 #include "number/value/stream_state.h"
 #include "number/wide/digits.h"
+
+namespace {
+
+// The digits read, in order: on the stack for short text, so that reading a
+// short number allocates only its limbs; in a string past that.
+class digit_buffer {
+public:
+    void push_back(char c) {
+        if (size_ < sizeof short_) {
+            short_[size_++] = c;
+            return;
+        }
+        if (size_ == sizeof short_) long_.assign(short_, size_);
+        long_.push_back(c);
+        ++size_;
+    }
+    bool empty() const { return size_ == 0; }
+    const char* begin() const { return size_ <= sizeof short_ ? short_ : long_.data(); }
+    const char* end() const { return begin() + size_; }
+
+private:
+    char short_[128];
+    std::size_t size_ = 0;
+    std::string long_;
+};
+
+}  // namespace
 
 std::istream& operator>>(std::istream& s, arbitrary& x) {
     // The sentry skips leading white space when skipws is set, and sets
@@ -17,7 +45,7 @@ std::istream& operator>>(std::istream& s, arbitrary& x) {
     try {
         std::streambuf* in = s.rdbuf();
         // The digits are gathered first, then converted at once.
-        std::string digits;
+        digit_buffer digits;
         traits::int_type c = in->sgetc();
         const auto at_eof = [&] { return traits::eq_int_type(c, traits::eof()); };
         bool negative = false;
@@ -57,8 +85,7 @@ std::istream& operator>>(std::istream& s, arbitrary& x) {
         if (digits.empty()) {
             state |= std::ios_base::failbit;
         } else {
-            x = radix_digits::from_digits(digits.data(), digits.data() + digits.size(), base,
-                                          negative);
+            x = radix_digits::from_digits(digits.begin(), digits.end(), base, negative);
         }
     } catch (...) {
         // As the standard extractors.

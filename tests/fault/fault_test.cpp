@@ -980,9 +980,9 @@ long allocations_of(const std::function<void()>& f) {
     }
 }
 
-// Products and divisions of numbers of 1 to 4 wide limbs, and of a number of
-// 4 wide limbs by an int, allocate their results' limbs and nothing else
-// (a result in small form, none).
+// Products and divisions of numbers of 1 to 4 wide limbs, and of such a
+// number by an int, and the reading of their text, allocate their results'
+// limbs and nothing else (a result in small form, none).
 TEST(Allocations, ShortOperandsAllocateOnlyTheirResults) {
     std::mt19937_64 rng(0x5EED2705u);
     for (std::size_t words = 1; words <= 4; ++words) {
@@ -1012,6 +1012,26 @@ TEST(Allocations, ShortOperandsAllocateOnlyTheirResults) {
             arbitrary out;
             const long n = allocations_of([&] { out = r.operation(); });
             EXPECT_LE(n, r.most) << r.name << " on " << words << " wide limbs: " << describe(out);
+        }
+        // Text of the same numbers in: the result's limbs alone.
+        const std::string decimal = ga.get_str();
+        std::istringstream in(decimal);
+        const std::pair<const char*, std::function<void(arbitrary&)>> reads[] = {
+            {"from_chars",
+             [&](arbitrary& x) { from_chars(decimal.data(), decimal.data() + decimal.size(), x); }},
+            {"parse", [&](arbitrary& x) { x = arbitrary::parse(decimal); }},
+            {">>",
+             [&](arbitrary& x) {
+                 in.clear();
+                 in.seekg(0);
+                 in >> x;
+             }},
+        };
+        for (const auto& read : reads) {
+            arbitrary x;
+            const long n = allocations_of([&] { read.second(x); });
+            EXPECT_LE(n, 1) << read.first << " of " << decimal;
+            EXPECT_EQ(value_of(x), ga) << read.first << " of " << decimal;
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <sstream>
 #include <string>
 
 #include "number/arbitrary.h"
@@ -114,6 +115,30 @@ TEST(ShortOperands, DivisionsMatchGmpAcrossTheStackLimit) {
                            ASSERT_EQ(value_of(in_a_too), value_of(q)) << operands() << ", /=";
                        });
         }
+    }
+}
+
+// Text of every length from 1 to 300 digits, across the stack buffers of
+// `>>` and of the conversion: from_chars, parse and `>>` against GMP.
+TEST(ShortOperands, TextOfEveryLengthReadsAsGmp) {
+    shapes::generator gen(0x5EED2706u);
+    for (std::size_t n = 1; n <= 300; ++n) {
+        std::string text = gen.pick(2) ? "-" : "";
+        for (std::size_t i = 0; i < n; ++i)
+            text += static_cast<char>('0' + (i == 0 ? 1 + gen.pick(9) : gen.pick(10)));
+        const mpz_class want(text, 10);
+        arbitrary x;
+        const auto done = from_chars(text.data(), text.data() + text.size(), x);
+        ASSERT_EQ(done.ptr, text.data() + text.size()) << text;
+        ASSERT_EQ(value_of(x), want) << text;
+        ASSERT_TRUE(normalized(x)) << describe(x);
+        ASSERT_EQ(value_of(arbitrary::parse(text)), want) << text;
+        std::istringstream in(text + " 7");
+        arbitrary y, z;
+        in >> y >> z;
+        ASSERT_TRUE(in) << text;
+        ASSERT_EQ(value_of(y), want) << text;
+        ASSERT_EQ(value_of(z), 7) << text;
     }
 }
 
