@@ -1591,7 +1591,7 @@ public:
         return static_cast<uint16_t>(out);
     }
 
-private:
+    // The next accepted result less G::min(): `width` bits.
     uint64_t draw() {
         for (;;) {
             const uint64_t u = static_cast<uint64_t>(gen_()) - uint64_t{G::min()};
@@ -1602,6 +1602,8 @@ private:
             }
         }
     }
+
+private:
     G& gen_;
     uint64_t bits_ = 0;
     unsigned held_ = 0;
@@ -1614,8 +1616,20 @@ std::vector<uint16_t> random_limbs(std::size_t n, G& gen, bool top) {
         throw std::length_error("arbitrary: random_bits: more bits than a number can have");
     std::vector<uint16_t> limbs(count);
     random_source<G> source(gen);
-    for (std::size_t i = 0; i < count; ++i)
-        limbs[i] = source.take(i + 1 == count && n % 16 != 0 ? n % 16 : 16);
+    constexpr unsigned width = random_source<G>::width;
+    if constexpr (width % 16 == 0) {
+        // Whole limbs a result (32 or 64 bits): the same bits, taken a result
+        // at a time, the top limb cut to n's bits.
+        for (std::size_t i = 0; i < count;) {
+            const uint64_t u = source.draw();
+            for (unsigned k = 0; k < width / 16 && i < count; ++k, ++i)
+                limbs[i] = static_cast<uint16_t>(u >> (16 * k));
+        }
+        if (n % 16 != 0) limbs[count - 1] &= static_cast<uint16_t>((1u << (n % 16)) - 1);
+    } else {
+        for (std::size_t i = 0; i < count; ++i)
+            limbs[i] = source.take(i + 1 == count && n % 16 != 0 ? n % 16 : 16);
+    }
     if (top) limbs[(n - 1) / 16] |= static_cast<uint16_t>(1u << ((n - 1) % 16));
     return limbs;
 }
