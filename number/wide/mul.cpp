@@ -277,16 +277,15 @@ void sqr_basecase(wlimb* z, const wlimb* x, std::size_t n) {
         z[1] = mul_wide(x[0], x[0], z[0]);
         return;
     }
-    const bool mulx = use_mulx();
-    z[0] = 0;
-    z[n] = mul_1_fast(z + 1, x + 1, n - 1, x[0], 0, mulx);
-    for (std::size_t i = 1; i + 1 < n; ++i)
-        z[n + i] = addmul_1_fast(z + 2 * i + 1, x + i + 1, n - 1 - i, x[i], mulx);
-    if (mulx) {
-        z[2 * n - 1] = 0;
+    if (use_mulx()) {
+        square_rows_mulx(z, x, n);
         double_add_squares_mulx(z, x, n);
         return;
     }
+    z[0] = 0;
+    z[n] = mul_1(z + 1, x + 1, n - 1, x[0]);
+    for (std::size_t i = 1; i + 1 < n; ++i)
+        z[n + i] = addmul_1(z + 2 * i + 1, x + i + 1, n - 1 - i, x[i]);
     z[2 * n - 1] = lshift(z + 1, z + 1, 2 * n - 2, 1);
     wlimb carry = 0;
     for (std::size_t i = 0; i < n; ++i) {

@@ -143,6 +143,42 @@ void addmul_rows_mulx(wlimb* z, const wlimb* x, std::size_t xn, const wlimb* y, 
         : "cc", "memory");
 }
 
+void square_rows_mulx(wlimb* z, const wlimb* x, std::size_t n) {
+    assert(n >= 2 && (z + 2 * n <= x || x + n <= z));
+    for (std::size_t i = 0; i < 2 * n; ++i)
+        z[i] = 0;
+    std::size_t length = n - 1, count, head, blocks;
+    wlimb* zj = z + 1;
+    const wlimb* xj = x;  // x[i], the row's multiplier; the row is x[i+1..n)
+    wlimb carry, u, lo, h0, h1, *zp;
+    const wlimb* xp;
+    // Row i as addmul_1_carry's loops over n - 1 - i wide limbs, its counts
+    // worked out ahead of it, its carry stored where it ends (z[n + i]).
+    __asm__ volatile(
+        "5:\n\t"
+        "movq (%[xj]), %[u]\n\t"
+        "leaq 8(%[xj]), %[xp]\n\t"
+        "movq %[zj], %[zp]\n\t"
+        "movq %[length], %[lo]\n\t"
+        "andq $3, %[lo]\n\t"
+        "movq %[lo], %[head]\n\t"
+        "movq %[length], %[lo]\n\t"
+        "shrq $2, %[lo]\n\t"
+        "movq %[lo], %[blocks]\n\t"
+        "xorl %k[c], %k[c]\n\t"  // the carry, CF and OF all 0
+        ARBITRARY_MULX_ROW
+        "movq %[c], (%[zp])\n\t"
+        "leaq 16(%[zj]), %[zj]\n\t"
+        "leaq 8(%[xj]), %[xj]\n\t"
+        "decq %[length]\n\t"
+        "jnz 5b\n\t"
+        : [c] "=&r"(carry), [xp] "=&r"(xp), [zp] "=&r"(zp), [n] "=&c"(count), [lo] "=&r"(lo),
+          [h0] "=&r"(h0), [h1] "=&r"(h1), [u] "=&d"(u), [zj] "+&r"(zj), [xj] "+&r"(xj),
+          [length] "+&r"(length), [head] "=m"(head), [blocks] "=m"(blocks)
+        :
+        : "cc", "memory");
+}
+
 void double_add_squares_mulx(wlimb* z, const wlimb* x, std::size_t n) {
     assert(n >= 1 && (z + 2 * n <= x || x + n <= z));
     std::size_t count;
@@ -207,6 +243,13 @@ wlimb addmul_1_mulx(wlimb* z, const wlimb* x, std::size_t n, wlimb m) {
 #else
 
 // Never called where use_mulx() is false; the portable rows keep them defined.
+void square_rows_mulx(wlimb* z, const wlimb* x, std::size_t n) {
+    for (std::size_t i = 0; i < 2 * n; ++i)
+        z[i] = 0;
+    for (std::size_t i = 0; i + 1 < n; ++i)
+        z[n + i] = addmul_1(z + 2 * i + 1, x + i + 1, n - 1 - i, x[i]);
+}
+
 void double_add_squares_mulx(wlimb* z, const wlimb* x, std::size_t n) {
     lshift(z, z, 2 * n, 1);
     wlimb carry = 0;

@@ -42,6 +42,12 @@ wlimb addmul_1_mulx(wlimb* z, const wlimb* x, std::size_t n, wlimb m);
 void addmul_rows_mulx(wlimb* z, const wlimb* x, std::size_t xn, const wlimb* y, std::size_t yn,
                       wlimb k, std::size_t carry_at);
 
+// z[0..2n) = the sum of x_i x_j 2^(64(i+j)) over i < j, a square's products
+// off the diagonal, row by row (row i adds x[i+1..n) * x[i] at z + 2i + 1, its
+// carry into z[n + i]), all rows in one kernel; n >= 2, z disjoint from x.
+// Only when use_mulx().
+void square_rows_mulx(wlimb* z, const wlimb* x, std::size_t n);
+
 // z[0..2n) = 2 z[0..2n) + sum of x[i]^2 2^(128i), the last pass of a square
 // (the doubled products x_i x_j, i < j, then the diagonal); the result must
 // fit in 2n wide limbs; n >= 1, z disjoint from x. Only when use_mulx().

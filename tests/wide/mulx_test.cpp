@@ -66,8 +66,8 @@ TEST(MulxRows, AgainstThePortableRows) {
 
 // The rows of a product (carry at z[j + xn], z cleared first) and of
 // Montgomery's reduction (u = z[j] * k, carry back in z[j]) against the
-// portable rows, and the square's last pass against the portable schoolbook
-// product x * x.
+// portable rows, and a square's rows and its last pass against the portable
+// rows and the portable schoolbook product x * x.
 TEST(MulxRows, WholeRowsAgainstThePortableRows) {
     if (!wide::mulx_supported()) GTEST_SKIP() << "this CPU has no BMI2 and ADX";
     std::mt19937_64 rng(0x3018);
@@ -98,6 +98,11 @@ TEST(MulxRows, WholeRowsAgainstThePortableRows) {
             run z(2 * n, 0);
             for (std::size_t i = 0; i + 1 < n; ++i)
                 z[n + i] = wide::addmul_1(z.data() + 2 * i + 1, x.data() + i + 1, n - 1 - i, x[i]);
+            if (n >= 2) {
+                run rows(2 * n, 0x5555);
+                wide::square_rows_mulx(rows.data(), x.data(), n);
+                ASSERT_EQ(rows, z) << "square rows " << where(n, shape, shape, 0);
+            }
             run want(2 * n);
             wide::mulx_kernels() = false;
             wide::mul_basecase(want.data(), x.data(), n, x.data(), n);
