@@ -317,21 +317,22 @@ void divide_by_reciprocal(wlimb* q, wlimb* w, const wlimb* d, std::size_t n, con
 // The wide limbs of scratch that divide_by_newton(un, dn) needs: the first block's,
 // then the reciprocal, the block products' 2n + 1 wide limbs and the larger of the
 // reciprocal's scratch and the products'.
-std::size_t newton_scratch(std::size_t un, std::size_t dn) {
+std::size_t newton_scratch(std::size_t un, std::size_t dn, bool given = false) {
     const std::size_t qn = un - dn;
     const std::size_t first = qn % dn != 0 ? block_scratch(qn % dn, dn) : 0;
     if (qn < dn) return first;
     const std::size_t products =
         std::max(mul_scratch(dn, dn), mul_wrap_scratch(remainder_length(dn), dn, dn));
     const std::size_t p = std::max(2 * dn, remainder_length(dn));
-    return std::max(first, (dn + 1) + p + std::max(reciprocal_scratch(dn), products));
+    return std::max(first, (dn + 1) + p + std::max(given ? 0 : reciprocal_scratch(dn), products));
 }
 
-// As divide_normalized, by Newton's reciprocal of d: the blocks of n quotient
-// wide limbs each from divide_by_reciprocal, a first shorter block by the
-// recursive division; t has newton_scratch(un, dn) wide limbs.
+// As divide_normalized, by Newton's reciprocal of d (the one given, else
+// computed into t): the blocks of n quotient wide limbs each from
+// divide_by_reciprocal, a first shorter block by the recursive division; t
+// has newton_scratch(un, dn, given != nullptr) wide limbs.
 void divide_by_newton(wlimb* q, wlimb* u, std::size_t un, const wlimb* d, std::size_t dn, wlimb v,
-                      wlimb* t) {
+                      wlimb* t, const wlimb* given = nullptr) {
     const std::size_t qn = un - dn;
     std::size_t j = qn - qn % dn;
     if (j < qn) {
@@ -343,10 +344,25 @@ void divide_by_newton(wlimb* q, wlimb* u, std::size_t un, const wlimb* d, std::s
     wlimb* const x = t;
     wlimb* const p = x + dn + 1;
     wlimb* const s = p + std::max(2 * dn, remainder_length(dn));
-    approximate_reciprocal(x, d, dn, s);
+    if (given == nullptr) approximate_reciprocal(x, d, dn, s);
+    const wlimb* const reciprocal_of_d = given != nullptr ? given : x;
     while (j > 0) {
         j -= dn;
-        divide_by_reciprocal(q + j, u + j, d, dn, x, p, s);
+        divide_by_reciprocal(q + j, u + j, d, dn, reciprocal_of_d, p, s);
+    }
+}
+
+// u[0..an] = a[0..an) << s with the wide limb shifted out on top; dv[0..bn) =
+// b << s (unless null).
+void normalize(wlimb* u, const wlimb* a, std::size_t an, wlimb* dv, const wlimb* b, std::size_t bn,
+               unsigned s) {
+    if (s == 0) {
+        std::copy(a, a + an, u);
+        u[an] = 0;
+        if (dv != nullptr) std::copy(b, b + bn, dv);
+    } else {
+        u[an] = lshift(u, a, an, s);
+        if (dv != nullptr) lshift(dv, b, bn, s);
     }
 }
 
@@ -437,14 +453,7 @@ void divrem(wlimb* q, wlimb* r, const wlimb* a, std::size_t an, const wlimb* b, 
     wlimb* const dv = u + un;
     wlimb* const t = dv + bn;
     const unsigned s = bits::leading_zeros(b[bn - 1]);
-    if (s == 0) {
-        std::copy(a, a + an, u);
-        u[an] = 0;
-        std::copy(b, b + bn, dv);
-    } else {
-        u[an] = lshift(u, a, an, s);
-        lshift(dv, b, bn, s);
-    }
+    normalize(u, a, an, dv, b, bn, s);
     // u's top wide limb is below 2^s <= d's top wide limb: the quotient has un - bn
     // wide limbs and no top bit.
     const wlimb v = reciprocal(dv[bn - 1]);
@@ -456,6 +465,48 @@ void divrem(wlimb* q, wlimb* r, const wlimb* a, std::size_t an, const wlimb* b, 
         std::copy(u, u + bn, r);
     else
         rshift(r, u, bn, s);
+}
+
+std::size_t prepared_divisor_words(std::size_t bn) {
+    return bn + (bn >= newton_threshold ? bn + 1 : 0);
+}
+
+prepared_divisor prepare_divisor(const wlimb* b, std::size_t bn, wlimb* storage) {
+    assert(bn >= 2 && b[bn - 1] != 0);
+    const unsigned s = bits::leading_zeros(b[bn - 1]);
+    wlimb* const d = storage;
+    if (s == 0)
+        std::copy(b, b + bn, d);
+    else
+        lshift(d, b, bn, s);
+    wlimb* x = nullptr;
+    if (bn >= newton_threshold) {
+        x = storage + bn;
+        const std::unique_ptr<wlimb[]> scratch(new wlimb[reciprocal_scratch(bn)]);
+        approximate_reciprocal(x, d, bn, scratch.get());
+    }
+    return {d, x, bn, s, reciprocal(d[bn - 1])};
+}
+
+void divrem(wlimb* q, wlimb* r, const wlimb* a, std::size_t an, const prepared_divisor& b) {
+    const std::size_t bn = b.n, un = an + 1;
+    assert(an >= bn && bn >= 2);
+    assert(q + an - bn + 1 <= a || a + an <= q);
+    assert(r + bn <= a || a + an <= r);
+    assert(q + an - bn + 1 <= r || r + bn <= q);
+    const std::size_t need =
+        un + (b.x != nullptr ? newton_scratch(un, bn, true) : normalized_scratch(un, bn));
+    const std::unique_ptr<wlimb[]> scratch(new wlimb[need]);
+    wlimb* const u = scratch.get();
+    normalize(u, a, an, nullptr, nullptr, 0, b.shift);
+    if (b.x != nullptr)
+        divide_by_newton(q, u, un, b.d, bn, b.v, u + un, b.x);
+    else
+        divide_normalized(q, u, un, b.d, bn, b.v, u + un);
+    if (b.shift == 0)
+        std::copy(u, u + bn, r);
+    else
+        rshift(r, u, bn, b.shift);
 }
 
 }  // namespace wide

@@ -65,6 +65,30 @@ std::size_t divrem_scratch(std::size_t an, std::size_t bn);
 void divrem(wlimb* q, wlimb* r, const wlimb* a, std::size_t an, const wlimb* b, std::size_t bn,
             wlimb* scratch);
 
+// A divisor prepared once for many divisions by it (the radix conversion's
+// powers): shifted so that its top bit is set, with its top wide limb's
+// reciprocal and, from the Newton threshold, Newton's reciprocal of it, which
+// each division then skips (two to three products of its length).
+struct prepared_divisor {
+    const wlimb* d;  // b << shift, n wide limbs
+    const wlimb* x;  // Newton's reciprocal of d (n + 1 wide limbs), or null
+    std::size_t n;
+    unsigned shift;
+    wlimb v;  // reciprocal(d[n - 1])
+};
+
+// The wide limbs that prepare_divisor keeps for a divisor of bn wide limbs.
+std::size_t prepared_divisor_words(std::size_t bn);
+
+// b[0..bn) prepared in storage[0..prepared_divisor_words(bn)), which the
+// result points into; bn >= 2, b[bn-1] != 0. Its scratch is allocated (a
+// std::bad_alloc leaves storage undefined).
+prepared_divisor prepare_divisor(const wlimb* b, std::size_t bn, wlimb* storage);
+
+// divrem(q, r, a, an, b, bn) by the prepared b; an >= b.n; its scratch is
+// allocated as divrem's.
+void divrem(wlimb* q, wlimb* r, const wlimb* a, std::size_t an, const prepared_divisor& b);
+
 // The size, in divisor wide limbs, from which divrem divides recursively rather
 // than by schoolbook. Settable so that tests can force either algorithm; the
 // default comes from the benchmark that chose it (see div.cpp).

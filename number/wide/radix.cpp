@@ -192,6 +192,37 @@ struct writer {
     chunk_writer write;
     std::vector<power> powers;
     word_stack* stack;
+    // The powers long enough for Newton's division, each prepared at its
+    // second division (its reciprocal then serves every later division by
+    // it; the longest powers, divided by once, keep no reciprocal), in
+    // storage reserved for all of them up front.
+    std::vector<prepared_divisor> prepared;
+    std::vector<std::size_t> prepared_at;  // each power's offset in storage
+    std::vector<unsigned> divisions;       // by each power so far
+    std::vector<wlimb> storage;
+
+    void reserve_prepared() {
+        prepared.assign(powers.size(), prepared_divisor{nullptr, nullptr, 0, 0, 0});
+        divisions.assign(powers.size(), 0);
+        std::size_t words = 0;
+        for (const power& p : powers) {
+            prepared_at.push_back(words);
+            if (p.size >= newton_division_threshold()) words += prepared_divisor_words(p.size);
+        }
+        storage.resize(words);
+    }
+
+    // The prepared divisor of powers[j], or null: one division by it so far,
+    // too short for Newton's division, or no room reserved.
+    const prepared_divisor* prepared_power(std::size_t j) {
+        const power& p = powers[j];
+        if (j >= prepared.size() || p.size < newton_division_threshold() ||
+            prepared_at[j] + prepared_divisor_words(p.size) > storage.size() || ++divisions[j] < 2)
+            return nullptr;
+        if (prepared[j].d == nullptr)
+            prepared[j] = prepare_divisor(p.data, p.size, storage.data() + prepared_at[j]);
+        return &prepared[j];
+    }
 
     // The digits of x[0..xn) (trimmed), a chunk per pass of a division by B,
     // written backwards before `end`; exactly `width` digits (leading zeros)
@@ -240,7 +271,11 @@ struct writer {
         if (hn < p.size || (hn == p.size && compare(hi, p.data, hn) < 0)) return 0;
         const std::size_t qn = hn - p.size + 1;
         wlimb* r = q + qn;
-        divrem(q, r + p.shift, hi, hn, p.data, p.size);
+        const prepared_divisor* d = prepared_power(static_cast<std::size_t>(&p - powers.data()));
+        if (d != nullptr)
+            divrem(q, r + p.shift, hi, hn, *d);
+        else
+            divrem(q, r + p.shift, hi, hn, p.data, p.size);
         std::copy(x, x + p.shift, r);
         return qn;
     }
@@ -421,7 +456,7 @@ char* to_digits(char* end, const wlimb* x, std::size_t n, unsigned base) {
         std::copy(x, x + n, t);
         return leaf_digits(end, t, n, 0, base, chunk_of(base), writers[base]);
     }
-    writer w{base, chunk_of(base), writers[base], {}, nullptr};
+    writer w{base, chunk_of(base), writers[base], {}, nullptr, {}, {}, {}, {}};
     // Powers P_j while 2|P_j| <= n + 1, the largest top() splits by, and the
     // first past it. |P_j| > 2^(j-1) (B > 2^57), so none past j = cap - 1,
     // cap = ceil(log2(n + 1)) + 2; P_j in slot j, of 2^j wide limbs (|P_j| <= 2^j).
@@ -444,6 +479,7 @@ char* to_digits(char* end, const wlimb* x, std::size_t n, unsigned base) {
     }
     word_stack stack(arena.data() + power_words, arena.size() - power_words);
     w.stack = &stack;
+    w.reserve_prepared();
     return w.top(end, x, n);
 }
 

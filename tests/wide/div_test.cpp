@@ -437,6 +437,40 @@ TEST(WordRunDivision, NewtonWithWrappedRemainders) {
     wide::thresholds() = wide::default_thresholds();
 }
 
+// A divisor prepared once, then several dividends divided by it: below the
+// Newton threshold (no reciprocal kept) and above it (forced from 9 wide
+// limbs, with the transform from 9 too), every divisor style and top wide
+// limb, each result against mpn_tdiv_qr.
+TEST(WordRunDivision, PreparedDivisorsAgainstGmp) {
+    std::mt19937_64 rng(9);
+    for (const std::size_t newton : {std::size_t{9}, std::size_t{1} << 40}) {
+        const shapes::scoped_threshold by_newton(wide::newton_division_threshold(), newton);
+        const shapes::scoped_threshold steps(wide::newton_reciprocal_threshold(), 9);
+        wide::thresholds() = wide::mul_thresholds{4, 9, 9, 4, 9, 9};
+        for (int t = 0; t < 60 && !HasFailure(); ++t) {
+            const std::size_t bn = 2 + rng() % 70;
+            const run b =
+                random_divisor(rng, bn, static_cast<unsigned>(t % 3), static_cast<unsigned>(t / 3));
+            run storage(wide::prepared_divisor_words(bn) + 1, 0x77);
+            const wide::prepared_divisor d = wide::prepare_divisor(b.data(), bn, storage.data());
+            ASSERT_EQ(storage.back(), 0x77u) << "storage overrun at " << bn;
+            ASSERT_EQ(d.x != nullptr, bn >= newton);
+            for (const std::size_t qn : {std::size_t{1}, bn, bn + 1, 3 * bn + 2}) {
+                run a = random_run(rng, bn + qn - 1, static_cast<unsigned>(rng() % 3));
+                if (a.back() == 0) a.back() = 1;
+                const std::size_t an = a.size();
+                run q(an - bn + 1), r(bn), gq(an - bn + 1), gr(bn);
+                wide::divrem(q.data(), r.data(), a.data(), an, d);
+                mpn_tdiv_qr(gq.data(), gr.data(), 0, a.data(), static_cast<mp_size_t>(an), b.data(),
+                            static_cast<mp_size_t>(bn));
+                ASSERT_EQ(q, gq) << "a = " << hex(a) << "\nb = " << hex(b);
+                ASSERT_EQ(r, gr) << "a = " << hex(a) << "\nb = " << hex(b);
+            }
+        }
+        wide::thresholds() = wide::default_thresholds();
+    }
+}
+
 // Far past the thresholds: a few large divisions at the default thresholds.
 TEST(WordRunDivision, LargeAgainstGmp) {
     std::mt19937_64 rng(6);

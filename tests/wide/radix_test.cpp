@@ -19,6 +19,7 @@
 
 #include "number/arbitrary.h"
 #include "number/wide/digits.h"
+#include "number/wide/div.h"
 #include "tests/support/normal_form.h"
 #include "tests/support/number_shapes.h"
 #include "tests/support/scoped_threshold.h"
@@ -215,6 +216,19 @@ TEST(RadixConversion, FarPastTheThresholds) {
                 check_text(t, base);
         }
     }
+}
+
+// With Newton's division from 9 wide limbs, every power of the table past
+// that divides by its prepared reciprocal from its second division on.
+TEST(RadixConversion, PreparedPowersAgainstGmp) {
+    shapes::generator gen(0x5AD1C005u);
+    const shapes::scoped_threshold by_newton(wide::newton_division_threshold(), 9);
+    const shapes::scoped_threshold steps(wide::newton_reciprocal_threshold(), 9);
+    const shapes::scoped_threshold write(wide::to_digits_leaf_words(), 2);
+    for (int base : {10, 7})
+        for (const std::size_t digits : {std::size_t{700}, std::size_t{5000}})
+            for (const std::string& t : hard_texts(gen, base, digits + gen.pick(300)))
+                check_text(t, base);
 }
 
 TEST(RadixConversion, WordRunsBothWays) {
