@@ -115,6 +115,6 @@ int main() {
           {8, 16, 24, 32, 48, 64, 96, 128, 256, 520}, {8, 16, 24, 32, 48, 64, 128, off},
           "word by word", time_powmod);
     table("exact division threshold", wide::exact_division_threshold(),
-          {16, 32, 64, 128, 256, 512, 1024, 4096}, {32, 64, 128, 256, 512, off}, "bottom up",
+          {16, 32, 64, 96, 128, 192, 256, 512}, {32, 64, 96, 128, 192, 256, off}, "bottom up",
           time_exact_division);
 }

@@ -1211,10 +1211,10 @@ public:
     // the sign of a * d. Jebelean's exact division: the quotient's words from
     // the bottom up, each the low word of what is left times the 2-adic
     // inverse of d's low word, O(q * min(q, d)) word products for a quotient
-    // of q words and a divisor of d words, no estimate and no correction: up
-    // to twice as fast as `/` (2n by n words: 2.7 us against 4.2 at n = 64,
-    // bench/tune_div.cpp on an AMD EPYC); from 256 words in both, where the
-    // two are level, the division itself.
+    // of q words and a divisor of d words, no estimate and no correction:
+    // up to 1.3 times as fast as `/` (2n by n words: 3.0 us against 3.8 at
+    // n = 64, bench/tune_div.cpp on an AMD EPYC); from 128 words in both,
+    // where the two are level, the division itself.
     // Throws std::domain_error("arbitrary: division by zero") for d == 0.
     friend arbitrary divexact(const arbitrary& a, const arbitrary& d);
     // Whether d divides a (a == q*d for some integer q): the trailing zero

@@ -33,12 +33,11 @@ wlimb inverse_mod_word(wlimb d) {
 }
 
 // From bench/tune_div.cpp (arbitrary_tune_div, its last table) on an AMD
-// EPYC, 2n-word multiples by n words: from the bottom up 2.7 us against the
-// division's 4.2 at 64 words, 10.5 against 13.0 at 128, level at 256 (40.4
-// and 40.6), behind from 512 (159 against 130; 10.1 ms against 2.7 at 4,096,
-// where the division is Newton's).
+// EPYC, 2n-word multiples by n words: from the bottom up 3.0 us against the
+// division's 3.8 at 64 words, 6.6 against 8.0 at 96, level at 128 (11.5 and
+// 11.7), behind from 192 (25.7 against 24.3; 45.0 against 36.9 at 256).
 std::size_t& exact_division_threshold() {
-    static std::size_t threshold = 256;
+    static std::size_t threshold = 128;
     return threshold;
 }
 

@@ -55,14 +55,17 @@ void check_divexact(const mpz_class& q, const mpz_class& d) {
 TEST(Divexact, AgainstGmpAroundTheThreshold) {
     gmp_randclass r(gmp_randinit_default);
     r.seed(0xD1E7u);
+    // The division from one wide limb and from four, and never (from the
+    // bottom up alone, on quotients and divisors of up to 190 wide limbs).
     for (const std::size_t threshold : {std::size_t{1}, std::size_t{4}, SIZE_MAX}) {
         const scoped_threshold forced(wide::exact_division_threshold(), threshold);
         for (int i = 0; i < 600 && !HasFailure(); ++i) {
-            mpz_class d = random_value(r, i % 3 == 0 ? 1500 : 300);
+            const unsigned long bits = i % 10 == 0 ? 12000 : i % 3 == 0 ? 1500 : 300;
+            mpz_class d = random_value(r, bits);
             if (d == 0) d = 3;
             // Even divisors, and divisors with whole zero words at the bottom.
             if (i % 5 == 0) d <<= static_cast<unsigned long>(below(r, 200));
-            check_divexact(random_value(r, i % 4 == 0 ? 1500 : 300), d);
+            check_divexact(random_value(r, i % 4 == 0 ? 12000 : bits), d);
         }
     }
 }
