@@ -176,6 +176,26 @@ __attribute__((target("avx512f,avx512dq"))) void pointwise_avx512(const field& s
         _mm512_storeu_si512(a + i, mont(f, _mm512_loadu_si512(a + i), _mm512_loadu_si512(b + i)));
 }
 
+// a[i] = (a[i] * c / R mod p) fully reduced, for i < n, a multiple of 8;
+// a[i] < 4p, c < p.
+__attribute__((target("avx512f,avx512dq"))) void scale_avx512(const field& s, wlimb* a,
+                                                              std::size_t n, wlimb c) {
+    const vector_field f = lanes(s);
+    const __m512i cv = _mm512_set1_epi64(static_cast<long long>(c));
+    for (std::size_t i = 0; i < n; i += 8) {
+        const __m512i m = mont(f, _mm512_loadu_si512(a + i), cv);
+        _mm512_storeu_si512(a + i, _mm512_min_epu64(m, _mm512_sub_epi64(m, f.p)));
+    }
+}
+
+// a[i] = x[i] mod 2p (x[i] < 2^64 < 6p: two folds) for i < n, a multiple of 8.
+__attribute__((target("avx512f,avx512dq"))) void load_avx512(const field& s, wlimb* a,
+                                                             const wlimb* x, std::size_t n) {
+    const vector_field f = lanes(s);
+    for (std::size_t i = 0; i < n; i += 8)
+        _mm512_storeu_si512(a + i, fold2(f, fold2(f, _mm512_loadu_si512(x + i))));
+}
+
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
@@ -345,7 +365,14 @@ void inverse_three(const field f, wlimb* a, std::size_t m, const wlimb* tw, wlim
 
 // a[0..n) = x[0..xn) mod p, in [0, 2p), zero above xn.
 void load(const field& f, wlimb* a, std::size_t n, const wlimb* x, std::size_t xn) {
-    for (std::size_t i = 0; i < xn; ++i)
+    std::size_t i = 0;
+#if defined(ARBITRARY_NTT_AVX512)
+    if (use_avx512()) {
+        i = xn / 8 * 8;
+        load_avx512(f, a, x, i);
+    }
+#endif
+    for (; i < xn; ++i)
         a[i] = f.fold2(f.fold2(x[i]));  // x < 2^64 < 6p
     for (std::size_t i = xn; i < n; ++i)
         a[i] = 0;
@@ -442,8 +469,15 @@ void convolve(const wlimb* x, std::size_t xn, const wlimb* y, std::size_t yn, st
         // R/n, as mont(a, R^2/n mod p).
         const wlimb scale =
             to_montgomery(mul_mod(to_montgomery(1, f.p), inverse_mod(n, f.p), f.p), f.p);
-        for (std::size_t i = 0; i < n; ++i)
-            a[i] = f.fold(f.mont(a[i], scale));
+        std::size_t j = 0;
+#if defined(ARBITRARY_NTT_AVX512)
+        if (use_avx512()) {
+            j = n / 8 * 8;
+            scale_avx512(f, a, j, scale);
+        }
+#endif
+        for (; j < n; ++j)
+            a[j] = f.fold(f.mont(a[j], scale));
     }
 }
 
