@@ -6,9 +6,11 @@
 
 #include "number/arbitrary.h"
 #include "number/form/decimal_digits.h"
+#include "number/value/radix_digits.h"
 #include "number/wide/digits.h"
 
 std::to_chars_result to_chars(char* first, char* last, const arbitrary& x, int base) {
+    radix_digits::check_base(base, "arbitrary: to_chars");
     const std::string text = to_string(x, base);
     if (text.size() > static_cast<std::size_t>(last - first))
         return {last, std::errc::value_too_large};

@@ -118,7 +118,7 @@ std::string to_string(const arbitrary& x) {
 }
 
 std::string to_string(const arbitrary& x, int base) {
-    radix_digits::check_base(base, "to_string");
+    radix_digits::check_base(base, "arbitrary: to_string");
     const magnitude::view m(x);
     if (m.size() == 0) return "0";
     const unsigned b = static_cast<unsigned>(base);
@@ -154,7 +154,7 @@ std::string to_string(const arbitrary& x, int base) {
 }
 
 std::from_chars_result from_chars(const char* first, const char* last, arbitrary& value, int base) {
-    radix_digits::check_base(base, "from_chars");
+    radix_digits::check_base(base, "arbitrary: from_chars");
     const char* p = first;
     const bool negative = p != last && *p == '-';
     if (negative) ++p;

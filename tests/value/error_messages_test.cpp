@@ -7,6 +7,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "number/arbitrary.h"
@@ -98,6 +99,46 @@ TEST(ErrorMessages, EveryRefusedDegreeSaysTheSame) {
          [](arbitrary& x) { static_cast<void>(rootrem(x, static_cast<int64_t>(-2))); }},
     };
     expect_each_says(entries, "arbitrary: iroot with a degree <= 0");
+}
+
+// A base outside 2..36 is refused by each text entry with the library's
+// prefix and the entry's own name, and the value read into is kept.
+TEST(ErrorMessages, EveryRefusedBaseNamesItsEntry) {
+    const char digits[] = "101";
+    const std::vector<std::pair<std::string, std::function<void(arbitrary&, int)>>> entries = {
+        {"arbitrary: to_string",
+         [](arbitrary& x, int base) { static_cast<void>(to_string(x, base)); }},
+        {"arbitrary: to_chars",
+         [](arbitrary& x, int base) {
+             char buffer[64];
+             static_cast<void>(to_chars(buffer, buffer + sizeof buffer, x, base));
+         }},
+        {"arbitrary: from_chars",
+         [&](arbitrary& x, int base) {
+             static_cast<void>(from_chars(digits, digits + 3, x, base));
+         }},
+        {"arbitrary::parse",
+         [](arbitrary&, int base) { static_cast<void>(arbitrary::parse("101", base)); }},
+    };
+    const arbitrary operands[] = {arbitrary(7), arbitrary(-7), limb_form({1, 2, 3}),
+                                  limb_form({0x0005, 0x8000, 0x0001}, false)};
+    for (const auto& e : entries) {
+        for (const int base : {-1, 1, 37, 1000}) {
+            for (const arbitrary& operand : operands) {
+                SCOPED_TRACE(testing::Message()
+                             << e.first << " in base " << base << " on " << describe(operand));
+                arbitrary x(operand);
+                std::string said = "(no std::invalid_argument)";
+                try {
+                    e.second(x, base);
+                } catch (const std::invalid_argument& error) {
+                    said = error.what();
+                }
+                EXPECT_EQ(said, e.first + ": base " + std::to_string(base) + " is outside 2..36");
+                EXPECT_EQ(describe(x), describe(operand));
+            }
+        }
+    }
 }
 
 }  // namespace
