@@ -98,17 +98,17 @@ void register_inverses(std::mt19937_64& rng) {
 }
 
 void register_single_bits(std::mt19937_64& rng) {
-    const std::size_t limbs = 1024;
+    constexpr std::size_t limbs = 1024;
     const std::string size = std::to_string(limbs) + "_limbs";
     const auto [x, gx] = operand(-random_magnitude(rng, limbs));
     // A bit in the middle set and cleared again in place: with the carry and
     // borrow of a negative number, linear in nothing.
     auto y = std::make_shared<arbitrary>(*x);
     auto gy = std::make_shared<mpz_class>(*gx);
-    const std::size_t n = 16 * limbs / 2 + 3;
+    constexpr std::size_t n = 16 * limbs / 2 + 3;
     add_pair(
-        "set_clear_bit", size, [y, n] { return arbitrary(y->set_bit(n).clear_bit(n).sign()); },
-        [gy, n] {
+        "set_clear_bit", size, [y] { return arbitrary(y->set_bit(n).clear_bit(n).sign()); },
+        [gy] {
             mpz_setbit(gy->get_mpz_t(), n);
             mpz_clrbit(gy->get_mpz_t(), n);
             return mpz_class(mpz_sgn(gy->get_mpz_t()));
