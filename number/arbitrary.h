@@ -603,6 +603,10 @@ public:
     // std::domain_error for b == 0.
     friend arbitrary operator/(const arbitrary& a, const arbitrary& b);
     friend arbitrary operator%(const arbitrary& a, const arbitrary& b);
+    // The same with a temporary dividend, whose limbs the result takes (as
+    // a /= b and a %= b do): (a * b + c) % m allocates for the product alone.
+    friend arbitrary operator/(arbitrary&& a, const arbitrary& b);
+    friend arbitrary operator%(arbitrary&& a, const arbitrary& b);
     // (a / b, a % b) from one division; std::domain_error for b == 0.
     friend std::pair<arbitrary, arbitrary> divrem(const arbitrary& a, const arbitrary& b);
     // a // b and a % b as Python's: the quotient rounded toward minus infinity,

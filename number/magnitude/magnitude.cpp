@@ -89,7 +89,8 @@ namespace {
 // The number whose magnitude is the low `limbs` limbs of w (zero top limbs
 // allowed), negated when `negative`, normalized: its own limbs the one
 // allocation, none in small form.
-arbitrary number_of_words(const wide::wlimb* w, std::size_t limbs, bool negative) {
+arbitrary number_of_words(const wide::wlimb* w, std::size_t limbs, bool negative,
+                          std::vector<uint16_t>* storage = nullptr) {
     // The significant limbs: past the zero top wide limbs, those of the top one.
     std::size_t top = wide::significant(w, (limbs + 3) / 4);
     std::size_t n = top == 0 ? 0 : std::min(limbs, 4 * top);
@@ -104,6 +105,9 @@ arbitrary number_of_words(const wide::wlimb* w, std::size_t limbs, bool negative
     // a * b + c) grows in place. Through limbs on the stack where they fit,
     // so that the vector is made from them at once (a resize would first
     // write zeros).
+    // The storage given when it holds the limbs and the carry limb, so that
+    // nothing is allocated (and nothing can fail) once it is taken.
+    if (storage != nullptr && storage->capacity() >= n + 1) x.limbs.swap(*storage);
     x.limbs.reserve(n + 1);
     uint16_t local[64];
     if (n <= sizeof local / sizeof local[0]) {
@@ -165,7 +169,7 @@ arbitrary product(const uint16_t* x, std::size_t xn, const uint16_t* y, std::siz
 }
 
 void divide(const uint16_t* a, std::size_t an, const uint16_t* b, std::size_t bn, bool q_negative,
-            bool r_negative, arbitrary* q, arbitrary* r) {
+            bool r_negative, arbitrary* q, arbitrary* r, std::vector<uint16_t>* storage) {
     assert(an >= bn && bn >= 1 && b[bn - 1] != 0);
     const std::size_t aw = (an + 3) / 4, bw = (bn + 3) / 4, qw = aw - bw + 1;
     const std::size_t size = aw + bw + qw + bw + wide::divrem_scratch(aw, bw);
@@ -182,8 +186,10 @@ void divide(const uint16_t* a, std::size_t an, const uint16_t* b, std::size_t bn
     // a < 2^(16an) and b >= 2^(16(bn-1)): the quotient has an - bn + 1 limbs
     // at most, within its qw wide limbs.
     arbitrary quotient, rest;
-    if (q != nullptr) quotient = number_of_words(wq, an - bn + 1, q_negative);
-    if (r != nullptr) rest = number_of_words(wr, bn, r_negative);
+    // The storage given, once a and b are read, to the one result asked for.
+    if (q != nullptr)
+        quotient = number_of_words(wq, an - bn + 1, q_negative, r == nullptr ? storage : nullptr);
+    if (r != nullptr) rest = number_of_words(wr, bn, r_negative, q == nullptr ? storage : nullptr);
     if (q != nullptr) *q = std::move(quotient);
     if (r != nullptr) *r = std::move(rest);
 }

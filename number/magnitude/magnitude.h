@@ -103,9 +103,11 @@ constexpr std::size_t stack_product_wlimbs = 128;
 // then allocates its own limbs, and nothing at all when it fits in small
 // form. A failure to get memory throws std::bad_alloc; *q and *r are then as
 // they were. *q and *r may be the numbers that a and b view: they are
-// written last.
+// written last. When only one result is asked for, it takes the limb
+// storage *storage (if not null and large enough) instead of allocating,
+// after a and b are read: *storage may be the limbs that a views.
 void divide(const uint16_t* a, std::size_t an, const uint16_t* b, std::size_t bn, bool q_negative,
-            bool r_negative, arbitrary* q, arbitrary* r);
+            bool r_negative, arbitrary* q, arbitrary* r, std::vector<uint16_t>* storage = nullptr);
 
 // The wide limbs of a division that stay on the stack (2 KiB): the operands,
 // results and scratch of dividends of up to about 60 wide limbs.

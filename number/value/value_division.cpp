@@ -14,9 +14,11 @@ namespace {
 // quotient := a / b and remainder := a % b (either may be null, then not
 // computed), truncated toward zero, the remainder with a's sign; normalized.
 // Throws std::domain_error for b == 0 before writing anything. The outputs
-// may be a or b: they are written last.
+// may be a or b: they are written last. The one result asked for may take
+// the limb storage *storage (a's own, when a is given up) instead of
+// allocating.
 void divide_untraced(const arbitrary& a, const arbitrary& b, arbitrary* quotient,
-                     arbitrary* remainder) {
+                     arbitrary* remainder, std::vector<uint16_t>* storage = nullptr) {
     const magnitude::view u(a);
     const magnitude::view v(b);
     if (v.size() == 0) throw std::domain_error(errors::division_by_zero);
@@ -42,7 +44,7 @@ void divide_untraced(const arbitrary& a, const arbitrary& b, arbitrary* quotient
         // the recursive one or Newton's (wide::divrem chooses by the
         // divisor's length), straight into the outputs.
         magnitude::divide(u.data(), u.size(), v.data(), v.size(), q_negative, r_negative, quotient,
-                          remainder);
+                          remainder, storage);
         return;
     }
     if (quotient != nullptr) *quotient = std::move(q);
@@ -63,6 +65,17 @@ arbitrary operator%(const arbitrary& a, const arbitrary& b) {
     return r;
 }
 
+// A temporary dividend gives its limbs to the result.
+arbitrary operator/(arbitrary&& a, const arbitrary& b) {
+    divide_untraced(a, b, &a, nullptr, &a.limbs);
+    return std::move(a);
+}
+
+arbitrary operator%(arbitrary&& a, const arbitrary& b) {
+    divide_untraced(a, b, nullptr, &a, &a.limbs);
+    return std::move(a);
+}
+
 std::pair<arbitrary, arbitrary> divrem(const arbitrary& a, const arbitrary& b) {
     std::pair<arbitrary, arbitrary> result;
     divide_untraced(a, b, &result.first, &result.second);
@@ -70,11 +83,11 @@ std::pair<arbitrary, arbitrary> divrem(const arbitrary& a, const arbitrary& b) {
 }
 
 arbitrary& arbitrary::operator/=(const arbitrary& d) {
-    divide_untraced(*this, d, this, nullptr);
+    divide_untraced(*this, d, this, nullptr, &limbs);
     return *this;
 }
 
 arbitrary& arbitrary::operator%=(const arbitrary& d) {
-    divide_untraced(*this, d, nullptr, this);
+    divide_untraced(*this, d, nullptr, this, &limbs);
     return *this;
 }

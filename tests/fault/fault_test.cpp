@@ -433,6 +433,10 @@ std::vector<fault_case> value_word_cases() {
             cases.push_back({name + ": %", make, [](numbers& s) { s.r = s.a % s.b; }});
             cases.push_back({name + ": /=", make, [](numbers& s) { s.a /= s.b; }});
             cases.push_back({name + ": %=", make, [](numbers& s) { s.a %= s.b; }});
+            cases.push_back(
+                {name + ": temporary / b", make, [](numbers& s) { s.r = arbitrary(s.a) / s.b; }});
+            cases.push_back(
+                {name + ": temporary % b", make, [](numbers& s) { s.r = arbitrary(s.a) % s.b; }});
             cases.push_back({name + ": divrem", make, [](numbers& s) {
                                  auto qr = divrem(s.a, s.b);
                                  s.a.take(qr.first);
@@ -1001,8 +1005,15 @@ TEST(Allocations, ShortOperandsAllocateOnlyTheirResults) {
         const row rows[] = {
             {"a * b", [&] { return a * b; }, 1},
             {"a * b + c", [&] { return a * b + c; }, 1},
-            {"(a * b + c) % b", [&] { return (a * b + c) % b; }, 2},
-            {"(a * b) / b", [&] { return a * b / b; }, 2},
+            {"(a * b + c) % b", [&] { return (a * b + c) % b; }, 1},
+            {"(a * b) / b", [&] { return a * b / b; }, 1},
+            {"r = a; r %= c",
+             [&] {
+                 arbitrary r = a;
+                 r %= c;
+                 return r;
+             },
+             1},
             {"a % c", [&] { return a % c; }, 1},
             {"a / c", [&] { return a / c; }, 1},
             {"a % k (small)", [&] { return a % k; }, 0},

@@ -106,6 +106,11 @@ TEST(ShortOperands, DivisionsMatchGmpAcrossTheStackLimit) {
                            const std::pair<arbitrary, arbitrary> qr = divrem(a, b);
                            ASSERT_EQ(value_of(qr.first), value_of(q)) << operands();
                            ASSERT_EQ(value_of(qr.second), value_of(r)) << operands();
+                           // A temporary dividend, whose limbs the result takes.
+                           ASSERT_EQ(value_of(arbitrary(a) / b), value_of(q))
+                               << operands() << ", temporary";
+                           ASSERT_EQ(value_of(arbitrary(a) % b), value_of(r))
+                               << operands() << ", temporary";
                            // Into the dividend.
                            arbitrary in_a = a;
                            in_a %= b;
