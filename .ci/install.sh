@@ -80,10 +80,11 @@ cmake -S "$source_dir" -B "$work/build" -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$work/build" -j"$jobs" >/dev/null
 cmake --install "$work/build" --prefix "$prefix" >/dev/null
 
-# Exactly the library, its three headers (in include/arbitrary/, a folder of
-# the project's own name) and the two packages; no program, no test.
+# Exactly the library, its four headers (in include/arbitrary/, a folder of
+# the project's own name; number/fmt.h for users of {fmt}) and the two
+# packages; no program, no test.
 installed=$(cd "$prefix" && find . -type f | sort)
-wanted=$(printf '%s\n' ./include/arbitrary/number/arbitrary.h \
+wanted=$(printf '%s\n' ./include/arbitrary/number/arbitrary.h ./include/arbitrary/number/fmt.h \
   ./include/arbitrary/number/trace/trace.h ./include/arbitrary/terminal/key.h \
   ./lib/cmake/arbitrary/arbitraryConfig.cmake \
   ./lib/cmake/arbitrary/arbitraryConfigVersion.cmake ./lib/cmake/arbitrary/arbitraryTargets.cmake \
@@ -147,6 +148,28 @@ check_output pkg-config "$work/product-pc"
 "${CXX:-c++}" -std=c++17 -Wall -Wextra -Wpedantic -Werror examples/read_numbers.cpp \
   "${pc_flags[@]}" -o "$work/read_numbers-pc"
 check_numbers pkg-config "$work/read_numbers-pc"
+# The installed number/fmt.h with {fmt}'s own flags, where {fmt} is installed.
+if pkg-config --exists fmt; then
+  read -r -a fmt_flags <<<"$(pkg-config --cflags --libs fmt)"
+  cat >"$work/fmt.cpp" <<'TEXT'
+#include "number/fmt.h"
+int main() {
+    const arbitrary x = arbitrary::parse("-123456789012345678901234567890");
+    return fmt::format("{:>+36,}|{:#x}", x, arbitrary(255)) == "" ? 1 : 0;
+}
+TEXT
+  # The comma above is no valid specification: it must not compile.
+  if "${CXX:-c++}" -std=c++20 "$work/fmt.cpp" "${pc_flags[@]}" "${fmt_flags[@]}" \
+    -o "$work/fmt-bad" 2>/dev/null; then
+    echo "install: number/fmt.h: a bad specification compiled in C++20" >&2
+    exit 1
+  fi
+  sed -i 's/{:>+36,}/{:>+36}/' "$work/fmt.cpp"
+  "${CXX:-c++}" -std=c++17 -Wall -Wextra -Wpedantic -Werror "$work/fmt.cpp" "${pc_flags[@]}" \
+    "${fmt_flags[@]}" -o "$work/fmt-pc"
+  "$work/fmt-pc"
+  echo "install: pkg-config: number/fmt.h formats with {fmt}"
+fi
 
 # ---- add_subdirectory: the repository inside an outer project ----
 mkdir -p "$work/outer"
