@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -468,16 +469,19 @@ char* to_digits(char* end, const wlimb* x, std::size_t n, unsigned base) {
     // below 4n + 5 cap); padded() at depth j (|P_(j-1)| + 1 wide limbs each, below
     // 2^(j+1) + j <= 2n + 2 + cap in all); one leaf's copy (at most n).
     const std::size_t power_words = (std::size_t{1} << cap) - 1;
-    std::vector<wlimb> arena(power_words + 8 * n + 8 * cap + 64);
+    // Left as allocated (every word is written before it is read), so that
+    // only the words the conversion reaches take memory.
+    const std::size_t arena_words = power_words + 8 * n + 8 * cap + 64;
+    const std::unique_ptr<wlimb[]> arena(new wlimb[arena_words]);
     w.powers.reserve(cap);
-    w.powers.push_back({arena.data(), 1, 0});
+    w.powers.push_back({arena.get(), 1, 0});
     arena[0] = w.chunk.power;
     while (2 * w.powers.back().wlimbs() <= n + 1) {
         const std::size_t j = w.powers.size();
         assert(j < cap);
-        w.powers.push_back(squared(w.powers.back(), arena.data() + ((std::size_t{1} << j) - 1)));
+        w.powers.push_back(squared(w.powers.back(), arena.get() + ((std::size_t{1} << j) - 1)));
     }
-    word_stack stack(arena.data() + power_words, arena.size() - power_words);
+    word_stack stack(arena.get() + power_words, arena_words - power_words);
     w.stack = &stack;
     w.reserve_prepared();
     return w.top(end, x, n);
