@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -570,8 +571,12 @@ int symbol_from_quotients(unsigned x8, unsigned y8, const std::vector<unsigned c
 
 // g[0..return) = gcd(x, y) by Lehmer's steps alone, for x[0..xn) >= y[0..yn),
 // both trimmed; g holds xn wide limbs (at least 1). x, y, the next pair and the
-// quotient of a division step in one block of 5 xn wide limbs.
-std::size_t lehmer_gcd(wlimb* g, const wlimb* x, std::size_t xn, const wlimb* y, std::size_t yn) {
+// quotient of a division step in one block of 5 xn wide limbs. With
+// `quotients`, the quotients of Euclid's steps (mod 8) are appended to it,
+// and the last two wide limbs take Euclid's steps rather than the binary ones.
+std::size_t lehmer_gcd(wlimb* g, const wlimb* x, std::size_t xn, const wlimb* y, std::size_t yn,
+                       std::vector<unsigned char>* quotients = nullptr) {
+    std::vector<unsigned char> found;  // the simulation's quotients
     std::size_t n = xn;
     std::size_t m = yn;
     std::vector<wlimb> arena(5 * std::max<std::size_t>(n, 1), 0);
@@ -586,20 +591,26 @@ std::size_t lehmer_gcd(wlimb* g, const wlimb* x, std::size_t xn, const wlimb* y,
     while (m != 0 && n * wlimb_bits > top_width) {
         // Short numbers take the steps of their top wide limb, cheaper per bit.
         const std::size_t bits = bit_length(u, n);
+        std::vector<unsigned char>* const record = quotients != nullptr ? &found : nullptr;
+        found.clear();
         const lehmer_steps st =
             n <= narrow_words
                 ? simulate<wlimb>(static_cast<wlimb>(bits_at(u, n, bits - wlimb_bits)),
-                                  static_cast<wlimb>(bits_at(v, m, bits - wlimb_bits)))
-                : simulate(bits_at(u, n, bits - top_width), bits_at(v, m, bits - top_width));
+                                  static_cast<wlimb>(bits_at(v, m, bits - wlimb_bits)), nullptr,
+                                  record)
+                : simulate(bits_at(u, n, bits - top_width), bits_at(v, m, bits - top_width),
+                           nullptr, record);
         if (st.index == 0) {
             // A large quotient: (u, v) -> (v, u mod v).
             divrem(q, nu, u, n, v, m);
+            if (quotients != nullptr) quotients->push_back(static_cast<unsigned char>(q[0] & 7));
             std::swap(u, v);
             std::swap(v, nu);
             n = m;
             m = significant(v, m);
             continue;
         }
+        if (quotients != nullptr) append(*quotients, found, st.index);
         std::fill(v + m, v + n, 0);
         remainder_from(nu, u, v, n, st.index - 1, st.s_prev, st.t_prev);
         remainder_from(nv, u, v, n, st.index, st.s_cur, st.t_cur);
@@ -617,6 +628,14 @@ std::size_t lehmer_gcd(wlimb* g, const wlimb* x, std::size_t xn, const wlimb* y,
         a = (a << 32 << 32) | u[i];
     for (std::size_t i = m; i-- > 0;)
         b = (b << 32 << 32) | v[i];
+    if (quotients != nullptr) {
+        while (b != 0) {
+            top_bits rest;
+            quotients->push_back(static_cast<unsigned char>(quotient(a, b, rest) & 7));
+            a = b;
+            b = rest;
+        }
+    }
     top_bits r = small_gcd(a, b);
     std::size_t k = 0;
     for (; r != 0; r = r >> 32 >> 32)
@@ -703,14 +722,22 @@ std::size_t gcd_cofactor(wlimb* g, wlimb* u, std::size_t& un, bool& negative, co
     return s.x.size();
 }
 
-int jacobi(const wlimb* y0, std::size_t yn, const wlimb* x0, std::size_t xn) {
-    nat x(x0, x0 + significant(x0, xn)), y(y0, y0 + significant(y0, yn));
-    assert(order(x, y) > 0 && (x[0] & 1) != 0);
-    if (y.empty()) return x == nat{1} ? 1 : 0;
+int jacobi(const wlimb* y, std::size_t yn, const wlimb* x, std::size_t xn) {
+    xn = significant(x, xn);
+    yn = significant(y, yn);
+    assert(xn > yn || (xn == yn && compare(x, y, xn) > 0));
+    assert((x[0] & 1) != 0);
+    if (yn == 0) return xn == 1 && x[0] == 1 ? 1 : 0;
     const unsigned x8 = static_cast<unsigned>(x[0] & 7), y8 = static_cast<unsigned>(y[0] & 7);
-    const reduction s = euclid(x, y, true, 0);
-    if (s.x != nat{1}) return 0;
-    return symbol_from_quotients(x8, y8, s.q);
+    std::vector<unsigned char> q;
+    if (xn < half_gcd_threshold()) {
+        // Lehmer's steps on the runs themselves, no matrix.
+        const std::unique_ptr<wlimb[]> g(new wlimb[xn]);
+        const std::size_t gn = lehmer_gcd(g.get(), x, xn, y, yn, &q);
+        return gn == 1 && g[0] == 1 ? symbol_from_quotients(x8, y8, q) : 0;
+    }
+    const reduction s = euclid(nat(x, x + xn), nat(y, y + yn), true, 0);
+    return s.x == nat{1} ? symbol_from_quotients(x8, y8, s.q) : 0;
 }
 
 }  // namespace wide
