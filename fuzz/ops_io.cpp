@@ -87,6 +87,15 @@ bool nearest(F f, const mpz_class& v) {
     return twice <= gap_up && -twice <= gap_down;
 }
 
+// Whether long double sums keep the type's digits: 1 + 2^(1 - digits) is
+// not 1 (valgrind runs them in double precision).
+bool long_double_has_its_digits() {
+    constexpr int digits = std::numeric_limits<long double>::digits;
+    volatile long double one = 1, tiny = std::ldexp(1.0L, 1 - digits);
+    const long double sum = one + tiny;
+    return sum != one;
+}
+
 }  // namespace
 
 // Decimal `<<` under a locale whose grouping comes from the input (up to
@@ -201,7 +210,10 @@ void program::text_out() {
                 expect_throws<std::range_error>([&] { (void)static_cast<float>(x); },
                                                 "float beyond its range");
             }
-            expect(nearest(static_cast<long double>(x), v), "long double is the nearest", b_);
+            // Where long double arithmetic has its digits (not under valgrind,
+            // which runs it in double precision).
+            if (long_double_has_its_digits())
+                expect(nearest(static_cast<long double>(x), v), "long double is the nearest", b_);
             return;
         default: {
             arbitrary_detail::format_spec spec;

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -203,7 +204,19 @@ void expect_nearest(const arbitrary& x, const char* type) {
     }
 }
 
+// Whether long double arithmetic here has its type's precision: valgrind
+// runs x87 arithmetic in double precision, so there the long double checks
+// cannot hold.
+bool long_double_has_its_digits() {
+    constexpr int digits = std::numeric_limits<long double>::digits;
+    volatile long double one = 1, tiny = std::ldexp(1.0L, 1 - digits);
+    const long double sum = one + tiny;
+    return sum != one;
+}
+
 TEST(FloatingConversion, FloatAndLongDoubleAreNearest) {
+    const bool long_double = long_double_has_its_digits();
+    if (!long_double) std::printf("long double has no 64-bit precision here: its checks skipped\n");
     shapes::generator gen(0x7C4A5004u);
     for (int i = 0; i < 4000 && !HasFailure(); ++i) {
         arbitrary x = gen.any(i % 10 == 0 ? 80 : 8);
@@ -218,7 +231,7 @@ TEST(FloatingConversion, FloatAndLongDoubleAreNearest) {
         // Within each type's range (the edges have a test of their own).
         if (x.bit_length() < 120) expect_nearest<float>(x, "float");
         if (x.bit_length() < 1000) expect_nearest<double>(x, "double");
-        expect_nearest<long double>(x, "long double");
+        if (long_double) expect_nearest<long double>(x, "long double");
     }
 }
 
