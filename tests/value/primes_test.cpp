@@ -195,6 +195,17 @@ TEST(NextPrime, AgainstGmp) {
         ASSERT_EQ(value_of(next_prime(limbs_of(mpz_class(top + k)))), next_of(top + k)) << k;
 }
 
+// A gap of 654 above 2^65, longer than the sieve's first window (256 odd
+// candidates at this length): both searches go on into the next window.
+TEST(NextPrime, AGapPastTheSievesWindow) {
+    const mpz_class p("36893488147436705359"), q("36893488147436706013");
+    ASSERT_EQ(next_of(p), q);
+    EXPECT_EQ(value_of(next_prime(limbs_of(p))), q);
+    EXPECT_EQ(value_of(prev_prime(limbs_of(q))), p);
+    EXPECT_EQ(value_of(next_prime(limbs_of(mpz_class(p + 300)))), q);
+    EXPECT_EQ(value_of(prev_prime(limbs_of(mpz_class(q - 300)))), p);
+}
+
 TEST(PrevPrime, InvertsNextPrime) {
     gmp_randclass r(gmp_randinit_default);
     r.seed(0x9A21u);
