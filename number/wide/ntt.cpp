@@ -409,26 +409,34 @@ bool ntt_vectors_supported() {
 }
 
 std::size_t ntt_scratch(std::size_t zn) {
-    return 6 * transform_length(zn);
+    return 5 * transform_length(zn);
 }
 
 namespace {
 
-// s[0..n), s[n..2n), s[2n..3n) = the cyclic convolution of length n (a
-// transform length) of x[0..xn) and y[0..yn), modulo each of the three
-// primes, fully reduced; 1 <= xn, yn <= n; s has 6n wide limbs, the rest the
-// transform's. y == x with yn == xn squares with one forward transform per prime.
-void convolve(const wlimb* x, std::size_t xn, const wlimb* y, std::size_t yn, std::size_t n,
-              wlimb* s) {
-    assert(xn >= 1 && yn >= 1 && xn <= n && yn <= n && transform_length(n) == n);
+// z[0..count) + carry<<(64 count) = the first count coefficients of the
+// cyclic convolution of length n (a transform length) of x[0..xn) and
+// y[0..yn), coefficient i times 2^(64i); returns the carry. 1 <= xn, yn <=
+// n, count <= n; z disjoint from x and y; s has 5n wide limbs: one residue
+// at a time (prime by prime: transform, pointwise product, inverse, scale),
+// y's transform, the twiddles, and Garner's second digit. Garner's
+// reconstruction goes along with the primes: the first residue into z, the
+// second turned into t2, the third closes each coefficient and its carry.
+// y == x with yn == xn squares with one forward transform per prime.
+dwlimb convolve(wlimb* z, std::size_t count, const wlimb* x, std::size_t xn, const wlimb* y,
+                std::size_t yn, std::size_t n, wlimb* s) {
+    assert(xn >= 1 && yn >= 1 && xn <= n && yn <= n && count <= n && transform_length(n) == n);
     assert(n <= (std::size_t{1} << 40));  // the primes' roots of unity
+    static const garner g;
     const bool square = x == y && xn == yn;
     const bool three = n % 3 == 0;
     const std::size_t m = three ? n / 3 : n;  // the power of two
-    wlimb* residues[3] = {s, s + n, s + 2 * n};
-    wlimb* yt = s + 3 * n;
-    wlimb* tw = s + 4 * n;  // m for the powers of two, 2m for the first step of a 3m
-    wlimb* tw_inv = s + 5 * n;
+    wlimb* const a = s;
+    wlimb* const yt = s + n;
+    wlimb* const tw = s + 2 * n;  // m for the powers of two, 2m for the first step of a 3m
+    wlimb* const tw_inv = s + 3 * n;
+    wlimb* const t2 = s + 4 * n;
+    dwlimb carry = 0;
     for (int k = 0; k < 3; ++k) {
         const field f(primes[k].p);
         const wlimb w = pow_mod(primes[k].generator, (f.p - 1) / n, f.p);
@@ -439,12 +447,11 @@ void convolve(const wlimb* x, std::size_t xn, const wlimb* y, std::size_t yn, st
             powers(f, w, 2 * m, tw + m);
             powers(f, pow_mod(w, n - 1, f.p), 2 * m, tw_inv + m);
         }
-        const auto transform = [&](wlimb* a) {
-            if (three) forward_three(f, a, m, tw + m, w3);
+        const auto transform = [&](wlimb* v) {
+            if (three) forward_three(f, v, m, tw + m, w3);
             for (std::size_t r = 0; r < n; r += m)
-                forward(f, a + r, m, tw);
+                forward(f, v + r, m, tw);
         };
-        wlimb* a = residues[k];
         load(f, a, n, x, xn);
         transform(a);
         const wlimb* b = a;  // a square's second factor is the first
@@ -466,45 +473,43 @@ void convolve(const wlimb* x, std::size_t xn, const wlimb* y, std::size_t yn, st
             inverse(f, a + r, m, tw_inv);
         if (three) inverse_three(f, a, m, tw_inv + m, w3_inv);
         // The products carry a factor 1/R and the inverse a factor n: scale by
-        // R/n, as mont(a, R^2/n mod p).
+        // R/n, as mont(a, R^2/n mod p); only the coefficients kept.
         const wlimb scale =
             to_montgomery(mul_mod(to_montgomery(1, f.p), inverse_mod(n, f.p), f.p), f.p);
         std::size_t j = 0;
 #if defined(ARBITRARY_NTT_AVX512)
         if (use_avx512()) {
-            j = n / 8 * 8;
+            j = count / 8 * 8;
             scale_avx512(f, a, j, scale);
         }
 #endif
-        for (; j < n; ++j)
+        for (; j < count; ++j)
             a[j] = f.fold(f.mont(a[j], scale));
-    }
-}
-
-// z[0..count) + carry<<(64 count) = the sum over i < count of the coefficient
-// whose residues are r[i], r[n + i] and r[2n + i], times 2^(64i): Garner's
-// reconstruction, then the carries; returns the carry.
-dwlimb reconstruct(wlimb* z, const wlimb* r, std::size_t n, std::size_t count) {
-    static const garner g;
-    const wlimb* residues[3] = {r, r + n, r + 2 * n};
-    // The carry into wide limb i, below 2^107: the coefficients are below 2^169.
-    dwlimb carry = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const wlimb r1 = residues[0][i];
-        const wlimb t2 = g.f2.fold(
-            g.f2.mont(g.f2.fold(residues[1][i] + g.f2.p - g.f2.fold(r1)), g.inv_p1_mod_p2));
-        const wlimb e = g.f3.fold(
-            g.f3.mont(g.f3.fold(residues[2][i] + g.f3.p - g.f3.fold(r1)), g.inv_p1_mod_p3));
-        const wlimb t3 =
-            g.f3.fold(g.f3.mont(g.f3.fold(e + g.f3.p - g.f3.fold(t2)), g.inv_p2_mod_p3));
-        // v = r1 + t2 p1 + t3 p1p2 (below 2^186) plus the carry: its low wide limb
-        // is wide limb i, the rest the next carry.
-        const dwlimb a = static_cast<dwlimb>(t3) * static_cast<wlimb>(g.p1p2);
-        const dwlimb b = static_cast<dwlimb>(t3) * static_cast<wlimb>(g.p1p2 >> 64);
-        const dwlimb low =
-            static_cast<dwlimb>(t2) * g.p1 + r1 + static_cast<wlimb>(a) + static_cast<wlimb>(carry);
-        z[i] = static_cast<wlimb>(low);
-        carry = (a >> 64) + b + (low >> 64) + (carry >> 64);
+        if (k == 0) {
+            for (std::size_t c = 0; c < count; ++c)
+                z[c] = a[c];  // r1
+        } else if (k == 1) {
+            for (std::size_t c = 0; c < count; ++c)
+                t2[c] = g.f2.fold(
+                    g.f2.mont(g.f2.fold(a[c] + g.f2.p - g.f2.fold(z[c])), g.inv_p1_mod_p2));
+        } else {
+            // The carry into wide limb c, below 2^107: the coefficients are below 2^169.
+            for (std::size_t c = 0; c < count; ++c) {
+                const wlimb r1 = z[c];
+                const wlimb e =
+                    g.f3.fold(g.f3.mont(g.f3.fold(a[c] + g.f3.p - g.f3.fold(r1)), g.inv_p1_mod_p3));
+                const wlimb t3 =
+                    g.f3.fold(g.f3.mont(g.f3.fold(e + g.f3.p - g.f3.fold(t2[c])), g.inv_p2_mod_p3));
+                // v = r1 + t2 p1 + t3 p1p2 (below 2^186) plus the carry: its low
+                // wide limb is wide limb c, the rest the next carry.
+                const dwlimb lo = static_cast<dwlimb>(t3) * static_cast<wlimb>(g.p1p2);
+                const dwlimb hi = static_cast<dwlimb>(t3) * static_cast<wlimb>(g.p1p2 >> 64);
+                const dwlimb low = static_cast<dwlimb>(t2[c]) * g.p1 + r1 + static_cast<wlimb>(lo) +
+                                   static_cast<wlimb>(carry);
+                z[c] = static_cast<wlimb>(low);
+                carry = (lo >> 64) + hi + (low >> 64) + (carry >> 64);
+            }
+        }
     }
     return carry;
 }
@@ -515,8 +520,7 @@ void ntt_mul(wlimb* z, const wlimb* x, std::size_t xn, const wlimb* y, std::size
     assert(xn >= 1 && yn >= 1);
     const std::size_t zn = xn + yn;
     const std::size_t n = transform_length(zn);
-    convolve(x, xn, y, yn, n, s);
-    const dwlimb carry = reconstruct(z, s, n, zn);
+    const dwlimb carry = convolve(z, zn, x, xn, y, yn, n, s);
     assert(carry == 0);
     (void)carry;
 }
@@ -532,8 +536,7 @@ void ntt_mul_wrap(wlimb* z, std::size_t n, const wlimb* x, std::size_t xn, const
     // and 2^(64n) is 1 modulo 2^(64n) - 1: the carry out of the top goes back
     // in at wide limb 0, and what that carries out once more goes in again
     // (then into a value that is small).
-    convolve(x, xn, y, yn, n, s);
-    const dwlimb carry = reconstruct(z, s, n, n);
+    const dwlimb carry = convolve(z, n, x, xn, y, yn, n, s);
     wlimb out = add_1(z, z, n, static_cast<wlimb>(carry));
     if (n >= 2)
         out += add_1(z + 1, z + 1, n - 1, static_cast<wlimb>(carry >> 64));
