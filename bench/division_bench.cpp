@@ -194,7 +194,7 @@ void register_program_output() {
             }
             benchmark::DoNotOptimize(sink.count);
         };
-        const std::string size = "/" + std::to_string(places) + "_places";
+        const std::string size = std::string("/").append(std::to_string(places)).append("_places");
         for (const variant& v : variants) {
             if (!kernel::supports(v.needs)) continue;
             const pass divide = v.divide;

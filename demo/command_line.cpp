@@ -170,7 +170,8 @@ count_reading read_count(const char* argument) {
 }
 
 std::string count_error(const count_reading& reading, const char* argument) {
-    const std::string quoted = argument != nullptr ? " " + quote_argument(argument) : "";
+    std::string quoted;
+    if (argument != nullptr) quoted.append(" ").append(quote_argument(argument));
     std::string line = "root_digits: ";
     switch (reading.result) {
         case count_reading::outcome::read:

@@ -161,11 +161,9 @@ void program::print_base() {
     expect_unchanged("printing changed a number");
 
     const bool same_base = variant_ & 1;
-    const std::string prefixed = (sgn(m) < 0 ? "-" : "") +
-                                 std::string(m == 0 ? ""
-                                             : hex  ? (upper ? "0X" : "0x")
-                                                    : "0") +
-                                 digits;
+    std::string prefixed = sgn(m) < 0 ? "-" : "";
+    if (m != 0) prefixed += hex ? (upper ? "0X" : "0x") : "0";
+    prefixed += digits;
     std::istringstream in(prefixed + " ");
     in.setf(same_base ? (hex ? std::ios_base::hex : std::ios_base::oct) : std::ios_base::fmtflags(),
             std::ios_base::basefield);

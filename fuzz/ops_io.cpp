@@ -191,7 +191,7 @@ void program::text_out() {
             if (how & 64) text += '\t';
             if (how & 128) {
                 // A leading zero: refused in decimal unless the value is 0.
-                text.insert(digits_at, "0");
+                text.insert(text.begin() + static_cast<std::ptrdiff_t>(digits_at), '0');
                 if (bases[k] == 10 && v != 0) {
                     expect_throws<std::invalid_argument>([&] { arbitrary::parse(text, 0); },
                                                          "parse of a decimal leading zero");
