@@ -123,8 +123,9 @@ arbitrary number_of_words(const wide::wlimb* w, std::size_t limbs, bool negative
 
 }  // namespace
 
-arbitrary from_wide_limbs(const wide::wlimb* w, std::size_t n, bool negative) {
-    return number_of_words(w, 4 * n, negative);
+arbitrary from_wide_limbs(const wide::wlimb* w, std::size_t n, bool negative,
+                          std::vector<uint16_t>* storage) {
+    return number_of_words(w, 4 * n, negative, storage);
 }
 
 arbitrary product(const uint16_t* x, std::size_t xn, const uint16_t* y, std::size_t yn,

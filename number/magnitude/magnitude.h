@@ -58,8 +58,11 @@ arbitrary to_number(std::vector<uint16_t> limbs, bool negative);
 
 // The number with magnitude w[0..n) of wide limbs (zero top ones allowed),
 // negated when `negative`; normalized as to_number. Its limbs are its one
-// allocation (none in small form), with room for a carry limb.
-arbitrary from_wide_limbs(const wide::wlimb* w, std::size_t n, bool negative);
+// allocation (none in small form), with room for a carry limb, or the limb
+// storage *storage when it is given and holds them and the carry limb (then
+// nothing is allocated).
+arbitrary from_wide_limbs(const wide::wlimb* w, std::size_t n, bool negative,
+                          std::vector<uint16_t>* storage = nullptr);
 
 // The number with magnitude w[0..n) (unsigned words of 16, 32 or 64 bits,
 // zero top words allowed), negated when `negative`; normalized as to_number.

@@ -1,5 +1,6 @@
 // `/`, `%`, `/=`, `%=` and divrem: signed division truncated toward zero, by
 // the division of the wide tier. Nothing here traces or waits.
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "number/form/errors.h"
 #include "number/kernel/kernel.h"
 #include "number/magnitude/magnitude.h"
+#include "number/wide/div.h"
 
 namespace {
 
@@ -39,6 +41,25 @@ void divide_untraced(const arbitrary& a, const arbitrary& b, arbitrary* quotient
         // limbs to allocate.
         if (quotient != nullptr) q.load_integer(q_negative, x / y);
         if (remainder != nullptr) r.load_integer(r_negative, x % y);
+    } else if (v.size() <= 4 && u.size() <= 16) {
+        // By one wide limb, a dividend of up to four: wide::div_1 (the
+        // divisor's reciprocal from the processor's 128-by-64 division) on
+        // wide limbs read straight from the limbs, on the stack.
+        wide::wlimb w[4], wq[4];
+        const std::size_t n = (u.size() + 3) / 4;
+        for (std::size_t i = 0; i < n; ++i)
+            w[i] = kernel::low_value(u.data() + 4 * i, std::min<std::size_t>(4, u.size() - 4 * i));
+        const wide::wlimb rest = wide::div_1(wq, w, n, kernel::low_value(v.data(), v.size()));
+        // The one result asked for may take the storage, a and b being read.
+        if (quotient != nullptr)
+            q = magnitude::from_wide_limbs(wq, n, q_negative,
+                                           remainder == nullptr ? storage : nullptr);
+        if (remainder != nullptr && rest >> 31 == 0) {
+            r.load_integer(r_negative, rest);  // small form: nothing to allocate
+        } else if (remainder != nullptr) {
+            r = magnitude::from_wide_limbs(&rest, 1, r_negative,
+                                           quotient == nullptr ? storage : nullptr);
+        }
     } else {
         // On 64-bit words: a division by one word, the schoolbook division,
         // the recursive one or Newton's (wide::divrem chooses by the
