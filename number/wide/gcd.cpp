@@ -643,6 +643,111 @@ std::size_t lehmer_gcd(wlimb* g, const wlimb* x, std::size_t xn, const wlimb* y,
     return k;
 }
 
+// gcd(x, y) and y's cofactor c (gcd == c*y mod x) for x[0..xn) > y[0..yn) >= 1,
+// both trimmed, by Lehmer's steps on the runs themselves, as lehmer_gcd
+// takes them, with the cofactors' magnitudes beside the remainders: along
+// Euclid's sequence the cofactors of consecutive remainders have opposite
+// signs, so a combination of two remainders with cofactors of opposite signs
+// (a Lehmer step, |s| r_(i-1) - |t| r_i or the other way) adds their
+// cofactors' magnitudes, and remainder k's cofactor has the sign (-1)^(k+1).
+// Returns (g, |c|) and sets `negative`. One block for the runs, the
+// cofactors and the division's quotient.
+std::pair<nat, nat> lehmer_cofactor(const wlimb* x, std::size_t xn, const wlimb* y, std::size_t yn,
+                                    bool& negative) {
+    std::size_t n = xn, m = yn;
+    const std::size_t room = 2 * xn + 4;  // a cofactor with a product's spare wide limbs
+    std::vector<wlimb> arena(5 * xn + 4 * room, 0);
+    wlimb* u = arena.data();
+    wlimb* v = u + xn;
+    wlimb* nu = v + xn;
+    wlimb* nv = nu + xn;
+    wlimb* q = nv + xn;
+    wlimb* cu = q + xn;  // the cofactors' magnitudes, `len` wide limbs
+    wlimb* cv = cu + room;
+    wlimb* ncu = cv + room;
+    wlimb* ncv = ncu + room;
+    std::copy(x, x + xn, u);
+    std::copy(y, y + yn, v);
+    cv[0] = 1;  // x's cofactor is 0, y's 1
+    std::size_t len = 1;
+    std::size_t index = 1;  // v is remainder `index` of Euclid's sequence
+    // c := a + q b for the cofactors, q of qn wide limbs.
+    // b, the next first cofactor, is cleared up to the new length: a
+    // cofactor's wide limbs are read up to `len` and written up to len + 1.
+    const auto add_product = [&](wlimb* c, const wlimb* a, wlimb* b, const wlimb* qw,
+                                 std::size_t qn) {
+        const std::size_t top = len + qn;
+        std::fill(c, c + top + 1, 0);
+        for (std::size_t i = 0; i < qn; ++i)
+            c[i + len] += addmul_1(c + i, b, len, qw[i]);
+        c[top] += add(c, c, top, a, len);
+        const std::size_t before = len;
+        len = significant(c, top + 1);
+        if (len > before) std::fill(b + before, b + len, 0);
+    };
+    while (m != 0 && n * wlimb_bits > top_width) {
+        const std::size_t bits = bit_length(u, n);
+        const lehmer_steps st =
+            n <= narrow_words
+                ? simulate<wlimb>(static_cast<wlimb>(bits_at(u, n, bits - wlimb_bits)),
+                                  static_cast<wlimb>(bits_at(v, m, bits - wlimb_bits)))
+                : simulate(bits_at(u, n, bits - top_width), bits_at(v, m, bits - top_width));
+        if (st.index == 0) {
+            divrem(q, nu, u, n, v, m);
+            // (u, v) -> (v, u - q v); (cu, cv) -> (cv, cu + q cv).
+            add_product(ncu, cu, cv, q, significant(q, n - m + 1));
+            std::swap(cu, cv);
+            std::swap(cv, ncu);
+            std::swap(u, v);
+            std::swap(v, nu);
+            n = m;
+            m = significant(v, m);
+            ++index;
+            continue;
+        }
+        std::fill(v + m, v + n, 0);
+        remainder_from(nu, u, v, n, st.index - 1, st.s_prev, st.t_prev);
+        remainder_from(nv, u, v, n, st.index, st.s_cur, st.t_cur);
+        const wlimb hu = mul_1(ncu, cu, len, st.s_prev) + addmul_1(ncu, cv, len, st.t_prev);
+        const wlimb hv = mul_1(ncv, cu, len, st.s_cur) + addmul_1(ncv, cv, len, st.t_cur);
+        ncu[len] = hu;
+        ncv[len] = hv;
+        len = std::max(significant(ncu, len + 1), significant(ncv, len + 1));
+        std::swap(cu, ncu);
+        std::swap(cv, ncv);
+        std::swap(u, nu);
+        std::swap(v, nv);
+        n = significant(u, n);
+        m = significant(v, n);
+        index += st.index;  // state i holds the sequence's remainders i - 1 and i past y
+    }
+    if (m != 0) {
+        // Euclid's steps on the last two wide limbs.
+        top_bits a = 0, b = 0;
+        for (std::size_t i = n; i-- > 0;)
+            a = (a << 32 << 32) | u[i];
+        for (std::size_t i = m; i-- > 0;)
+            b = (b << 32 << 32) | v[i];
+        while (b != 0) {
+            top_bits rest;
+            const top_bits qb = quotient(a, b, rest);
+            const wlimb qw[2] = {static_cast<wlimb>(qb), static_cast<wlimb>(qb >> 32 >> 32)};
+            add_product(ncu, cu, cv, qw, qw[1] != 0 ? 2 : 1);
+            std::swap(cu, cv);
+            std::swap(cv, ncu);
+            a = b;
+            b = rest;
+            ++index;
+        }
+        n = 0;
+        for (top_bits r = a; r != 0; r = r >> 32 >> 32)
+            u[n++] = static_cast<wlimb>(r);
+    }
+    // u is remainder index - 1, its cofactor cu.
+    negative = (index - 1) % 2 == 0;
+    return {nat(u, u + n), nat(cu, cu + significant(cu, len))};
+}
+
 }  // namespace
 
 // Defaults from bench/tune_text_gcd.cpp on an AMD EPYC (random operands,
@@ -694,6 +799,17 @@ std::size_t gcd(wlimb* g, const wlimb* x0, std::size_t xn, const wlimb* y0, std:
 bool invert(wlimb* z, const wlimb* x0, std::size_t xn, const wlimb* m0, std::size_t mn) {
     nat m(m0, m0 + significant(m0, mn)), x(x0, x0 + significant(x0, xn));
     assert(order(m, x) > 0 && order(m, nat{1}) > 0);
+    if (m.size() < half_gcd_threshold()) {
+        // Lehmer's steps with x's cofactor c beside them: 1 == c x (mod m).
+        bool negative = false;
+        std::pair<nat, nat> gc = lehmer_cofactor(m.data(), m.size(), x.data(), x.size(), negative);
+        if (gc.first != nat{1}) return false;
+        nat& y = gc.second;
+        if (order(y, m) >= 0) y = difference(y, m);
+        if (negative && !y.empty()) y = difference(m, y);
+        std::fill(std::copy(y.begin(), y.end(), z), z + mn, 0);
+        return true;
+    }
     // Euclid's remainders of (m, x) with the matrix of their steps,
     // (m; x) = M (g; 0).
     reduction s = euclid(m, x, false, 1);
@@ -711,6 +827,13 @@ std::size_t gcd_cofactor(wlimb* g, wlimb* u, std::size_t& un, bool& negative, co
                          std::size_t xn, const wlimb* y0, std::size_t yn) {
     nat x(x0, x0 + significant(x0, xn)), y(y0, y0 + significant(y0, yn));
     assert(order(x, y) > 0 && !y.empty());
+    if (x.size() < half_gcd_threshold()) {
+        std::pair<nat, nat> gc = lehmer_cofactor(x.data(), x.size(), y.data(), y.size(), negative);
+        std::copy(gc.first.begin(), gc.first.end(), g);
+        std::copy(gc.second.begin(), gc.second.end(), u);
+        un = gc.second.size();
+        return gc.first.size();
+    }
     // (x; y) = M (g; 0), so g = det (m11 x - m01 y): y's cofactor is
     // -det m01.
     reduction s = euclid(x, y, false, 1);
