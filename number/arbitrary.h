@@ -672,8 +672,11 @@ public:
     // these two bases. As the standard inserters, an exception on the way (a
     // failure to get memory for the digits, a stream buffer that throws) sets
     // badbit, and is thrown again only when the stream's exception mask has
-    // badbit.
-    friend std::ostream& operator<<(std::ostream& s, const arbitrary& x);
+    // badbit. The number is taken by value, so printing never changes it: the
+    // copy is made by the caller (nothing is copied for a moved argument), and
+    // a failure to get memory for that copy reaches the caller as
+    // std::bad_alloc before the stream is touched.
+    friend std::ostream& operator<<(std::ostream& s, arbitrary x);
     // The value in decimal: the digits `<<` writes with no flags set, found as
     // to_string(x, 10) finds them (not by `<<`'s one digit per division by 10);
     // "-" before a negative value, "0" for every zero.

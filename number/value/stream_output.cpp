@@ -36,7 +36,7 @@ void write_in_base(std::ostream& s, const arbitrary& x, int base) {
 
 }  // namespace
 
-std::ostream& operator<<(std::ostream& s, const arbitrary& x) {
+std::ostream& operator<<(std::ostream& s, arbitrary x) {
     try {
         const std::ios_base::fmtflags basefield = s.flags() & std::ios_base::basefield;
         if (basefield == std::ios_base::hex) {

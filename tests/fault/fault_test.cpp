@@ -890,9 +890,13 @@ TEST(FailingAllocation, InsertionSetsBadbit) {
                     os.width(60);
                     if (masked) os.exceptions(std::ios_base::badbit);
                     bool bad_alloc = false, other = false;
+                    // << takes its number by value: the copy is the caller's
+                    // allocation, made here before the failures are armed,
+                    // and moved in, so every failure below is the insertion's.
+                    arbitrary argument = x;
                     failing_allocation::fail_at(n);
                     try {
-                        os << x;
+                        os << std::move(argument);
                     } catch (const std::bad_alloc&) {
                         bad_alloc = true;
                     } catch (...) {
