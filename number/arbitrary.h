@@ -779,8 +779,9 @@ public:
     // (mod |m|), in [0, m) for m > 0 and in (m, 0] for m < 0; 0 for |m| == 1.
     // Throws std::domain_error for m == 0 and when gcd(a, m) != 1. The extended
     // Euclidean algorithm: in 64-bit integers for a modulus below 2^63, else
-    // the wide tier's gcd steps (half gcds, Lehmer's steps on the top two wide
-    // limbs) with their matrix; normalized.
+    // the wide tier's gcd steps: Lehmer's steps with a's cofactor beside them
+    // below the half gcd's threshold, half gcds with the matrix of their steps
+    // from it; normalized.
     friend arbitrary invmod(const arbitrary& a, const arbitrary& m);
     // floor(x^(1/n)) for x >= 0, and -iroot(-x, n) for a negative x and an odd
     // n; normalized. Throws std::domain_error for n <= 0 and for a negative x
@@ -1250,9 +1251,10 @@ public:
     // mpz_gcdext: |s| < |b|/(2g) and |t| < |a|/(2g), except that |a| == |b|
     // gives s = 0, t = sgn(b); b == 0 or |b| == 2g gives s = sgn(a); a == 0
     // or |a| == 2g gives t = sgn(b); (0, 0) gives (0, 0, 0). Euclid's steps
-    // with their matrix as gcd and invmod take them (half gcds from the
-    // threshold, O(M(n) log^2 n)), then one division to bring s into that
-    // range and an exact division for t. Never throws but std::bad_alloc.
+    // with the shorter operand's cofactor as invmod takes them (Lehmer's
+    // steps, O(n^2), then from the threshold half gcds, O(M(n) log^2 n)),
+    // then one division to bring it into that range and an exact division
+    // for the other. Never throws but std::bad_alloc.
     friend std::tuple<arbitrary, arbitrary, arbitrary> gcdext(const arbitrary& a,
                                                               const arbitrary& b);
     // The Jacobi symbol (a/n), -1, 0 or 1, for an odd n > 0, as mpz_jacobi.

@@ -26,16 +26,17 @@ std::size_t gcd(wlimb* g, const wlimb* x, std::size_t xn, const wlimb* y, std::s
 
 // z[0..mn) = the inverse of x modulo m (x*z == 1 mod m, z < m) and true,
 // or false with z unwritten when gcd(x, m) != 1. Precondition: x < m and
-// m > 1; z holds mn wide limbs and is neither x nor m. Euclid's steps with their
-// matrix, gathered as gcd takes them (half gcds from the threshold, Lehmer's
-// steps below it). Throws std::bad_alloc before it writes z.
+// m > 1; z holds mn wide limbs and is neither x nor m. Euclid's steps as gcd
+// takes them: below the half gcd's threshold Lehmer's steps on the runs with
+// x's cofactor beside them, from it half gcds with the matrix of their steps.
+// Throws std::bad_alloc before it writes z.
 bool invert(wlimb* z, const wlimb* x, std::size_t xn, const wlimb* m, std::size_t mn);
 
 // g[0..return) = gcd(x, y) and u[0..un) with g == s*x + t*y for an integer s
 // and t = -u (`negative`) or u: y's cofactor from Euclid's steps, u <= x/g.
 // Precondition: x[0..xn) > y[0..yn) >= 1; g and u hold xn wide limbs each
-// and are neither x nor y. Euclid's steps with their matrix, as invert takes
-// them. Throws std::bad_alloc before it writes g or u.
+// and are neither x nor y. Euclid's steps as invert takes them. Throws
+// std::bad_alloc before it writes g or u.
 std::size_t gcd_cofactor(wlimb* g, wlimb* u, std::size_t& un, bool& negative, const wlimb* x,
                          std::size_t xn, const wlimb* y, std::size_t yn);
 
