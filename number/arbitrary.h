@@ -743,7 +743,8 @@ public:
     // ---- number theory ----
 
     // base^exponent by squaring and multiplying, exact, for an exponent of any
-    // integer type; pow(0, 0) is 1; 0, 1 and -1 to any power are immediate;
+    // integer type (an even base's power of two taken out and put back by one
+    // shift); pow(0, 0) is 1; 0, 1 and -1 to any power are immediate;
     // normalized. A power that could not be stored (as for `<<`) throws
     // std::length_error before allocating, a negative exponent
     // std::domain_error.

@@ -214,6 +214,80 @@ void double_add_squares_mulx(wlimb* z, const wlimb* x, std::size_t n) {
 
 #endif
 
+#if defined(ARBITRARY_WIDE_ADC)
+
+// One step of add_n or sub_n at wide limb `off`: x[off] op y[off] with CF
+// into z[off].
+// clang-format off
+#define ARBITRARY_ADC_STEP(op, off)             \
+    "movq " #off "(%[x]), %[a]\n\t"             \
+    op " " #off "(%[y]), %[a]\n\t"              \
+    "movq %[a], " #off "(%[z])\n\t"
+
+// The whole run with CF for the carry or borrow: n % 4 wide limbs one at a
+// time, then four a step; lea, dec and mov leave CF alone (dec sets ZF).
+#define ARBITRARY_ADC_RUN(op)                   \
+    "movq %[head], %[n]\n\t"                    \
+    "negq %[c]\n\t" /* CF = the carry in */     \
+    "jrcxz 3f\n"                                \
+    "4:\n\t"                                    \
+    ARBITRARY_ADC_STEP(op, 0)                   \
+    "leaq 8(%[x]), %[x]\n\t"                    \
+    "leaq 8(%[y]), %[y]\n\t"                    \
+    "leaq 8(%[z]), %[z]\n\t"                    \
+    "decq %[n]\n\t"                             \
+    "jnz 4b\n"                                  \
+    "3:\n\t"                                    \
+    "movq %[blocks], %[n]\n\t"                  \
+    "jrcxz 2f\n"                                \
+    "1:\n\t"                                    \
+    ARBITRARY_ADC_STEP(op, 0)                   \
+    ARBITRARY_ADC_STEP(op, 8)                   \
+    ARBITRARY_ADC_STEP(op, 16)                  \
+    ARBITRARY_ADC_STEP(op, 24)                  \
+    "leaq 32(%[x]), %[x]\n\t"                   \
+    "leaq 32(%[y]), %[y]\n\t"                   \
+    "leaq 32(%[z]), %[z]\n\t"                   \
+    "decq %[n]\n\t"                             \
+    "jnz 1b\n"                                  \
+    "2:\n\t"                                    \
+    "movl $0, %k[c]\n\t"                        \
+    "adcl $0, %k[c]\n\t" /* the carry out */
+// clang-format on
+
+wlimb add_n_adc(wlimb* z, const wlimb* x, const wlimb* y, std::size_t n, wlimb carry) {
+    assert(carry <= 1);
+    assert(same_or_disjoint(z, x, n) && same_or_disjoint(z, y, n));
+    const std::size_t head = n % 4, blocks = n / 4;
+    wlimb a;
+    std::size_t count;
+    __asm__ volatile(
+        ARBITRARY_ADC_RUN("adcq")
+        : [c] "+&r"(carry), [x] "+&r"(x), [y] "+&r"(y), [z] "+&r"(z), [n] "=&c"(count), [a] "=&r"(a)
+        : [head] "r"(head), [blocks] "r"(blocks)
+        : "cc", "memory");
+    return carry;
+}
+
+wlimb sub_n_sbb(wlimb* z, const wlimb* x, const wlimb* y, std::size_t n, wlimb borrow) {
+    assert(borrow <= 1);
+    assert(same_or_disjoint(z, x, n) && same_or_disjoint(z, y, n));
+    const std::size_t head = n % 4, blocks = n / 4;
+    wlimb a;
+    std::size_t count;
+    __asm__ volatile(ARBITRARY_ADC_RUN("sbbq")
+                     : [c] "+&r"(borrow), [x] "+&r"(x), [y] "+&r"(y), [z] "+&r"(z),
+                       [n] "=&c"(count), [a] "=&r"(a)
+                     : [head] "r"(head), [blocks] "r"(blocks)
+                     : "cc", "memory");
+    return borrow;
+}
+
+#undef ARBITRARY_ADC_RUN
+#undef ARBITRARY_ADC_STEP
+
+#endif
+
 bool mulx_supported() {
     static const bool supported = cpu_has_mulx();
     return supported;

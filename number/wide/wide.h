@@ -57,8 +57,19 @@ inline int compare(const wlimb* x, const wlimb* y, std::size_t n) {
 
 // ---- sums and differences ----
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(ARBITRARY_NO_MULX)
+#define ARBITRARY_WIDE_ADC 1
+// add_n and sub_n on x86-64's add and subtract with carry, four wide limbs a
+// step (number/wide/mulx.cpp): the same results, about a third of the time
+// of the loops below, which keep the carry in a register. From 8 wide limbs.
+wlimb add_n_adc(wlimb* z, const wlimb* x, const wlimb* y, std::size_t n, wlimb carry);
+wlimb sub_n_sbb(wlimb* z, const wlimb* x, const wlimb* y, std::size_t n, wlimb borrow);
+#endif
+
 // z[0..n) + c<<(64n) = x[0..n) + y[0..n) + carry; z may be x or y; carry <= 1.
-inline wlimb add_n(wlimb* z, const wlimb* x, const wlimb* y, std::size_t n, wlimb carry = 0) {
+// The loop itself, on any processor.
+inline wlimb add_n_portable(wlimb* z, const wlimb* x, const wlimb* y, std::size_t n,
+                            wlimb carry = 0) {
     assert(carry <= 1);
     assert(same_or_disjoint(z, x, n) && same_or_disjoint(z, y, n));
     for (std::size_t i = 0; i < n; ++i) {
@@ -70,8 +81,18 @@ inline wlimb add_n(wlimb* z, const wlimb* x, const wlimb* y, std::size_t n, wlim
     return carry;
 }
 
+// z[0..n) + c<<(64n) = x[0..n) + y[0..n) + carry; z may be x or y; carry <= 1.
+inline wlimb add_n(wlimb* z, const wlimb* x, const wlimb* y, std::size_t n, wlimb carry = 0) {
+#if defined(ARBITRARY_WIDE_ADC)
+    if (n >= 8) return add_n_adc(z, x, y, n, carry);
+#endif
+    return add_n_portable(z, x, y, n, carry);
+}
+
 // z[0..n) - b<<(64n) = x[0..n) - y[0..n) - borrow; z may be x or y; borrow <= 1.
-inline wlimb sub_n(wlimb* z, const wlimb* x, const wlimb* y, std::size_t n, wlimb borrow = 0) {
+// The loop itself, on any processor.
+inline wlimb sub_n_portable(wlimb* z, const wlimb* x, const wlimb* y, std::size_t n,
+                            wlimb borrow = 0) {
     assert(borrow <= 1);
     assert(same_or_disjoint(z, x, n) && same_or_disjoint(z, y, n));
     for (std::size_t i = 0; i < n; ++i) {
@@ -81,6 +102,14 @@ inline wlimb sub_n(wlimb* z, const wlimb* x, const wlimb* y, std::size_t n, wlim
         z[i] = d - y[i];
     }
     return borrow;
+}
+
+// z[0..n) - b<<(64n) = x[0..n) - y[0..n) - borrow; z may be x or y; borrow <= 1.
+inline wlimb sub_n(wlimb* z, const wlimb* x, const wlimb* y, std::size_t n, wlimb borrow = 0) {
+#if defined(ARBITRARY_WIDE_ADC)
+    if (n >= 8) return sub_n_sbb(z, x, y, n, borrow);
+#endif
+    return sub_n_portable(z, x, y, n, borrow);
 }
 
 // z[0..n) + c<<(64n) = x[0..n) + a; z may be x. Returns the carry c, 0 or 1

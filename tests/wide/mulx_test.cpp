@@ -112,6 +112,47 @@ TEST(MulxRows, WholeRowsAgainstThePortableRows) {
         }
 }
 
+#if defined(ARBITRARY_WIDE_ADC)
+// add_n and sub_n on add and subtract with carry against their portable
+// loops: every length from 0 to 70, carries and borrows in and through every
+// position (all ones against one, zeros against all ones), z apart, z = x
+// and z = y.
+TEST(MulxRows, CarryRunsAgainstThePortableLoops) {
+    std::mt19937_64 rng(0x3019);
+    for (std::size_t n = 0; n <= 70; ++n)
+        for (int sx = 0; sx < 4; ++sx)
+            for (int sy = 0; sy < 4; ++sy)
+                for (const wlimb c : {wlimb{0}, wlimb{1}}) {
+                    const run x = make(rng, n, sx), y = make(rng, n, sy);
+                    for (int alias = 0; alias < 3; ++alias) {
+                        run zw = alias == 2 ? y : x, zg = zw;
+                        run xw = x, xg = x, yw = y, yg = y;
+                        wlimb* const want = alias == 0   ? zw.data()
+                                            : alias == 1 ? xw.data()
+                                                         : yw.data();
+                        wlimb* const got = alias == 0   ? zg.data()
+                                           : alias == 1 ? xg.data()
+                                                        : yg.data();
+                        ASSERT_EQ(wide::add_n_adc(got, xg.data(), yg.data(), n, c),
+                                  wide::add_n_portable(want, xw.data(), yw.data(), n, c))
+                            << "add_n " << where(n, sx, sy, c) << " alias " << alias;
+                        ASSERT_EQ(zg, zw);
+                        ASSERT_EQ(xg, xw);
+                        ASSERT_EQ(yg, yw);
+                        xw = xg = x;
+                        yw = yg = y;
+                        zw = zg = alias == 2 ? y : x;
+                        ASSERT_EQ(wide::sub_n_sbb(got, xg.data(), yg.data(), n, c),
+                                  wide::sub_n_portable(want, xw.data(), yw.data(), n, c))
+                            << "sub_n " << where(n, sx, sy, c) << " alias " << alias;
+                        ASSERT_EQ(zg, zw);
+                        ASSERT_EQ(xg, xw);
+                        ASSERT_EQ(yg, yw);
+                    }
+                }
+}
+#endif
+
 TEST(MulxRows, TheSwitch) {
     const bool saved = wide::mulx_kernels();
     wide::mulx_kernels() = false;
