@@ -26,7 +26,8 @@ bool gmp_prime(const mpz_class& x) {
 }  // namespace
 
 // Variant bit 0 clear: receiver := divexact(operand * remainder slot,
-// remainder slot), which is the operand; set: receiver := divisible(operand,
+// remainder slot), which is the operand (and divexact of that product plus 1
+// is called too, its result unchecked); set: receiver := divisible(operand,
 // remainder slot) as 0 or 1. A zero divisor throws.
 void program::exact_division() {
     if ((variant_ & 1) == 0) {
@@ -38,6 +39,12 @@ void program::exact_division() {
             return;
         }
         const mpz_class want = m_[b_];
+        // A dividend the divisor does not divide gives some number, never
+        // undefined behaviour (the sanitizers and the assertions watch it).
+        if (abs(m_[c_]) > 1) {
+            static_cast<void>(divexact(a + 1, x_[c_]));
+            expect_unchanged("divexact of a non-multiple changed an operand");
+        }
         arbitrary result = divexact(a, x_[c_]);
         expect_unchanged("divexact changed an operand");
         put(a_, std::move(result), want);
