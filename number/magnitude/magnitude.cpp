@@ -9,6 +9,7 @@
 
 #include "number/kernel/kernel.h"
 #include "number/wide/div.h"
+#include "number/wide/div_short.h"
 #include "number/wide/mul.h"
 
 namespace magnitude {
@@ -173,7 +174,11 @@ void divide(const uint16_t* a, std::size_t an, const uint16_t* b, std::size_t bn
             bool r_negative, arbitrary* q, arbitrary* r, std::vector<uint16_t>* storage) {
     assert(an >= bn && bn >= 1 && b[bn - 1] != 0);
     const std::size_t aw = (an + 3) / 4, bw = (bn + 3) / 4, qw = aw - bw + 1;
-    const std::size_t size = aw + bw + qw + bw + wide::divrem_scratch(aw, bw);
+    // A short divisor and dividend: the short division, which needs no scratch.
+    const bool short_division =
+        bw >= 2 && bw <= wide::short_divisor_wlimbs && aw <= wide::short_dividend_wlimbs;
+    const std::size_t size =
+        aw + bw + qw + bw + (short_division ? 0 : wide::divrem_scratch(aw, bw));
     wide::wlimb local[stack_division_wlimbs];
     std::unique_ptr<wide::wlimb[]> heap;
     if (size > stack_division_wlimbs) heap.reset(new wide::wlimb[size]);
@@ -183,7 +188,10 @@ void divide(const uint16_t* a, std::size_t an, const uint16_t* b, std::size_t bn
     wide::wlimb* const wr = wq + qw;
     load_words(wa, a, an);
     load_words(wb, b, bn);
-    wide::divrem(wq, wr, wa, aw, wb, bw, wr + bw);
+    if (short_division)
+        wide::divrem_short(wq, wr, wa, aw, wb, bw);
+    else
+        wide::divrem(wq, wr, wa, aw, wb, bw, wr + bw);
     // a < 2^(16an) and b >= 2^(16(bn-1)): the quotient has an - bn + 1 limbs
     // at most, within its qw wide limbs.
     arbitrary quotient, rest;
