@@ -106,6 +106,12 @@ wlimb addmul_1_carry(wlimb* z, const wlimb* x, std::size_t n, wlimb m, wlimb a) 
 
 #if defined(ARBITRARY_WIDE_MULX)
 
+// The outputs that the kernels of whole rows share: the row's registers (as
+// ARBITRARY_MULX_ROW names them), u in rdx and the row's place in z.
+#define ARBITRARY_MULX_ROWS_OUT                                                         \
+    [c] "=&r"(carry), [xp] "=&r"(xp), [zp] "=&r"(zp), [n] "=&c"(count), [lo] "=&r"(lo), \
+        [h0] "=&r"(h0), [h1] "=&r"(h1), [u] "=&d"(u), [zj] "+&r"(zj)
+
 void addmul_rows_mulx(wlimb* z, const wlimb* x, std::size_t xn, const wlimb* y, std::size_t yn,
                       wlimb k, std::size_t carry_at) {
     assert(xn >= 1 && yn >= 1 && (carry_at == 0 || carry_at == xn));
@@ -136,9 +142,7 @@ void addmul_rows_mulx(wlimb* z, const wlimb* x, std::size_t xn, const wlimb* y, 
         "leaq 8(%[yj]), %[yj]\n\t"
         "decq %[rows]\n\t"
         "jnz 5b\n\t"
-        : [c] "=&r"(carry), [xp] "=&r"(xp), [zp] "=&r"(zp), [n] "=&c"(count), [lo] "=&r"(lo),
-          [h0] "=&r"(h0), [h1] "=&r"(h1), [u] "=&d"(u), [zj] "+&r"(zj), [yj] "+&r"(yj),
-          [rows] "+&r"(rows)
+        : ARBITRARY_MULX_ROWS_OUT, [yj] "+&r"(yj), [rows] "+&r"(rows)
         : [x] "m"(x), [k] "m"(k), [head] "m"(head), [blocks] "m"(blocks), [offset] "m"(carry_offset)
         : "cc", "memory");
 }
@@ -172,9 +176,8 @@ void square_rows_mulx(wlimb* z, const wlimb* x, std::size_t n) {
         "leaq 8(%[xj]), %[xj]\n\t"
         "decq %[length]\n\t"
         "jnz 5b\n\t"
-        : [c] "=&r"(carry), [xp] "=&r"(xp), [zp] "=&r"(zp), [n] "=&c"(count), [lo] "=&r"(lo),
-          [h0] "=&r"(h0), [h1] "=&r"(h1), [u] "=&d"(u), [zj] "+&r"(zj), [xj] "+&r"(xj),
-          [length] "+&r"(length), [head] "=m"(head), [blocks] "=m"(blocks)
+        : ARBITRARY_MULX_ROWS_OUT, [xj] "+&r"(xj), [length] "+&r"(length), [head] "=m"(head),
+          [blocks] "=m"(blocks)
         :
         : "cc", "memory");
 }
@@ -210,6 +213,7 @@ void double_add_squares_mulx(wlimb* z, const wlimb* x, std::size_t n) {
         : "rdx", "cc", "memory");
 }
 
+#undef ARBITRARY_MULX_ROWS_OUT
 #undef ARBITRARY_MULX_ROW
 
 #endif
@@ -255,34 +259,29 @@ void double_add_squares_mulx(wlimb* z, const wlimb* x, std::size_t n) {
     "adcl $0, %k[c]\n\t" /* the carry out */
 // clang-format on
 
-wlimb add_n_adc(wlimb* z, const wlimb* x, const wlimb* y, std::size_t n, wlimb carry) {
-    assert(carry <= 1);
-    assert(same_or_disjoint(z, x, n) && same_or_disjoint(z, y, n));
-    const std::size_t head = n % 4, blocks = n / 4;
-    wlimb a;
-    std::size_t count;
-    __asm__ volatile(
-        ARBITRARY_ADC_RUN("adcq")
-        : [c] "+&r"(carry), [x] "+&r"(x), [y] "+&r"(y), [z] "+&r"(z), [n] "=&c"(count), [a] "=&r"(a)
-        : [head] "r"(head), [blocks] "r"(blocks)
-        : "cc", "memory");
-    return carry;
-}
+// add_n_adc and sub_n_sbb: one body, the instruction of the step (adcq or
+// sbbq) given; c is the carry or the borrow, in and out.
+// clang-format off
+#define ARBITRARY_ADC_FUNCTION(name, op)                                               \
+    wlimb name(wlimb* z, const wlimb* x, const wlimb* y, std::size_t n, wlimb c) {     \
+        assert(c <= 1);                                                                \
+        assert(same_or_disjoint(z, x, n) && same_or_disjoint(z, y, n));                \
+        const std::size_t head = n % 4, blocks = n / 4;                                \
+        wlimb a;                                                                       \
+        std::size_t count;                                                             \
+        __asm__ volatile(ARBITRARY_ADC_RUN(op)                                         \
+                         : [c] "+&r"(c), [x] "+&r"(x), [y] "+&r"(y), [z] "+&r"(z),     \
+                           [n] "=&c"(count), [a] "=&r"(a)                              \
+                         : [head] "r"(head), [blocks] "r"(blocks)                      \
+                         : "cc", "memory");                                            \
+        return c;                                                                      \
+    }
+// clang-format on
 
-wlimb sub_n_sbb(wlimb* z, const wlimb* x, const wlimb* y, std::size_t n, wlimb borrow) {
-    assert(borrow <= 1);
-    assert(same_or_disjoint(z, x, n) && same_or_disjoint(z, y, n));
-    const std::size_t head = n % 4, blocks = n / 4;
-    wlimb a;
-    std::size_t count;
-    __asm__ volatile(ARBITRARY_ADC_RUN("sbbq")
-                     : [c] "+&r"(borrow), [x] "+&r"(x), [y] "+&r"(y), [z] "+&r"(z),
-                       [n] "=&c"(count), [a] "=&r"(a)
-                     : [head] "r"(head), [blocks] "r"(blocks)
-                     : "cc", "memory");
-    return borrow;
-}
+ARBITRARY_ADC_FUNCTION(add_n_adc, "adcq")
+ARBITRARY_ADC_FUNCTION(sub_n_sbb, "sbbq")
 
+#undef ARBITRARY_ADC_FUNCTION
 #undef ARBITRARY_ADC_RUN
 #undef ARBITRARY_ADC_STEP
 

@@ -176,24 +176,31 @@ __attribute__((target("avx512f,avx512dq"))) void pointwise_avx512(const field& s
         _mm512_storeu_si512(a + i, mont(f, _mm512_loadu_si512(a + i), _mm512_loadu_si512(b + i)));
 }
 
-// a[i] = (a[i] * c / R mod p) fully reduced, for i < n, a multiple of 8;
-// a[i] < 4p, c < p.
+// a[i] = (a[i] * c / R mod p) fully reduced, for i < n (the last n % 8 as
+// the scalar code does); a[i] < 4p, c < p.
 __attribute__((target("avx512f,avx512dq"))) void scale_avx512(const field& s, wlimb* a,
                                                               std::size_t n, wlimb c) {
     const vector_field f = lanes(s);
     const __m512i cv = _mm512_set1_epi64(static_cast<long long>(c));
-    for (std::size_t i = 0; i < n; i += 8) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
         const __m512i m = mont(f, _mm512_loadu_si512(a + i), cv);
         _mm512_storeu_si512(a + i, _mm512_min_epu64(m, _mm512_sub_epi64(m, f.p)));
     }
+    for (; i < n; ++i)
+        a[i] = s.fold(s.mont(a[i], c));
 }
 
-// a[i] = x[i] mod 2p (x[i] < 2^64 < 6p: two folds) for i < n, a multiple of 8.
+// a[i] = x[i] mod 2p (x[i] < 2^64 < 6p: two folds) for i < n (the last n % 8
+// as the scalar code does).
 __attribute__((target("avx512f,avx512dq"))) void load_avx512(const field& s, wlimb* a,
                                                              const wlimb* x, std::size_t n) {
     const vector_field f = lanes(s);
-    for (std::size_t i = 0; i < n; i += 8)
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8)
         _mm512_storeu_si512(a + i, fold2(f, fold2(f, _mm512_loadu_si512(x + i))));
+    for (; i < n; ++i)
+        a[i] = s.fold2(s.fold2(x[i]));
 }
 
 #if defined(__GNUC__) && !defined(__clang__)
@@ -365,15 +372,13 @@ void inverse_three(const field f, wlimb* a, std::size_t m, const wlimb* tw, wlim
 
 // a[0..n) = x[0..xn) mod p, in [0, 2p), zero above xn.
 void load(const field& f, wlimb* a, std::size_t n, const wlimb* x, std::size_t xn) {
-    std::size_t i = 0;
 #if defined(ARBITRARY_NTT_AVX512)
-    if (use_avx512()) {
-        i = xn / 8 * 8;
-        load_avx512(f, a, x, i);
-    }
+    if (use_avx512())
+        load_avx512(f, a, x, xn);
+    else
 #endif
-    for (; i < xn; ++i)
-        a[i] = f.fold2(f.fold2(x[i]));  // x < 2^64 < 6p
+        for (std::size_t i = 0; i < xn; ++i)
+            a[i] = f.fold2(f.fold2(x[i]));  // x < 2^64 < 6p
     for (std::size_t i = xn; i < n; ++i)
         a[i] = 0;
 }
@@ -476,15 +481,13 @@ dwlimb convolve(wlimb* z, std::size_t count, const wlimb* x, std::size_t xn, con
         // R/n, as mont(a, R^2/n mod p); only the coefficients kept.
         const wlimb scale =
             to_montgomery(mul_mod(to_montgomery(1, f.p), inverse_mod(n, f.p), f.p), f.p);
-        std::size_t j = 0;
 #if defined(ARBITRARY_NTT_AVX512)
-        if (use_avx512()) {
-            j = count / 8 * 8;
-            scale_avx512(f, a, j, scale);
-        }
+        if (use_avx512())
+            scale_avx512(f, a, count, scale);
+        else
 #endif
-        for (; j < count; ++j)
-            a[j] = f.fold(f.mont(a[j], scale));
+            for (std::size_t j = 0; j < count; ++j)
+                a[j] = f.fold(f.mont(a[j], scale));
         if (k == 0) {
             for (std::size_t c = 0; c < count; ++c)
                 z[c] = a[c];  // r1

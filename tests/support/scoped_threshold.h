@@ -22,6 +22,20 @@ private:
     std::size_t saved_;
 };
 
+// A kernel switch (bool&: the transform's vectors, the mulx rows) set for one
+// scope and put back at its end.
+class scoped_switch {
+public:
+    scoped_switch(bool& on, bool value) : on_(on), saved_(on) { on_ = value; }
+    ~scoped_switch() { on_ = saved_; }
+    scoped_switch(const scoped_switch&) = delete;
+    scoped_switch& operator=(const scoped_switch&) = delete;
+
+private:
+    bool& on_;
+    bool saved_;
+};
+
 }  // namespace shapes
 
 #endif

@@ -13,6 +13,7 @@
 
 #include "number/wide/mulx.h"
 #include "number/wide/ntt.h"
+#include "tests/support/scoped_threshold.h"
 
 namespace {
 
@@ -139,15 +140,6 @@ public:
     ~vectors() { wide::ntt_vectors() = true; }
 };
 
-// Sets whether the rows take mulx and adx for one scope.
-class rows {
-public:
-    explicit rows(bool on) { wide::mulx_kernels() = on; }
-    rows(const rows&) = delete;
-    rows& operator=(const rows&) = delete;
-    ~rows() { wide::mulx_kernels() = true; }
-};
-
 // The paths of the kernels under every algorithm: the portable rows (with
 // the transform's default), then each transform path on the rows' default
 // (mulx and adx where the CPU has them).
@@ -168,7 +160,7 @@ TEST(WordProduct, EachAlgorithmAgainstGmp) {
             SCOPED_TRACE(std::string(f.name) + (p.mulx_rows ? "" : ", portable rows") +
                          (p.vector_transform ? ", AVX-512 transform" : ""));
             const vectors path(p.vector_transform);
-            const rows row_path(p.mulx_rows);
+            const shapes::scoped_switch row_path(wide::mulx_kernels(), p.mulx_rows);
             const forced scope(f.thresholds);
             for (std::size_t n : f.sizes) {
                 for (shape sx : all_shapes) {

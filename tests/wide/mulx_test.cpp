@@ -118,38 +118,36 @@ TEST(MulxRows, WholeRowsAgainstThePortableRows) {
 // position (all ones against one, zeros against all ones), z apart, z = x
 // and z = y.
 TEST(MulxRows, CarryRunsAgainstThePortableLoops) {
+    using run_kernel = wlimb (*)(wlimb*, const wlimb*, const wlimb*, std::size_t, wlimb);
+    const struct {
+        const char* name;
+        run_kernel fast, portable;
+    } kernels[] = {{"add_n", wide::add_n_adc,
+                    [](wlimb* z, const wlimb* x, const wlimb* y, std::size_t n, wlimb c) {
+                        return wide::add_n_portable(z, x, y, n, c);
+                    }},
+                   {"sub_n", wide::sub_n_sbb,
+                    [](wlimb* z, const wlimb* x, const wlimb* y, std::size_t n, wlimb c) {
+                        return wide::sub_n_portable(z, x, y, n, c);
+                    }}};
     std::mt19937_64 rng(0x3019);
-    for (std::size_t n = 0; n <= 70; ++n)
-        for (int sx = 0; sx < 4; ++sx)
-            for (int sy = 0; sy < 4; ++sy)
-                for (const wlimb c : {wlimb{0}, wlimb{1}}) {
-                    const run x = make(rng, n, sx), y = make(rng, n, sy);
-                    for (int alias = 0; alias < 3; ++alias) {
-                        run zw = alias == 2 ? y : x, zg = zw;
-                        run xw = x, xg = x, yw = y, yg = y;
-                        wlimb* const want = alias == 0   ? zw.data()
-                                            : alias == 1 ? xw.data()
-                                                         : yw.data();
-                        wlimb* const got = alias == 0   ? zg.data()
-                                           : alias == 1 ? xg.data()
-                                                        : yg.data();
-                        ASSERT_EQ(wide::add_n_adc(got, xg.data(), yg.data(), n, c),
-                                  wide::add_n_portable(want, xw.data(), yw.data(), n, c))
-                            << "add_n " << where(n, sx, sy, c) << " alias " << alias;
-                        ASSERT_EQ(zg, zw);
-                        ASSERT_EQ(xg, xw);
-                        ASSERT_EQ(yg, yw);
-                        xw = xg = x;
-                        yw = yg = y;
-                        zw = zg = alias == 2 ? y : x;
-                        ASSERT_EQ(wide::sub_n_sbb(got, xg.data(), yg.data(), n, c),
-                                  wide::sub_n_portable(want, xw.data(), yw.data(), n, c))
-                            << "sub_n " << where(n, sx, sy, c) << " alias " << alias;
-                        ASSERT_EQ(zg, zw);
-                        ASSERT_EQ(xg, xw);
-                        ASSERT_EQ(yg, yw);
-                    }
-                }
+    for (const auto& k : kernels)
+        for (std::size_t n = 0; n <= 70; ++n)
+            for (int sx = 0; sx < 4; ++sx)
+                for (int sy = 0; sy < 4; ++sy)
+                    for (const wlimb c : {wlimb{0}, wlimb{1}})
+                        // alias 0: z apart; 1: z = x; 2: z = y.
+                        for (int alias = 0; alias < 3; ++alias) {
+                            const run x = make(rng, n, sx), y = make(rng, n, sy);
+                            run want[3] = {run(n, 0x55), x, y}, got[3] = {run(n, 0x55), x, y};
+                            ASSERT_EQ(k.fast(got[alias].data(), got[1].data(), got[2].data(), n, c),
+                                      k.portable(want[alias].data(), want[1].data(), want[2].data(),
+                                                 n, c))
+                                << k.name << " " << where(n, sx, sy, c) << " alias " << alias;
+                            for (int i = 0; i < 3; ++i)
+                                ASSERT_EQ(got[i], want[i])
+                                    << k.name << " " << where(n, sx, sy, c) << " alias " << alias;
+                        }
 }
 #endif
 

@@ -59,19 +59,11 @@ std::string check_powmod(const run& b_any, const run& e, const run& m) {
            value(r).get_str(16) + ", GMP " + expected.get_str(16);
 }
 
-// Sets whether the rows take mulx and adx for one scope.
-class rows {
-public:
-    explicit rows(bool on) { wide::mulx_kernels() = on; }
-    rows(const rows&) = delete;
-    rows& operator=(const rows&) = delete;
-    ~rows() { wide::mulx_kernels() = true; }
-};
-
 TEST(WordPowmod, ReductionAgainstGmp) {
     std::mt19937_64 rng(31);
     for (int t = 0; t < 500; ++t) {
-        const rows row_path(t % 2 == 0);  // the portable rows, then mulx and adx
+        const shapes::scoped_switch row_path(wide::mulx_kernels(),
+                                             t % 2 == 0);  // the portable rows, then mulx and adx
         const std::size_t n = 1 + rng() % 20;
         run m = random_run(rng, n);
         m[0] |= 1;
@@ -113,7 +105,8 @@ TEST(WordPowmod, OddAndEvenModuliAgainstGmp) {
                                                 threshold[1]);
         SCOPED_TRACE(std::to_string(threshold[0]) + " " + std::to_string(threshold[1]));
         for (int t = 0; t < 300; ++t) {
-            const rows row_path(t % 3 != 0);  // a third on the portable rows
+            const shapes::scoped_switch row_path(wide::mulx_kernels(),
+                                                 t % 3 != 0);  // a third on the portable rows
             const std::size_t n = 1 + rng() % (t % 10 == 0 ? 40 : 8);
             run m = random_run(rng, n);
             if (t % 2 == 0)
