@@ -3,7 +3,7 @@
 // threshold, first the recursive division's (against the schoolbook alone),
 // then Newton's (against the recursive division alone), then the size from
 // which the reciprocal takes Newton steps (with Newton's division at every
-// size), one row per n; then
+// size), one row per n; then a 2n-by-n division's cost in squares of n; then
 // Montgomery's reduction by products against the reduction word by word, in
 // wide::powmod by an odd modulus of n words with a 128-bit exponent; last
 // wide::divexact of a 2n-word multiple by n words, from the bottom up against
@@ -111,6 +111,20 @@ int main() {
           wide::newton_reciprocal_threshold(), {2600, 5200, 13000, 52000},
           {300, 600, 1000, 2000, off}, "division", time_division);
     wide::newton_division_threshold() = newton_default;
+    // What a 2n-by-n division costs in squares of its divisor, at the
+    // thresholds in force.
+    std::printf("2n-by-n division in squares of n (microseconds)\n%8s %11s %11s %8s\n", "n",
+                "square", "division", "squares");
+    for (const std::size_t n : {520, 5200, 52000, 520000}) {
+        std::mt19937_64 rng(2);
+        std::vector<wlimb> b(n), z(2 * n);
+        for (wlimb& w : b)
+            w = rng();
+        const double square = tune::best_microseconds([&] { wide::sqr(z.data(), b.data(), n); });
+        const double division = time_division(rng, n);
+        std::printf("%8zu %11.1f %11.1f %8.2f\n", n, square, division, division / square);
+        std::fflush(stdout);
+    }
     table("Montgomery reduction by products threshold", montgomery::product_reduction_threshold(),
           {8, 16, 24, 32, 48, 64, 96, 128, 256, 520}, {8, 16, 24, 32, 48, 64, 128, off},
           "word by word", time_powmod);
