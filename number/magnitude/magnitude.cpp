@@ -7,6 +7,7 @@
 #include <memory>
 #include <utility>
 
+#include "number/bits/bits.h"
 #include "number/kernel/kernel.h"
 #include "number/wide/div.h"
 #include "number/wide/div_short.h"
@@ -93,10 +94,14 @@ namespace {
 arbitrary number_of_words(const wide::wlimb* w, std::size_t limbs, bool negative,
                           std::vector<uint16_t>* storage = nullptr) {
     // The significant limbs: past the zero top wide limbs, those of the top one.
-    std::size_t top = wide::significant(w, (limbs + 3) / 4);
-    std::size_t n = top == 0 ? 0 : std::min(limbs, 4 * top);
-    while (n > 0 && static_cast<uint16_t>(w[(n - 1) / 4] >> (16 * ((n - 1) % 4))) == 0)
-        --n;
+    // From the top wide limb's bit width, unless `limbs` cuts that wide limb.
+    const std::size_t top = wide::significant(w, (limbs + 3) / 4);
+    std::size_t n = top == 0 ? 0 : 4 * (top - 1) + (bits::bit_width(w[top - 1]) + 15) / 16;
+    if (n > limbs) {
+        n = limbs;
+        while (n > 0 && static_cast<uint16_t>(w[(n - 1) / 4] >> (16 * ((n - 1) % 4))) == 0)
+            --n;
+    }
     arbitrary x;
     if (n <= 2) {
         x.load_integer(negative, static_cast<uint32_t>(n == 0 ? 0 : w[0]));
@@ -109,6 +114,13 @@ arbitrary number_of_words(const wide::wlimb* w, std::size_t limbs, bool negative
     // The storage given when it holds the limbs and the carry limb, so that
     // nothing is allocated (and nothing can fail) once it is taken.
     if (storage != nullptr && storage->capacity() >= n + 1) x.limbs.swap(*storage);
+    if (x.limbs.size() >= n) {
+        // The storage's own limbs, cut to n (nothing written) and overwritten.
+        x.limbs.resize(n);
+        store_limbs(x.limbs.data(), w, n);
+        x.non_negative = !negative;
+        return x;
+    }
     x.limbs.reserve(n + 1);
     uint16_t local[64];
     if (n <= sizeof local / sizeof local[0]) {
@@ -174,9 +186,11 @@ void divide(const uint16_t* a, std::size_t an, const uint16_t* b, std::size_t bn
             bool r_negative, arbitrary* q, arbitrary* r, std::vector<uint16_t>* storage) {
     assert(an >= bn && bn >= 1 && b[bn - 1] != 0);
     const std::size_t aw = (an + 3) / 4, bw = (bn + 3) / 4, qw = aw - bw + 1;
-    // A short divisor and dividend: the short division, which needs no scratch.
-    const bool short_division =
-        bw >= 2 && bw <= wide::short_divisor_wlimbs && aw <= wide::short_dividend_wlimbs;
+    // A short divisor and dividend below the recursion's threshold: the short
+    // division, which needs no scratch.
+    const bool short_division = bw >= 2 && bw <= wide::short_divisor_wlimbs &&
+                                bw < wide::recursive_division_threshold() &&
+                                aw <= wide::short_dividend_wlimbs;
     const std::size_t size =
         aw + bw + qw + bw + (short_division ? 0 : wide::divrem_scratch(aw, bw));
     wide::wlimb local[stack_division_wlimbs];

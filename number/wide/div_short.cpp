@@ -75,19 +75,20 @@ void divrem_short(wlimb* q, wlimb* r, const wlimb* a, std::size_t an, const wlim
     assert(r + bn <= a || a + an <= r);
     assert(r + bn <= b || b + bn <= r);
     assert(q + an - bn + 1 <= r || r + bn <= q);
-    // u = a << s with a wide limb above, d = b << s: d's top bit set.
+    // u = a << s with a wide limb above, d = b << s (b itself when s == 0):
+    // d's top bit set.
     wlimb u[short_dividend_wlimbs + 1];
-    wlimb d[short_divisor_wlimbs];
+    wlimb shifted[short_divisor_wlimbs];
     const unsigned s = bits::leading_zeros(b[bn - 1]);
+    const wlimb* d = b;
     if (s == 0) {
         for (std::size_t i = 0; i < an; ++i)
             u[i] = a[i];
         u[an] = 0;
-        for (std::size_t i = 0; i < bn; ++i)
-            d[i] = b[i];
     } else {
         u[an] = lshift(u, a, an, s);
-        lshift(d, b, bn, s);
+        lshift(shifted, b, bn, s);
+        d = shifted;
     }
     const wlimb d1 = d[bn - 1], d0 = d[bn - 2];
     const wlimb v = reciprocal_3by2(d1, d0);
