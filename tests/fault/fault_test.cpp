@@ -815,6 +815,11 @@ TEST(FailingAllocation, TextAndGcdKeepEveryValue) {
     const shapes::scoped_threshold base(wide::half_gcd_base_threshold(), 4);
     EXPECT_GT(run_all(text_and_gcd_cases(), failing_allocation_kind), 0)
         << "no allocation was ever failed";
+    // With Newton's division from 3 wide limbs, so that the conversion's
+    // powers are prepared (their reciprocals kept) and divided by.
+    const shapes::scoped_threshold newton(wide::newton_division_threshold(), 3);
+    const shapes::scoped_threshold steps(wide::newton_reciprocal_threshold(), 3);
+    EXPECT_GT(run_all(text_and_gcd_cases(), failing_allocation_kind), 0);
 }
 
 TEST(FailingAllocation, RootsInversesAndFloorDivisionKeepEveryValue) {
