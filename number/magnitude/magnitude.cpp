@@ -186,11 +186,15 @@ void divide(const uint16_t* a, std::size_t an, const uint16_t* b, std::size_t bn
             bool r_negative, arbitrary* q, arbitrary* r, std::vector<uint16_t>* storage) {
     assert(an >= bn && bn >= 1 && b[bn - 1] != 0);
     const std::size_t aw = (an + 3) / 4, bw = (bn + 3) / 4, qw = aw - bw + 1;
-    // A short divisor and dividend below the recursion's threshold: the short
-    // division, which needs no scratch.
-    const bool short_division = bw >= 2 && bw <= wide::short_divisor_wlimbs &&
-                                bw < wide::recursive_division_threshold() &&
-                                aw <= wide::short_dividend_wlimbs;
+    // A divisor of two wide limbs: the short division, which needs no scratch
+    // (dividends of 4 to 8 wide limbs in 0.74 to 0.9 of the schoolbook's
+    // time, best of 20 loops of 20,000 divisions). From three wide limbs the
+    // schoolbook stays: bench/scaling.py's a/b and a%b of 3 wide limbs and of
+    // 10^2 digits ran 5 to 15% slower by the short division (core 12 of a
+    // shared AMD EPYC); likely its 3-by-2 step's first correction, which 64%
+    // of random operands take, a branch the processor cannot predict.
+    const bool short_division =
+        bw == 2 && bw < wide::recursive_division_threshold() && aw <= wide::short_dividend_wlimbs;
     const std::size_t size =
         aw + bw + qw + bw + (short_division ? 0 : wide::divrem_scratch(aw, bw));
     wide::wlimb local[stack_division_wlimbs];
