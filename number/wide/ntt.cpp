@@ -203,6 +203,22 @@ __attribute__((target("avx512f,avx512dq"))) void load_avx512(const field& s, wli
         a[i] = s.fold2(s.fold2(x[i]));
 }
 
+// out[j] = (out[j - 32] * c / R mod p) fully reduced for 32 <= j < count,
+// the first 32 given: four independent chains of eight lanes.
+__attribute__((target("avx512f,avx512dq"))) void powers_avx512(const field& s, wlimb* out,
+                                                               std::size_t count, wlimb c) {
+    const vector_field f = lanes(s);
+    const __m512i cv = _mm512_set1_epi64(static_cast<long long>(c));
+    std::size_t j = 32;
+    for (; j + 32 <= count; j += 32)
+        for (std::size_t k = 0; k < 32; k += 8) {
+            const __m512i m = mont(f, _mm512_loadu_si512(out + j + k - 32), cv);
+            _mm512_storeu_si512(out + j + k, _mm512_min_epu64(m, _mm512_sub_epi64(m, f.p)));
+        }
+    for (; j < count; ++j)
+        out[j] = s.fold(s.mont(out[j - 32], c));
+}
+
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
@@ -316,6 +332,16 @@ void powers(const field& f, wlimb w, std::size_t count, wlimb* out) {
         out[j] = f.fold(f.mont(out[j - 1], wm));
     if (count <= 8) return;
     const wlimb w8 = f.fold(f.mont(out[7], wm));
+#if defined(ARBITRARY_NTT_AVX512)
+    if (use_avx512() && count > 64) {
+        // Thirty-two from eight chains, then thirty-two chains of w^32.
+        for (std::size_t j = 8; j < 32; ++j)
+            out[j] = f.fold(f.mont(out[j - 8], w8));
+        const wlimb w16 = f.fold(f.mont(w8, w8));
+        powers_avx512(f, out, count, f.fold(f.mont(w16, w16)));
+        return;
+    }
+#endif
     for (std::size_t j = 8; j < count; ++j)
         out[j] = f.fold(f.mont(out[j - 8], w8));
 }
