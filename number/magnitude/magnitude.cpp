@@ -191,8 +191,8 @@ void divide(const uint16_t* a, std::size_t an, const uint16_t* b, std::size_t bn
     // time, best of 20 loops of 20,000 divisions). From three wide limbs the
     // schoolbook stays: bench/scaling.py's a/b and a%b of 3 wide limbs and of
     // 10^2 digits ran 5 to 15% slower by the short division (core 12 of a
-    // shared AMD EPYC); likely its 3-by-2 step's first correction, which 64%
-    // of random operands take, a branch the processor cannot predict.
+    // shared AMD EPYC). Not from its 3-by-2 step's first correction, which
+    // 64% of random operands take: taken without a branch it was no faster.
     const bool short_division =
         bw == 2 && bw < wide::recursive_division_threshold() && aw <= wide::short_dividend_wlimbs;
     const std::size_t size =
