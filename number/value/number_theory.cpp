@@ -50,31 +50,55 @@ arbitrary arbitrary_detail::power(const arbitrary& base, uint64_t exponent) {
     // nothing is), and the shift is the one pass that writes the result.
     const std::size_t zeros = base.countr_zero();
     const std::size_t shift = zeros * exponent;  // below bits * exponent
-    std::vector<wide::wlimb> x = magnitude::to_words(m.data(), m.size());
+    // A short power (the base, the power and its next step within
+    // `short_words` wide limbs in all) works on the stack: its allocations
+    // were most of its cost.
+    constexpr std::size_t short_words = 96;
+    wide::wlimb on_stack[short_words];
+    const std::size_t wn = (m.size() + 3) / 4;
+    std::vector<wide::wlimb> x_heap;
+    wide::wlimb* x = on_stack;
+    if (wn > short_words / 3) {
+        x_heap.resize(wn);
+        x = x_heap.data();
+    }
+    std::fill(x, x + wn, wide::wlimb{0});
+    for (std::size_t i = 0; i < m.size(); ++i)
+        x[i / 4] |= static_cast<wide::wlimb>(m.data()[i]) << (16 * (i % 4));
     const std::size_t skip = zeros / 64;
     if (zeros % 64 != 0)
-        wide::rshift(x.data(), x.data() + skip, x.size() - skip, zeros % 64);
+        wide::rshift(x, x + skip, wn - skip, zeros % 64);
     else if (skip != 0)
-        std::copy(x.begin() + static_cast<std::ptrdiff_t>(skip), x.end(), x.begin());
-    const std::size_t xn = wide::significant(x.data(), x.size() - skip);
+        std::copy(x + skip, x + wn, x);
+    const std::size_t xn = wide::significant(x, wn - skip);
     // The odd power's room: x^j for j <= exponent has at most j log2(x) + 1
     // bits, and a square or a product of two before trimming at most one
     // word more. log2(x) from x's top two words (the rest adds below 2^-64
     // relatively), rounded up by 2^-30 of the whole, far above the double's
     // error; never above the bound from x's bit length.
     std::size_t room = (bits - zeros) * exponent / 64 + 3;
-    const double top =
-        xn > 1 ? std::ldexp(static_cast<double>(x[xn - 1]), 64) + static_cast<double>(x[xn - 2])
-               : static_cast<double>(x[0]);
-    const double log2_x = std::log2(top) + 64.0 * static_cast<double>(xn > 1 ? xn - 2 : 0);
-    const double estimate = static_cast<double>(exponent) * log2_x * (1 + 0x1p-30) + 64;
-    if (estimate < 64.0 * static_cast<double>(room))
-        room = static_cast<std::size_t>(estimate / 64) + 3;
+    // (The estimate is worth its logarithm only where the room is long.)
+    if (room > short_words) {
+        const double top =
+            xn > 1 ? std::ldexp(static_cast<double>(x[xn - 1]), 64) + static_cast<double>(x[xn - 2])
+                   : static_cast<double>(x[0]);
+        const double log2_x = std::log2(top) + 64.0 * static_cast<double>(xn > 1 ? xn - 2 : 0);
+        const double estimate = static_cast<double>(exponent) * log2_x * (1 + 0x1p-30) + 64;
+        if (estimate < 64.0 * static_cast<double>(room))
+            room = static_cast<std::size_t>(estimate / 64) + 3;
+    }
     // Two runs of that many words hold every step, left as allocated (never
     // filled ahead), so that only the words written take memory.
-    std::unique_ptr<wide::wlimb[]> power(new wide::wlimb[room]);
-    std::unique_ptr<wide::wlimb[]> next(new wide::wlimb[room]);
-    std::copy(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(xn), power.get());
+    std::unique_ptr<wide::wlimb[]> power_heap, next_heap;
+    wide::wlimb* power = on_stack + xn;
+    wide::wlimb* next = power + room;
+    if (x != on_stack || xn + 2 * room > short_words) {
+        power_heap.reset(new wide::wlimb[room]);
+        next_heap.reset(new wide::wlimb[room]);
+        power = power_heap.get();
+        next = next_heap.get();
+    }
+    std::copy(x, x + xn, power);
     std::size_t n = xn;
     if (n > 1 || x[0] > 1) {
         // Left to right over the exponent's bits: square (wide::sqr), then
@@ -82,18 +106,22 @@ arbitrary arbitrary_detail::power(const arbitrary& base, uint64_t exponent) {
         uint64_t top = uint64_t{1} << (bits::bit_width(exponent) - 1);  // its highest one bit
         for (top >>= 1; top != 0; top >>= 1) {
             assert(2 * n <= room);
-            wide::sqr(next.get(), power.get(), n);
-            n = wide::significant(next.get(), 2 * n);
-            power.swap(next);
+            wide::sqr(next, power, n);
+            n = wide::significant(next, 2 * n);
+            std::swap(power, next);
             if ((exponent & top) != 0) {
                 assert(n + xn <= room);
-                wide::mul(next.get(), power.get(), n, x.data(), xn);
-                n = wide::significant(next.get(), n + xn);
-                power.swap(next);
+                wide::mul(next, power, n, x, xn);
+                n = wide::significant(next, n + xn);
+                std::swap(power, next);
             }
         }
     }
-    next.reset();
+    // The run not holding the power is freed before the result is allocated.
+    if (next == next_heap.get())
+        next_heap.reset();
+    else
+        power_heap.reset();
     // The limbs of power[0..n) << shift: shift / 16 zero limbs, then the
     // power's limbs moved up by shift % 16 bits.
     const std::size_t offset = shift / 16;
@@ -107,7 +135,8 @@ arbitrary arbitrary_detail::power(const arbitrary& base, uint64_t exponent) {
         carry = moved >> 16;
     }
     limbs[offset + 4 * n] = static_cast<uint16_t>(carry);
-    power.reset();
+    power_heap.reset();
+    next_heap.reset();
     return magnitude::to_number(std::move(limbs), negative);
 }
 
