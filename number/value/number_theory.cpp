@@ -31,6 +31,38 @@ uint64_t word_isqrt(uint64_t n) {
     return r;
 }
 
+// base^e mod m for an odd m >= 3 below 2^64 and base < m, e[0..en) the
+// exponent's limbs: Montgomery's form on one wide limb, each step one
+// 64 x 64-bit product and one reduction, nothing allocated.
+uint64_t powmod_wlimb(uint64_t base, const uint16_t* e, std::size_t en, uint64_t m) {
+    assert(m % 2 == 1 && m >= 3 && base < m);
+    // m * m == 1 (mod 8): m is its own inverse to 3 bits, and each Newton
+    // step doubles the bits that are right (3, 6, 12, 24, 48, 96).
+    uint64_t inverse = m;
+    for (int i = 0; i < 5; ++i)
+        inverse *= 2 - m * inverse;
+    const uint64_t neg_inverse = 0 - inverse;
+    // t / 2^64 mod m for t < m * 2^64: t + q*m is a multiple of 2^64 below
+    // 2m * 2^64, so its top word lies below 2m (and may carry out of 64 bits).
+    const auto reduce = [m, neg_inverse](wide::dwlimb t) {
+        const uint64_t t_lo = static_cast<uint64_t>(t), t_hi = static_cast<uint64_t>(t >> 64);
+        const wide::dwlimb qm = static_cast<wide::dwlimb>(t_lo * neg_inverse) * m;
+        uint64_t r = 0;
+        bool carry = __builtin_add_overflow(t_hi, static_cast<uint64_t>(qm >> 64), &r);
+        carry |= __builtin_add_overflow(r, uint64_t{t_lo != 0}, &r);
+        return carry || r >= m ? r - m : r;
+    };
+    const uint64_t base_m = static_cast<uint64_t>((static_cast<wide::dwlimb>(base) << 64) % m);
+    uint64_t r = static_cast<uint64_t>((static_cast<wide::dwlimb>(1) << 64) % m);  // 1 in the form
+    for (std::size_t i = en; i-- > 0;) {
+        for (int bit = 15; bit >= 0; --bit) {
+            r = reduce(static_cast<wide::dwlimb>(r) * r);
+            if ((e[i] >> bit) & 1) r = reduce(static_cast<wide::dwlimb>(r) * base_m);
+        }
+    }
+    return reduce(r);
+}
+
 }  // namespace
 
 arbitrary arbitrary_detail::power(const arbitrary& base, uint64_t exponent) {
@@ -177,9 +209,13 @@ arbitrary powmod(const arbitrary& base, const arbitrary& exponent, const arbitra
     arbitrary b = base % modulus;
     if (b.sign() < 0) b += modulus;
     if (modulus == 1) return arbitrary(0);
+    const magnitude::view e(exponent);
+    // An odd modulus of one wide limb on one wide limb.
+    uint64_t m64 = 0, b64 = 0;
+    if (modulus.magnitude_u64(m64) && m64 % 2 == 1 && b.magnitude_u64(b64))
+        return arbitrary(powmod_wlimb(b64, e.data(), e.size(), m64));
     // On words (number/wide/powmod.h): the base padded to the modulus's
     // length.
-    const magnitude::view e(exponent);
     const magnitude::view m(modulus);
     const magnitude::view base_m(b);
     const std::vector<wide::wlimb> mw = magnitude::to_words(m.data(), m.size());

@@ -283,6 +283,23 @@ TEST(Powmod, AgainstGmp) {
     }
 }
 
+// An odd modulus of one wide limb takes Montgomery's form on one wide limb:
+// moduli of every width to 64 bits (the reduction's carry out of 64 bits
+// comes with a top bit set), bases of every sign and size, exponents of
+// every length, each against GMP.
+TEST(Powmod, OddModulusOfOneWideLimb) {
+    shapes::generator gen(0x9E000Au);
+    const uint64_t fixed[] = {
+        3, 5, 0xFFFFFFFFu, 0x100000001u, (uint64_t{1} << 63) + 1, UINT64_MAX, UINT64_MAX - 58};
+    for (int i = 0; i < 3000 && !HasFailure(); ++i) {
+        uint64_t m = i < 7 ? fixed[i] : gen.engine()() >> gen.pick(63);
+        m |= 1;
+        if (m < 3) m = 3;
+        const arbitrary e = i % 3 == 0 ? arbitrary(gen.pick(3)) : abs(gen.any(gen.pick(2) ? 2 : 8));
+        check_powmod(gen.any(gen.pick(4) == 0 ? 12 : 5), e, arbitrary(m));
+    }
+}
+
 TEST(Powmod, Identities) {
     shapes::generator gen(0x9E0009u);
     // 2^127 - 1 is prime: a^(p-1) == 1 for every a it does not divide.
