@@ -26,8 +26,35 @@ memcheck=(valgrind --quiet --error-exitcode=1 --leak-check=full
 echo "valgrind: root_digits, 20 places"
 printf '20\n' | "${memcheck[@]}" "$build/demo/root_digits" >/dev/null
 
-echo "valgrind: arbitrary_tests --gtest_filter=$filter"
-"${memcheck[@]}" "$build/tests/arbitrary_tests" --gtest_filter="$filter" --gtest_brief=1
+# memcheck runs one thread at a time: the suite is split into one shard per
+# job (GoogleTest's sharding), each its own memcheck process; any shard's
+# failure fails the script, with its output shown. The tests of the terminal
+# and of the program, which time signals and a terminal's answers, run after
+# the shards, alone, as they would on an idle machine.
+timed='ConsoleKey*:ConsoleKeySignals.*:Console.*:Program*'
+shard_filter=$filter
+[[ "$filter" == "*" ]] && shard_filter="*-$timed"
+echo "valgrind: arbitrary_tests --gtest_filter=$filter, $jobs shards, then $timed alone"
+logs=$(mktemp -d)
+pids=()
+for ((shard = 0; shard < jobs; ++shard)); do
+  GTEST_TOTAL_SHARDS=$jobs GTEST_SHARD_INDEX=$shard "${memcheck[@]}" "$build/tests/arbitrary_tests" \
+    --gtest_filter="$shard_filter" --gtest_brief=1 >"$logs/$shard.log" 2>&1 &
+  pids+=($!)
+done
+failed=0
+for ((shard = 0; shard < jobs; ++shard)); do
+  if ! wait "${pids[$shard]}"; then
+    echo "valgrind: shard $shard of $jobs failed:" >&2
+    cat "$logs/$shard.log" >&2
+    failed=1
+  fi
+done
+rm -rf "$logs"
+((failed == 0)) || exit 1
+if [[ "$filter" == "*" ]]; then
+  "${memcheck[@]}" "$build/tests/arbitrary_tests" --gtest_filter="$timed" --gtest_brief=1
+fi
 # The fuzz seeds through the replay driver (a build without libFuzzer):
 # memcheck also sees reads of uninitialized memory, which ASan does not.
 echo "valgrind: fuzz corpus replay"
