@@ -158,10 +158,10 @@ int main() {
     return fmt::format("{:>+36,}|{:#x}", x, arbitrary(255)) == "" ? 1 : 0;
 }
 TEXT
-  # The comma above is no valid specification: it must not compile.
+  # The comma above is no valid option string: it must not compile.
   if "${CXX:-c++}" -std=c++20 "$work/fmt.cpp" "${pc_flags[@]}" "${fmt_flags[@]}" \
     -o "$work/fmt-bad" 2>/dev/null; then
-    echo "install: number/fmt.h: a bad specification compiled in C++20" >&2
+    echo "install: number/fmt.h: a bad option string compiled in C++20" >&2
     exit 1
   fi
   sed -i 's/{:>+36,}/{:>+36}/' "$work/fmt.cpp"

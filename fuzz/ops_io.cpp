@@ -2,7 +2,7 @@
 // checked against GMP's mpz_export and mpz_import; random numbers against
 // the bits the header documents, rebuilt with GMP from a copy of the engine;
 // to_chars, parse with base 0, float and long double, and the format
-// specification's text, against GMP's digits and exact values.
+// option string's text, against GMP's digits and exact values.
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -153,8 +153,8 @@ void program::print_grouped() {
 // Text of the operand. Variant 0: to_chars in a base from the input into a
 // buffer of a length from the input (short: nothing written); 1: parse with
 // base 0 of its text behind a prefix from the input, into the receiver; 2:
-// float and long double, each the nearest; 3: the format specification's
-// text of a specification from the input, its digits GMP's.
+// float and long double, each the nearest; 3: the format options's
+// text of a option string from the input, its digits GMP's.
 void program::text_out() {
     const arbitrary& x = x_[b_];
     const mpz_class& v = m_[b_];
@@ -216,18 +216,18 @@ void program::text_out() {
                 expect(nearest(static_cast<long double>(x), v), "long double is the nearest", b_);
             return;
         default: {
-            arbitrary_detail::format_spec spec;
-            spec.type = "dxXobB"[how % 6];
-            spec.alternate = (how & 8) != 0;
-            spec.sign = "-+ "[(how >> 4) % 3];
-            spec.align = "\0<>^"[how >> 6];
-            spec.zero = spec.align == 0 && (how & 1);
-            spec.width = in_.byte();
-            spec.localized = true;
-            const std::string text = arbitrary_detail::format_text(x, spec, "\3\2", '\'');
-            const int base = spec.type == 'd'                       ? 10
-                             : spec.type == 'o'                     ? 8
-                             : spec.type == 'b' || spec.type == 'B' ? 2
+            arbitrary_detail::format_options opts;
+            opts.type = "dxXobB"[how % 6];
+            opts.alternate = (how & 8) != 0;
+            opts.sign = "-+ "[(how >> 4) % 3];
+            opts.align = "\0<>^"[how >> 6];
+            opts.zero = opts.align == 0 && (how & 1);
+            opts.width = in_.byte();
+            opts.localized = true;
+            const std::string text = arbitrary_detail::format_text(x, opts, "\3\2", '\'');
+            const int base = opts.type == 'd'                       ? 10
+                             : opts.type == 'o'                     ? 8
+                             : opts.type == 'b' || opts.type == 'B' ? 2
                                                                     : 16;
             // Less the fill, the separators, the sign and the prefix: GMP's digits.
             std::string digits;
@@ -235,12 +235,12 @@ void program::text_out() {
             while (start < text.size() && (text[start] == ' ' || text[start] == '0' ||
                                            text[start] == '-' || text[start] == '+'))
                 ++start;
-            if (spec.alternate && base != 10 && base != 8) ++start;  // the x or b of the prefix
+            if (opts.alternate && base != 10 && base != 8) ++start;  // the x or b of the prefix
             for (std::size_t i = start; i < text.size(); ++i)
                 if (text[i] != ' ' && text[i] != '\'') digits += text[i];
             mpz_class got;
             const bool read = digits.empty() ? true : got.set_str(digits, base) == 0;
-            expect(read && got == abs(v) && text.size() >= spec.width,
+            expect(read && got == abs(v) && text.size() >= opts.width,
                    "format_text against GMP's digits", b_);
             return;
         }

@@ -21,7 +21,7 @@
 // numbers of n bits, below a bound or in a range from the caller's generator
 // (random_bits, random_exact_bits, random_below, random_range); to_chars, parse
 // with the base from a prefix, float and long double, and the integer format
-// specification of std::format and {fmt} (std::formatter<arbitrary> where
+// option string of std::format and {fmt} (std::formatter<arbitrary> where
 // <format> exists, fmt::formatter<arbitrary> in "number/fmt.h"). Beside them
 // stand the number's in-place operations (`+=`, `-=`, `*=`, `negate` and the
 // traced long division `divide`) and, at the end of the class, its working
@@ -215,10 +215,10 @@ uint64_t count_of(T count, const char* negative, bool keep_parity) {
 inline constexpr char negative_shift_count[] = "arbitrary: negative shift count";
 inline constexpr char refused_degree[] = "arbitrary: iroot with a degree <= 0";
 
-// The integer format specification of std::format and {fmt}, as the
+// The integer format options of std::format and {fmt}, as the
 // formatters of "number/fmt.h" and std::formatter<arbitrary> read it:
 // [[fill]align][sign][#][0][width][L][type].
-struct format_spec {
+struct format_options {
     char fill[4] = {' ', 0, 0, 0};  // one character, in UTF-8
     unsigned fill_size = 1;
     char align = 0;   // '<', '>', '^', or 0: to the right
@@ -239,53 +239,53 @@ constexpr bool is_format_align(char c) {
     return c == '<' || c == '>' || c == '^';
 }
 
-// Reads a specification from p up to its closing '}' (or last), p left at
+// Reads a option string from p up to its closing '}' (or last), p left at
 // it; returns null, or the message of an error: a type other than those
 // above, a precision, a width from an argument, a width beyond 2^31 - 1, a
 // fill of '{' or '}', anything else before the '}'. constexpr, so that a
-// format string checked at compile time has its specification checked too.
-constexpr const char* parse_format_spec(const char*& p, const char* last, format_spec& spec) {
+// format string checked at compile time has its option string checked too.
+constexpr const char* parse_format_options(const char*& p, const char* last, format_options& opts) {
     if (p != last && *p != '}') {
         const unsigned char lead = static_cast<unsigned char>(*p);
         const std::ptrdiff_t n = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
         if (last - p > n && is_format_align(p[n])) {
             if (*p == '{' || *p == '}') return "arbitrary: invalid fill character";
             for (std::ptrdiff_t i = 0; i < n; ++i)
-                spec.fill[i] = p[i];
-            spec.fill_size = static_cast<unsigned>(n);
-            spec.align = p[n];
+                opts.fill[i] = p[i];
+            opts.fill_size = static_cast<unsigned>(n);
+            opts.align = p[n];
             p += n + 1;
         } else if (is_format_align(*p)) {
-            spec.align = *p++;
+            opts.align = *p++;
         }
     }
-    if (p != last && (*p == '+' || *p == '-' || *p == ' ')) spec.sign = *p++;
+    if (p != last && (*p == '+' || *p == '-' || *p == ' ')) opts.sign = *p++;
     if (p != last && *p == '#') {
-        spec.alternate = true;
+        opts.alternate = true;
         ++p;
     }
     if (p != last && *p == '0') {
-        spec.zero = spec.align == 0;
-        spec.zero_flag = true;
+        opts.zero = opts.align == 0;
+        opts.zero_flag = true;
         ++p;
     }
     while (p != last && *p >= '0' && *p <= '9') {
-        spec.width = spec.width * 10 + static_cast<std::size_t>(*p++ - '0');
-        if (spec.width > 0x7FFFFFFF) return "arbitrary: the format width is too big";
+        opts.width = opts.width * 10 + static_cast<std::size_t>(*p++ - '0');
+        if (opts.width > 0x7FFFFFFF) return "arbitrary: the format width is too big";
     }
     if (p != last && *p == '{') return "arbitrary: a format width from an argument is not taken";
     if (p != last && *p == '.') return "arbitrary: an integer takes no format precision";
     if (p != last && *p == 'L') {
-        spec.localized = true;
+        opts.localized = true;
         ++p;
     }
     if (p != last && *p != '}') {
         const char t = *p++;
         if (t != 'd' && t != 'x' && t != 'X' && t != 'o' && t != 'b' && t != 'B')
             return "arbitrary: an integer's format type is one of d x X o b B";
-        spec.type = t;
+        opts.type = t;
     }
-    if (p != last && *p != '}') return "arbitrary: unexpected text in a format specification";
+    if (p != last && *p != '}') return "arbitrary: unexpected text in a format options";
     return nullptr;
 }
 }  // namespace arbitrary_detail
@@ -1373,7 +1373,7 @@ public:
 // ---- formatting ----
 
 namespace arbitrary_detail {
-// The text of x under `spec`, as std::format and {fmt} write a long long
+// The text of x under `opts`, as std::format and {fmt} write a long long
 // under it: '-' for a negative value, else '+' or ' ' as the sign option
 // asks; with '#' the prefix of the base ("0b", "0B", "0", "0x", "0X"; none
 // for a zero in octal); the digits in the type's base (upper case for X);
@@ -1384,12 +1384,12 @@ namespace arbitrary_detail {
 // width: by the fill on the left, the right or both sides (the left taking the smaller half) as the
 // alignment says, right when none is given, or with '0' by zeros after the sign and prefix. Throws
 // std::bad_alloc when memory fails.
-std::string format_text(const arbitrary& x, const format_spec& spec, const std::string& grouping,
+std::string format_text(const arbitrary& x, const format_options& opts, const std::string& grouping,
                         char separator);
 }  // namespace arbitrary_detail
 
 // std::formatter<arbitrary>, where the standard library has <format>: the
-// specification above, the locale for 'L' the format call's.
+// option string above, the locale for 'L' the format call's.
 #if defined(__has_include)
 #if __has_include(<format>)
 #include <format>
@@ -1400,13 +1400,13 @@ std::string format_text(const arbitrary& x, const format_spec& spec, const std::
 #include <memory>
 template <>
 struct std::formatter<arbitrary, char> {
-    arbitrary_detail::format_spec spec;
+    arbitrary_detail::format_options opts;
 
     constexpr std::format_parse_context::iterator parse(std::format_parse_context& ctx) {
         const char* const first = std::to_address(ctx.begin());
         const char* p = first;
         if (const char* error =
-                arbitrary_detail::parse_format_spec(p, first + (ctx.end() - ctx.begin()), spec))
+                arbitrary_detail::parse_format_options(p, first + (ctx.end() - ctx.begin()), opts))
             throw std::format_error(error);
         return ctx.begin() + (p - first);
     }
@@ -1414,12 +1414,12 @@ struct std::formatter<arbitrary, char> {
     typename FormatContext::iterator format(const arbitrary& x, FormatContext& ctx) const {
         std::string grouping;
         char separator = 0;
-        if (spec.localized) {
+        if (opts.localized) {
             const auto& punct = std::use_facet<std::numpunct<char>>(ctx.locale());
             grouping = punct.grouping();
             separator = punct.thousands_sep();
         }
-        const std::string text = arbitrary_detail::format_text(x, spec, grouping, separator);
+        const std::string text = arbitrary_detail::format_text(x, opts, grouping, separator);
         auto out = ctx.out();
         for (char c : text)
             *out++ = c;

@@ -3,7 +3,7 @@
 //
 //     fmt::print("{:>+12} {:#x} {:L}\n", x, x, x);
 //
-// The integer format specification [[fill]align][sign][#][0][width][L][type]
+// The integer format options [[fill]align][sign][#][0][width][L][type]
 // with the types d x X o b B, as {fmt} reads it for a long long and with the
 // same text for every value that fits one (arbitrary_detail::format_text in
 // "number/arbitrary.h" says how each part acts); 'L' groups decimal digits
@@ -25,11 +25,11 @@
 
 template <>
 struct fmt::formatter<arbitrary> {
-    arbitrary_detail::format_spec spec;
+    arbitrary_detail::format_options opts;
 
     constexpr auto parse(fmt::format_parse_context& ctx) -> decltype(ctx.begin()) {
         const char* p = ctx.begin();
-        if (const char* error = arbitrary_detail::parse_format_spec(p, ctx.end(), spec))
+        if (const char* error = arbitrary_detail::parse_format_options(p, ctx.end(), opts))
             throw fmt::format_error(error);
         return p;
     }
@@ -42,15 +42,15 @@ struct fmt::formatter<arbitrary> {
         // (std::format ignores it there).
         static const bool zeros_before_sign = fmt::format("{:+03L}", 1) == "0+1";
         static const bool zero_fills_aligned = fmt::format("{:*<03}", 1) == "100";
-        arbitrary_detail::format_spec as_fmt = spec;
+        arbitrary_detail::format_options as_fmt = opts;
         as_fmt.zeros_before_sign = zeros_before_sign;
-        if (spec.zero_flag && spec.align != 0 && zero_fills_aligned) {
+        if (opts.zero_flag && opts.align != 0 && zero_fills_aligned) {
             as_fmt.fill[0] = '0';
             as_fmt.fill_size = 1;
         }
         std::string grouping;
         char separator = 0;
-        if (spec.localized) {
+        if (opts.localized) {
             const auto& punct =
                 std::use_facet<std::numpunct<char>>(ctx.locale().template get<std::locale>());
             grouping = punct.grouping();

@@ -1,5 +1,5 @@
 // Text into a caller's buffer (to_chars) and the integer format
-// specification of std::format and {fmt}.
+// option string of std::format and {fmt}.
 #include <cstring>
 #include <string>
 #include <system_error>
@@ -18,45 +18,45 @@ std::to_chars_result to_chars(char* first, char* last, const arbitrary& x, int b
     return {first + text.size(), std::errc()};
 }
 
-std::string arbitrary_detail::format_text(const arbitrary& x, const format_spec& spec,
+std::string arbitrary_detail::format_text(const arbitrary& x, const format_options& opts,
                                           const std::string& grouping, char separator) {
-    const char type = spec.type;
+    const char type = opts.type;
     const int base = type == 'x' || type == 'X'   ? 16
                      : type == 'o'                ? 8
                      : type == 'b' || type == 'B' ? 2
                                                   : 10;
     std::string digits = to_string(abs(x), base);
     if (type == 'X') wide::uppercase_digits(&digits[0], &digits[0] + digits.size());
-    if (spec.localized && base == 10 && separator != 0 && !grouping.empty())
+    if (opts.localized && base == 10 && separator != 0 && !grouping.empty())
         digits = decimal_digits::grouped(digits.data(), digits.size(), grouping, separator);
 
     std::string prefix;
     if (x.sign() < 0) {
         prefix = "-";
-    } else if (spec.sign != '-') {
-        prefix = spec.sign;
+    } else if (opts.sign != '-') {
+        prefix = opts.sign;
     }
-    if (spec.alternate) {
+    if (opts.alternate) {
         if (base == 16) prefix += type == 'X' ? "0X" : "0x";
         if (base == 2) prefix += type == 'B' ? "0B" : "0b";
         if (base == 8 && x.sign() != 0) prefix += '0';
     }
     const std::size_t length = prefix.size() + digits.size();
-    const std::size_t pad = spec.width > length ? spec.width - length : 0;
-    if (spec.zero) {
-        if (spec.zeros_before_sign && spec.localized && base == 10)
+    const std::size_t pad = opts.width > length ? opts.width - length : 0;
+    if (opts.zero) {
+        if (opts.zeros_before_sign && opts.localized && base == 10)
             return std::string(pad, '0') + prefix + digits;
         return prefix + std::string(pad, '0') + digits;
     }
     // The fill's characters: `count` of them.
     const auto fill = [&](std::size_t count) {
         std::string f;
-        f.reserve(count * spec.fill_size);
+        f.reserve(count * opts.fill_size);
         for (std::size_t i = 0; i < count; ++i)
-            f.append(spec.fill, spec.fill_size);
+            f.append(opts.fill, opts.fill_size);
         return f;
     };
-    if (spec.align == '<') return prefix + digits + fill(pad);
-    if (spec.align == '^') return fill(pad / 2) + prefix + digits + fill(pad - pad / 2);
+    if (opts.align == '<') return prefix + digits + fill(pad);
+    if (opts.align == '^') return fill(pad / 2) + prefix + digits + fill(pad - pad / 2);
     return fill(pad) + prefix + digits;
 }

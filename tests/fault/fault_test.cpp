@@ -694,7 +694,7 @@ std::vector<fault_case> number_theory_cases() {
 }
 
 // Text into a buffer, text read with the base from its prefix, and the
-// format specification's text, on every shape: each result into the operand
+// format options's text, on every shape: each result into the operand
 // slot, read back where it is text.
 std::vector<fault_case> formatting_cases() {
     std::vector<fault_case> cases;
@@ -713,12 +713,12 @@ std::vector<fault_case> formatting_cases() {
                              s.b = arbitrary::parse(" -0x" + to_string(abs(s.a), 16) + " ", 0);
                          }});
         cases.push_back({name + ": format_text", make, [](numbers& s) {
-                             arbitrary_detail::format_spec spec;
-                             spec.width = 300;
-                             spec.align = '^';
-                             spec.localized = true;
+                             arbitrary_detail::format_options opts;
+                             opts.width = 300;
+                             opts.align = '^';
+                             opts.localized = true;
                              const std::string text =
-                                 arbitrary_detail::format_text(s.a, spec, "\3", ',');
+                                 arbitrary_detail::format_text(s.a, opts, "\3", ',');
                              std::string digits;
                              for (const char c : text)
                                  if (c != ' ' && c != ',') digits += c;

@@ -1,4 +1,4 @@
-// fmt::formatter<arbitrary> ("number/fmt.h"): every specification of the
+// fmt::formatter<arbitrary> ("number/fmt.h"): every option string of the
 // grammar on values that fit a long long gives what {fmt} gives for the long
 // long, under the classic locale and under locales that group digits; beyond
 // a long long, the digits GMP writes, padded as {fmt} pads a string.
@@ -33,8 +33,8 @@ std::vector<std::locale> locales() {
             shapes::grouping_locale("", ',')};
 }
 
-// Every specification of the grammar from these parts.
-std::vector<std::string> specifications() {
+// Every option string of the grammar from these parts.
+std::vector<std::string> all_option_strings() {
     const char* aligns[] = {"", "<", ">", "^", "*<", "*>", "*^", "0>"};
     const char* signs[] = {"", "+", "-", " "};
     const char* alternates[] = {"", "#"};
@@ -61,15 +61,15 @@ TEST(FmtFormatter, AsFmtFormatsALongLong) {
         -1234567, 123456789, INT32_MIN, INT32_MAX, LLONG_MIN, LLONG_MAX, LLONG_MIN + 1};
     for (int i = 0; i < 6; ++i)
         values.push_back(static_cast<long long>(gen()) >> (gen() % 64));
-    const std::vector<std::string> specs = specifications();
+    const std::vector<std::string> option_strings = all_option_strings();
     for (const std::locale& loc : locales()) {
         for (const long long v : values) {
             const std::vector<arbitrary> shapes = shapes::every_shape(shapes::mpz_of(v));
-            for (const std::string& spec : specs) {
-                const std::string want = fmt::format(loc, fmt::runtime(spec), v);
+            for (const std::string& opts : option_strings) {
+                const std::string want = fmt::format(loc, fmt::runtime(opts), v);
                 for (const arbitrary& x : shapes) {
-                    ASSERT_EQ(fmt::format(loc, fmt::runtime(spec), x), want)
-                        << spec << " of " << v << " as " << describe(x);
+                    ASSERT_EQ(fmt::format(loc, fmt::runtime(opts), x), want)
+                        << opts << " of " << v << " as " << describe(x);
                 }
             }
         }
@@ -118,12 +118,12 @@ TEST(FmtFormatter, BeyondALongLong) {
         const char* align = aligns[gen.pick(6)];
         const int width = static_cast<int>(gen.pick(3) == 0 ? gen.pick(400) : gen.pick(30));
         const char type = "dxXob"[gen.pick(5)];
-        const std::string spec = std::string("{:") + align + (plus ? "+" : "") +
+        const std::string opts = std::string("{:") + align + (plus ? "+" : "") +
                                  (alternate ? "#" : "") + (zero ? "0" : "") +
                                  std::to_string(width) + (localized ? "L" : "") + type + "}";
-        EXPECT_EQ(fmt::format(grouped, fmt::runtime(spec), x),
+        EXPECT_EQ(fmt::format(grouped, fmt::runtime(opts), x),
                   model(v, plus, alternate, zero, align, width, localized, type))
-            << spec << " of " << describe(x);
+            << opts << " of " << describe(x);
     }
 }
 
@@ -136,10 +136,10 @@ TEST(FmtFormatter, CompileTimeFormatStrings) {
     EXPECT_EQ(fmt::to_string(x), to_string(x));
 }
 
-TEST(FmtFormatter, RefusedSpecifications) {
-    for (const char* spec : {"{:.3}", "{:c}", "{:s}", "{:{}}", "{:e}", "{:d ", "{:x5}"}) {
-        EXPECT_THROW((void)fmt::format(fmt::runtime(spec), arbitrary(5), 3), fmt::format_error)
-            << spec;
+TEST(FmtFormatter, RefusedOptionStrings) {
+    for (const char* opts : {"{:.3}", "{:c}", "{:s}", "{:{}}", "{:e}", "{:d ", "{:x5}"}) {
+        EXPECT_THROW((void)fmt::format(fmt::runtime(opts), arbitrary(5), 3), fmt::format_error)
+            << opts;
     }
 }
 
