@@ -263,92 +263,126 @@ void approximate_reciprocal(wlimb* x, const wlimb* a, std::size_t n, wlimb* s) {
 }
 
 // The length of the product q*d modulo 2^(64N) - 1 that gives the remainder of a
-// block of n quotient wide limbs: r is below 5d < 2^(64(n+1)), and its low
-// wide limb tells the rest (wrap_count).
-std::size_t remainder_length(std::size_t n) {
-    return wrap_length(n, n);
+// block of kb quotient wide limbs by a divisor of n: r is below 7d < 2^(64(n+1)),
+// and its low wide limb tells the rest (wrap_count).
+std::size_t remainder_length(std::size_t n, std::size_t kb) {
+    return wrap_length(n, kb);
 }
 
-// w[0..2n) divided by the normalized d[0..n), w's top n wide limbs below d, with
-// x the approximate reciprocal of d: q[0..n) the quotient, w[0..n) the
-// remainder, w[n..2n) zeros. q0 = floor(w_hi * x / 2^(64n)), w_hi = w's top n
-// wide limbs, is at most the quotient and at most 4 below it (the truncations of w
-// and x cost below 2 each, the floor 1), so r = w - q0*d, at least 0 and below
-// 5d, takes at most four subtractions of d. x = 2^(64n) + x_low, so q0 is w_hi
-// plus the top half of the n-by-n product w_hi * x_low. r is known from w -
-// q0*d modulo 2^(64N) - 1 (N = remainder_length(n)) and modulo 2^64: q0*d is
-// needed only modulo those, one cyclic convolution of about n wide limbs
-// rather than a product of 2n. Cost: about a product and a half of n wide
-// limbs; p has max(2n, N) wide limbs, s the products' scratch.
-void divide_by_reciprocal(wlimb* q, wlimb* w, const wlimb* d, std::size_t n, const wlimb* x,
-                          wlimb* p, wlimb* s) {
-    assert(x[n] == 1);
-    mul(p, x, n, w + n, n, s);
-    const wlimb top = add_n(q, p + n, w + n, n);
+// The wide limbs a block of kb quotient wide limbs by divide_by_reciprocal
+// needs in p (the products) and in s (their scratch), for a divisor of n wide
+// limbs and a reciprocal of k.
+std::size_t block_products(std::size_t n, std::size_t k, std::size_t kb) {
+    return std::max({k + kb, n + kb, remainder_length(n, kb)});
+}
+
+std::size_t block_products_scratch(std::size_t n, std::size_t k, std::size_t kb) {
+    return std::max(
+        {mul_scratch(k, kb), mul_scratch(n, kb), mul_wrap_scratch(remainder_length(n, kb), kb, n)});
+}
+
+// The window w[0..n+kb) divided by the normalized d[0..n), w's top n wide limbs
+// below d, with x[0..k] the approximate reciprocal of d's top k wide limbs
+// D = floor(d / 2^(64(n-k))), 1 <= kb <= k <= n: q[0..kb) the quotient, w[0..n)
+// the remainder, w[n..n+kb) zeros. With W = floor(w / 2^(64(n-k))) (kb + k
+// wide limbs) and its top kb wide limbs w_hi (at most D), the quotient Q of w by d
+// is at least floor(W / D) - 2 and at most floor(W / D) (d's cut-off wide limbs
+// weigh less than 2^(64kb) / D <= 2 quotients); q0 = floor(w_hi * x / 2^(64k)) is at
+// most floor(W / D) and at least 4 below it (the truncations of W and x cost below 2
+// each, the floor 1). So q0 - 2 (0 if below) is at most Q and at least 6 below it,
+// and r = w - (q0 - 2) d, at least 0 and below 7d, takes at most six subtractions
+// of d. x = 2^(64k) + x_low, so q0 is w_hi plus the top of w_hi * x_low, below
+// 2^(64kb) even when w_hi = D (D * x < 2^(128k)). r is known
+// from w - q0*d modulo 2^(64N) - 1 (N = remainder_length(n, kb)) and modulo 2^64:
+// q0*d is needed only modulo those, one cyclic convolution of about n wide limbs
+// rather than the product of n + kb. Cost: a product of k by kb and about half a
+// product of n; p has block_products(n, k, kb) wide limbs, s
+// block_products_scratch(n, k, kb).
+void divide_by_reciprocal(wlimb* q, wlimb* w, std::size_t kb, const wlimb* d, std::size_t n,
+                          const wlimb* x, std::size_t k, wlimb* p, wlimb* s) {
+    assert(1 <= kb && kb <= k && k <= n && x[k] == 1);
+    const wlimb* const w_hi = w + n;
+    mul(p, x, k, w_hi, kb, s);
+    const wlimb top = add_n(q, p + k, w_hi, kb);  // w_hi * x <= D * x < 2^(128k)
     assert(top == 0);
     (void)top;
-    const std::size_t N = remainder_length(n);
-    const wlimb r0 = w[0] - q[0] * d[0];
-    mul_wrap(p, N, q, n, d, n, s);
-    // w mod 2^(64N) - 1 in w[0..N): w[N..2n) folded onto the bottom (N >= n).
+    if (sub_1(q, q, kb, 2) != 0) std::fill(q, q + kb, wlimb{0});
+    const std::size_t wn = n + kb, N = remainder_length(n, kb);
     wlimb carry = 0;
-    if (N < 2 * n) {
-        carry = add(w, w, N, w + N, 2 * n - N);
-        for (std::size_t i = N; i < 2 * n; ++i)
-            w[i] = 0;
+    if (N >= wn) {
+        // The whole product fits the window: no wrap to undo.
+        mul(p, d, n, q, kb, s);
+        carry = sub_n(w, w, p, wn);
+    } else {
+        const wlimb r0 = w[0] - q[0] * d[0];
+        mul_wrap(p, N, q, kb, d, n, s);
+        // w mod 2^(64N) - 1 in w[0..N): w[N..wn) folded onto the bottom (N >= n >= wn - N).
+        carry = add(w, w, N, w + N, wn - N);
+        std::fill(w + N, w + wn, wlimb{0});
+        carry = add_1(w, w, N, carry);
+        assert(carry == 0);
+        // r = w - q0*d modulo 2^(64N) - 1: a borrow out of the top is 2^(64N) = 1
+        // there, one more to take at the bottom, which cannot borrow again.
+        if (sub_n(w, w, p, N) != 0) carry = sub_1(w, w, N, 1);
+        const wlimb count = wrap_count(w, N, r0);
+        assert(count <= 7);
+        unwrap(w, N, count);  // w[N] within the window: N < wn
     }
-    carry = add_1(w, w, N, carry);
     assert(carry == 0);
-    // r = w - q0*d modulo 2^(64N) - 1: a borrow out of the top is 2^(64N) = 1
-    // there, one more to take at the bottom, which cannot borrow again.
-    if (sub_n(w, w, p, N) != 0) carry = sub_1(w, w, N, 1);
-    assert(carry == 0);
-    const wlimb k = wrap_count(w, N, r0);
-    assert(k <= 5);
-    unwrap(w, N, k);  // w[N] within w[0..2n): N < 2n
-    assert(significant(w + n + 1, N - n) == 0);
     (void)carry;
+    assert(significant(w + n + 1, kb - 1) == 0);
     while (w[n] != 0 || compare(w, d, n) >= 0) {
-        add_1(q, q, n, 1);
+        add_1(q, q, kb, 1);
         w[n] -= sub(w, w, n, d, n);
     }
 }
 
-// The wide limbs of scratch that divide_by_newton(un, dn) needs: the first block's,
-// then the reciprocal, the block products' 2n + 1 wide limbs and the larger of the
-// reciprocal's scratch and the products'.
-std::size_t newton_scratch(std::size_t un, std::size_t dn, bool given = false) {
-    const std::size_t qn = un - dn;
-    const std::size_t first = qn % dn != 0 ? block_scratch(qn % dn, dn) : 0;
-    if (qn < dn) return first;
-    const std::size_t products =
-        std::max(mul_scratch(dn, dn), mul_wrap_scratch(remainder_length(dn), dn, dn));
-    const std::size_t p = std::max(2 * dn, remainder_length(dn));
-    return std::max(first, (dn + 1) + p + std::max(given ? 0 : reciprocal_scratch(dn), products));
+// The wide limbs of the reciprocal divide_by_newton takes for a quotient of qn
+// wide limbs by a divisor of dn: the quotient cut into about ceil(qn / dn)
+// blocks of at most dn (two when qn is at most dn and above dn / 3, where a
+// reciprocal of half the quotient and two blocks cost less than one of the
+// whole), each as long as the reciprocal, the top one perhaps shorter; at
+// least 2 (the reciprocal's base case) and at most dn.
+std::size_t newton_block(std::size_t qn, std::size_t dn) {
+    const std::size_t blocks = qn > dn ? (qn + dn - 1) / dn : 3 * qn > dn ? 2 : 1;
+    return std::min(dn, std::max<std::size_t>((qn + blocks - 1) / blocks, 2));
 }
 
-// As divide_normalized, by Newton's reciprocal of d (the one given, else
-// computed into t): the blocks of n quotient wide limbs each from
-// divide_by_reciprocal, a first shorter block by the recursive division; t
-// has newton_scratch(un, dn, given != nullptr) wide limbs.
-void divide_by_newton(wlimb* q, wlimb* u, std::size_t un, const wlimb* d, std::size_t dn, wlimb v,
-                      wlimb* t, const wlimb* given = nullptr) {
+// The wide limbs of scratch that divide_by_newton(un, dn) needs: the reciprocal
+// (unless given, of dn wide limbs then), the block products and the larger of
+// the reciprocal's scratch and the products'.
+std::size_t newton_scratch(std::size_t un, std::size_t dn, bool given = false) {
     const std::size_t qn = un - dn;
-    std::size_t j = qn - qn % dn;
-    if (j < qn) {
-        const wlimb qh = divide_block(q + j, u + j, qn - j, d, dn, v, t);
-        assert(qh == 0);
-        (void)qh;
-    }
-    if (j == 0) return;
+    if (qn == 0) return 0;
+    const std::size_t k = given ? dn : newton_block(qn, dn);
+    const std::size_t first = qn % k != 0 ? qn % k : k;
+    const std::size_t products = std::max(block_products(dn, k, k), block_products(dn, k, first));
+    const std::size_t products_scratch =
+        std::max(block_products_scratch(dn, k, k), block_products_scratch(dn, k, first));
+    return (k + 1) + products + std::max(given ? 0 : reciprocal_scratch(k), products_scratch);
+}
+
+// As divide_normalized, by Newton's reciprocal of d's top k wide limbs
+// (k = newton_block, computed into t) or the one given (of d, k = dn): the
+// quotient in blocks of k wide limbs from the top, the top one perhaps
+// shorter, each from divide_by_reciprocal; t has newton_scratch(un, dn,
+// given != nullptr) wide limbs.
+void divide_by_newton(wlimb* q, wlimb* u, std::size_t un, const wlimb* d, std::size_t dn, wlimb* t,
+                      const wlimb* given = nullptr) {
+    const std::size_t qn = un - dn;
+    if (qn == 0) return;
+    const std::size_t k = given != nullptr ? dn : newton_block(qn, dn);
     wlimb* const x = t;
-    wlimb* const p = x + dn + 1;
-    wlimb* const s = p + std::max(2 * dn, remainder_length(dn));
-    if (given == nullptr) approximate_reciprocal(x, d, dn, s);
+    wlimb* const p = x + k + 1;
+    const std::size_t first = qn % k != 0 ? qn % k : k;
+    wlimb* const s = p + std::max(block_products(dn, k, k), block_products(dn, k, first));
+    if (given == nullptr) approximate_reciprocal(x, d + dn - k, k, s);
     const wlimb* const reciprocal_of_d = given != nullptr ? given : x;
+    std::size_t j = qn, kb = first;
     while (j > 0) {
-        j -= dn;
-        divide_by_reciprocal(q + j, u + j, d, dn, reciprocal_of_d, p, s);
+        j -= kb;
+        divide_by_reciprocal(q + j, u + j, kb, d, dn, reciprocal_of_d, k, p, s);
+        kb = k;
     }
 }
 
@@ -458,7 +492,7 @@ void divrem(wlimb* q, wlimb* r, const wlimb* a, std::size_t an, const wlimb* b, 
     // wide limbs and no top bit.
     const wlimb v = reciprocal(dv[bn - 1]);
     if (bn >= newton_threshold)
-        divide_by_newton(q, u, un, dv, bn, v, t);
+        divide_by_newton(q, u, un, dv, bn, t);
     else
         divide_normalized(q, u, un, dv, bn, v, t);
     if (s == 0)
@@ -500,7 +534,7 @@ void divrem(wlimb* q, wlimb* r, const wlimb* a, std::size_t an, const prepared_d
     wlimb* const u = scratch.get();
     normalize(u, a, an, nullptr, nullptr, 0, b.shift);
     if (b.x != nullptr)
-        divide_by_newton(q, u, un, b.d, bn, b.v, u + un, b.x);
+        divide_by_newton(q, u, un, b.d, bn, u + un, b.x);
     else
         divide_normalized(q, u, un, b.d, bn, b.v, u + un);
     if (b.shift == 0)

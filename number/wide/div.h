@@ -9,9 +9,11 @@
 // of it back: (an-bn)*bn wide limb products. Above it, a recursive division
 // (Burnikel and Ziegler, "Fast recursive division", 1998) that leaves the work
 // to the wide limb product, O(M(n) log n); for the longest divisors, Newton's
-// reciprocal of the divisor, then for each block of quotient wide limbs a
-// product and one modulo 2^(64N) - 1 (a cyclic transform of about the block's
-// length, as the reciprocal's Newton steps take theirs), O(M(n)) a block. The
+// reciprocal of the divisor's top wide limbs, as many as a block of quotient
+// wide limbs (half the quotient of a 2n-by-n division), then for each block a
+// product of the block's length and one modulo 2^(64N) - 1 (a cyclic
+// transform of about the divisor's length, as the reciprocal's Newton steps
+// take theirs), O(M(n)) a block. The
 // thresholds and the measurements that chose them are in div.cpp.
 #ifndef ARBITRARY_NUMBER_WIDE_DIV_H
 #define ARBITRARY_NUMBER_WIDE_DIV_H

@@ -437,6 +437,45 @@ TEST(WordRunDivision, NewtonWithWrappedRemainders) {
     wide::thresholds() = wide::default_thresholds();
 }
 
+// Newton's blocks at their edges, each block's quotient from a reciprocal of
+// the divisor's top wide limbs (half the quotient's length for a 2n-by-n
+// division), forced from 9 wide limbs with and without the transform: dividends
+// q*b + r built so that the quotient's wide limbs are all ones (with r = b - 1 the
+// second block's window top equals the divisor's top, where the estimate is
+// at its largest), zero or one
+// (the estimate lowered below zero is clamped), or random, with r of 0, 1 and
+// b - 1, on divisors whose top wide limbs are all ones, 2^63, or random; the
+// quotient as long as the divisor (two blocks), one longer (the 2n-by-n
+// shape), a third of it (one block) and three times it.
+TEST(WordRunDivision, NewtonBlockEdges) {
+    std::mt19937_64 rng(10);
+    const shapes::scoped_threshold by_newton(wide::newton_division_threshold(), 9);
+    const shapes::scoped_threshold steps(wide::newton_reciprocal_threshold(), 9);
+    for (const std::size_t transform : {std::size_t{9}, std::size_t{1} << 40}) {
+        wide::thresholds() = wide::mul_thresholds{4, 9, transform, 4, 9, transform};
+        for (int t = 0; t < 144 && !HasFailure(); ++t) {
+            const std::size_t bn = 9 + rng() % 80;
+            const std::size_t qns[] = {bn, bn + 1, bn / 3 + 1, 3 * bn};
+            const std::size_t qn = qns[t % 4];
+            run b = random_run(rng, bn, t / 4 % 3 == 0 ? 2u : 0u);
+            if (t / 4 % 3 == 1) b.back() = wlimb{1} << 63;
+            run qv(qn, ~wlimb{0});
+            if (t / 12 % 3 == 1) std::fill(qv.begin(), qv.end(), wlimb{t % 2 == 0 ? 0u : 1u});
+            if (t / 12 % 3 == 2) qv = random_run(rng, qn, 0);
+            const mpz_class bz = value_of_words(b);
+            const mpz_class rs[] = {0, 1, bz - 1};
+            const mpz_class az = value_of_words(qv) * bz + rs[t / 36 % 3];
+            run a((mpz_sizeinbase(az.get_mpz_t(), 2) + 63) / 64, 0);
+            if (a.size() < bn) a.resize(bn, 0);
+            mpz_export(a.data(), nullptr, -1, sizeof(wlimb), 0, 0, az.get_mpz_t());
+            if (a.back() == 0) a.back() = 1;
+            const std::string failure = check_divrem(a, b);
+            EXPECT_TRUE(failure.empty()) << bn << " by " << qn << "\n" << failure;
+        }
+    }
+    wide::thresholds() = wide::default_thresholds();
+}
+
 // A divisor prepared once, then several dividends divided by it: below the
 // Newton threshold (no reciprocal kept) and above it (forced from 9 wide
 // limbs, with the transform from 9 too), every divisor style and top wide
