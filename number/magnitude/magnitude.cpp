@@ -141,6 +141,22 @@ arbitrary from_wide_limbs(const wide::wlimb* w, std::size_t n, bool negative,
     return number_of_words(w, 4 * n, negative, storage);
 }
 
+arbitrary from_wide_limbs_above(const wide::wlimb* w, std::size_t n, std::size_t zero_words,
+                                bool negative) {
+    if (zero_words == 0) return from_wide_limbs(w, n, negative);
+    const std::size_t top = wide::significant(w, n);
+    assert(top != 0);
+    // Past 2^64, so in limb form; its top limb is w's top nonzero one.
+    const std::size_t below = 4 * zero_words;
+    const std::size_t own = 4 * (top - 1) + (bits::bit_width(w[top - 1]) + 15) / 16;
+    arbitrary x;
+    x.limbs.reserve(below + own + 1);
+    x.limbs.resize(below + own);
+    store_limbs(x.limbs.data() + below, w, own);
+    x.non_negative = !negative;
+    return x;
+}
+
 arbitrary product(const uint16_t* x, std::size_t xn, const uint16_t* y, std::size_t yn,
                   bool negative) {
     assert(xn >= 1 && yn >= 1);

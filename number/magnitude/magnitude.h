@@ -64,6 +64,13 @@ arbitrary to_number(std::vector<uint16_t> limbs, bool negative);
 arbitrary from_wide_limbs(const wide::wlimb* w, std::size_t n, bool negative,
                           std::vector<uint16_t>* storage = nullptr);
 
+// The number with magnitude w[0..n) << (64 * zero_words), w[0..n) not zero
+// (zero top wide limbs allowed), negated when `negative`; normalized as
+// to_number. Its limbs are its one allocation, the zero limbs below w's
+// written once, with room for a carry limb (a power's shifted odd part).
+arbitrary from_wide_limbs_above(const wide::wlimb* w, std::size_t n, std::size_t zero_words,
+                                bool negative);
+
 // The number with magnitude w[0..n) (unsigned words of 16, 32 or 64 bits,
 // zero top words allowed), negated when `negative`; normalized as to_number.
 template <class word>

@@ -63,6 +63,28 @@ uint64_t powmod_wlimb(uint64_t base, const uint16_t* e, std::size_t en, uint64_t
     return reduce(r);
 }
 
+// x^e for e >= 1 and x^e < 2^128 (so every x^j, j <= e, fits): left to
+// right over e's bits in 128-bit arithmetic.
+wide::dwlimb dwlimb_power(wide::wlimb x, uint64_t e) {
+    assert(e >= 1);
+    wide::dwlimb p = x;
+    for (int bit = static_cast<int>(bits::bit_width(e)) - 2; bit >= 0; --bit) {
+        p *= p;
+        if ((e >> bit) & 1) p *= x;
+    }
+    return p;
+}
+
+// The number p[0..n) << shift, negated when `negative`, p not zero; p[n] is
+// room for the bits shifted out of p's top (p is overwritten).
+arbitrary shifted_power(wide::wlimb* p, std::size_t n, std::size_t shift, bool negative) {
+    if (shift % 64 != 0) {
+        p[n] = wide::lshift(p, p, n, static_cast<unsigned>(shift % 64));
+        ++n;
+    }
+    return magnitude::from_wide_limbs_above(p, n, shift / 64, negative);
+}
+
 }  // namespace
 
 arbitrary arbitrary_detail::power(const arbitrary& base, uint64_t exponent) {
@@ -73,15 +95,25 @@ arbitrary arbitrary_detail::power(const arbitrary& base, uint64_t exponent) {
     // 1 and -1 to any power, at once.
     if (m.size() == 1 && m.data()[0] == 1) return arbitrary(negative ? -1 : 1);
     // |base| >= 2 has `bits` bits: the power has at least (bits - 1) * exponent + 1.
-    const std::size_t bits = base.bit_length();
-    if (bits - 1 > (magnitude::storable_bits() - 1) / exponent)
+    // (The bounds as products that must not overflow: a division costs more
+    // than a short power.)
+    const uint16_t* const limbs = m.data();
+    const std::size_t bits = 16 * (m.size() - 1) + bits::bit_width(limbs[m.size() - 1]);
+    std::size_t least = 0, most = 0;
+    if (__builtin_mul_overflow(bits - 1, exponent, &least) ||
+        least > magnitude::storable_bits() - 1)
         throw std::length_error("arbitrary: a power that cannot be stored");
-    if (bits > (SIZE_MAX / 64 - 4) / exponent) throw std::bad_alloc();
+    if (__builtin_mul_overflow(bits, exponent, &most) || most > SIZE_MAX / 64 - 4)
+        throw std::bad_alloc();
     // |base| = x * 2^zeros with x odd: the power is x^exponent shifted left by
     // zeros * exponent bits. Only the odd part is squared (for a power of two,
     // nothing is), and the shift is the one pass that writes the result.
-    const std::size_t zeros = base.countr_zero();
+    std::size_t low = 0;
+    while (limbs[low] == 0)
+        ++low;  // the top limb is nonzero
+    const std::size_t zeros = 16 * low + bits::trailing_zeros(limbs[low]);
     const std::size_t shift = zeros * exponent;  // below bits * exponent
+    const std::size_t odd_bits = bits - zeros;   // x's bit length
     // A short power (the base, the power and its next step within
     // `short_words` wide limbs in all) works on the stack: its allocations
     // were most of its cost.
@@ -96,19 +128,28 @@ arbitrary arbitrary_detail::power(const arbitrary& base, uint64_t exponent) {
     }
     std::fill(x, x + wn, wide::wlimb{0});
     for (std::size_t i = 0; i < m.size(); ++i)
-        x[i / 4] |= static_cast<wide::wlimb>(m.data()[i]) << (16 * (i % 4));
+        x[i / 4] |= static_cast<wide::wlimb>(limbs[i]) << (16 * (i % 4));
     const std::size_t skip = zeros / 64;
     if (zeros % 64 != 0)
         wide::rshift(x, x + skip, wn - skip, zeros % 64);
     else if (skip != 0)
         std::copy(x + skip, x + wn, x);
     const std::size_t xn = wide::significant(x, wn - skip);
+    // An odd part of one wide limb whose power has at most 128 bits (it has
+    // fewer than odd_bits * exponent), or of 1 (a power of two): the whole
+    // power in one double wide limb, and the result is its one allocation.
+    if (xn == 1 && (x[0] == 1 || odd_bits * exponent <= 128)) {
+        const wide::dwlimb p = x[0] == 1 ? 1 : dwlimb_power(x[0], exponent);
+        wide::wlimb w[3] = {static_cast<wide::wlimb>(p), static_cast<wide::wlimb>(p >> 64), 0};
+        return shifted_power(w, 2, shift, negative);
+    }
     // The odd power's room: x^j for j <= exponent has at most j log2(x) + 1
     // bits, and a square or a product of two before trimming at most one
     // word more. log2(x) from x's top two words (the rest adds below 2^-64
     // relatively), rounded up by 2^-30 of the whole, far above the double's
-    // error; never above the bound from x's bit length.
-    std::size_t room = (bits - zeros) * exponent / 64 + 3;
+    // error; never above the bound from x's bit length. One word more for
+    // the shift's carry.
+    std::size_t room = odd_bits * exponent / 64 + 4;
     // (The estimate is worth its logarithm only where the room is long.)
     if (room > short_words) {
         const double top =
@@ -117,7 +158,7 @@ arbitrary arbitrary_detail::power(const arbitrary& base, uint64_t exponent) {
         const double log2_x = std::log2(top) + 64.0 * static_cast<double>(xn > 1 ? xn - 2 : 0);
         const double estimate = static_cast<double>(exponent) * log2_x * (1 + 0x1p-30) + 64;
         if (estimate < 64.0 * static_cast<double>(room))
-            room = static_cast<std::size_t>(estimate / 64) + 3;
+            room = static_cast<std::size_t>(estimate / 64) + 4;
     }
     // Two runs of that many words hold every step, left as allocated (never
     // filled ahead), so that only the words written take memory.
@@ -130,46 +171,70 @@ arbitrary arbitrary_detail::power(const arbitrary& base, uint64_t exponent) {
         power = power_heap.get();
         next = next_heap.get();
     }
-    std::copy(x, x + xn, power);
+    // Left to right over the exponent's bits: square, then multiply by x
+    // where the bit is set. An odd part of one wide limb takes the exponent's
+    // top bits at once, as the longest head h = exponent >> r whose power
+    // x^h fits in 128 bits (the step above), and multiplies by x with one
+    // row of mul_1 in place.
+    unsigned r = bits::bit_width(exponent) - 1;  // the bits still to take
     std::size_t n = xn;
-    if (n > 1 || x[0] > 1) {
-        // Left to right over the exponent's bits: square (wide::sqr), then
-        // multiply by the base where the bit is set.
-        uint64_t top = uint64_t{1} << (bits::bit_width(exponent) - 1);  // its highest one bit
-        for (top >>= 1; top != 0; top >>= 1) {
-            assert(2 * n <= room);
-            wide::sqr(next, power, n);
-            n = wide::significant(next, 2 * n);
+    if (xn == 1) {
+        // The head has limit's bit length or one bit less.
+        const uint64_t limit = 128 / odd_bits;
+        r = bits::bit_width(exponent) - bits::bit_width(limit);
+        if ((exponent >> r) > limit) ++r;
+        const wide::dwlimb p = dwlimb_power(x[0], exponent >> r);
+        power[0] = static_cast<wide::wlimb>(p);
+        power[1] = static_cast<wide::wlimb>(p >> 64);
+        n = power[1] != 0 ? 2 : 1;
+    } else {
+        std::copy(x, x + xn, power);
+    }
+    // The products' scratch (none below Karatsuba's thresholds), one block
+    // grown when a step needs more than it holds.
+    std::unique_ptr<wide::wlimb[]> scratch;
+    std::size_t scratch_size = 0;
+    const auto scratch_for = [&](std::size_t need) {
+        if (need > scratch_size) {
+            scratch.reset();
+            scratch.reset(new wide::wlimb[need]);
+            scratch_size = need;
+        }
+        return scratch.get();
+    };
+    // Below every square's threshold the square is the schoolbook's, called
+    // straight: for a few wide limbs the dispatch and the sizing of its
+    // scratch cost as much as the square.
+    const wide::mul_thresholds& t = wide::thresholds();
+    const std::size_t schoolbook = std::min({t.sqr_karatsuba, t.sqr_toom3, t.sqr_ntt});
+    while (r-- > 0) {
+        assert(2 * n <= room);
+        if (n < schoolbook)
+            wide::sqr_basecase(next, power, n);
+        else
+            wide::sqr(next, power, n, scratch_for(wide::sqr_scratch(n)));
+        n = wide::significant(next, 2 * n);
+        std::swap(power, next);
+        if (((exponent >> r) & 1) == 0) continue;
+        assert(n + xn <= room);
+        if (xn == 1) {
+            power[n] = wide::mul_1(power, power, n, x[0]);
+            n += power[n] != 0 ? 1 : 0;
+        } else {
+            wide::mul(next, power, n, x, xn, scratch_for(wide::mul_scratch(n, xn)));
+            n = wide::significant(next, n + xn);
             std::swap(power, next);
-            if ((exponent & top) != 0) {
-                assert(n + xn <= room);
-                wide::mul(next, power, n, x, xn);
-                n = wide::significant(next, n + xn);
-                std::swap(power, next);
-            }
         }
     }
-    // The run not holding the power is freed before the result is allocated.
+    // The scratch and the run not holding the power are freed before the
+    // result is allocated.
+    scratch.reset();
     if (next == next_heap.get())
         next_heap.reset();
     else
         power_heap.reset();
-    // The limbs of power[0..n) << shift: shift / 16 zero limbs, then the
-    // power's limbs moved up by shift % 16 bits.
-    const std::size_t offset = shift / 16;
-    const unsigned up = static_cast<unsigned>(shift % 16);
-    std::vector<uint16_t> limbs(offset + 4 * n + 1);
-    uint32_t carry = 0;
-    for (std::size_t i = 0; i < 4 * n; ++i) {
-        const uint32_t limb = static_cast<uint16_t>(power[i / 4] >> (16 * (i % 4)));
-        const uint32_t moved = limb << up | carry;
-        limbs[offset + i] = static_cast<uint16_t>(moved);
-        carry = moved >> 16;
-    }
-    limbs[offset + 4 * n] = static_cast<uint16_t>(carry);
-    power_heap.reset();
-    next_heap.reset();
-    return magnitude::to_number(std::move(limbs), negative);
+    assert(n < room);
+    return shifted_power(power, n, shift, negative);
 }
 
 arbitrary isqrt(const arbitrary& x) {

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "number/arbitrary.h"
+#include "number/wide/mul.h"
 #include "tests/support/normal_form.h"
 #include "tests/support/number_shapes.h"
+#include "tests/support/value_shapes.h"
 
 namespace {
 
@@ -110,6 +112,101 @@ TEST(Pow, EvenBasesLarge) {
             ASSERT_EQ(value_of(r), gmp_pow(b, e)) << b.get_str(16) << " ^ " << e;
             ASSERT_TRUE(normalized(r)) << describe(r);
         }
+}
+
+// Every base shape (small form, limb form with zero limbs on top, both signs;
+// odd, even, powers of two; one wide limb and several) to every exponent from
+// 0 to 200 and some long ones, against GMP. Together they reach each branch
+// of pow: the power of one double wide limb, the odd part's head in 128 bits
+// before the runs, the rows of mul_1 by a one-wide-limb odd part, the
+// products by a longer one, and the shift of an even base's power of two.
+TEST(Pow, EveryBaseShapeAndExponentAgainstGmp) {
+    const mpz_class one = 1;
+    std::vector<mpz_class> bases = {
+        2,
+        3,
+        5,
+        7,
+        10,
+        12,
+        255,
+        0xFFFF,
+        0x10000,
+        (one << 31) - 1,
+        one << 31,
+        3486784401u,  // 3^20
+        (one << 32) + 1,
+        (one << 63) - 1,
+        (one << 64) - 1,
+        ((one << 64) - 1) << 17,
+        one << 64,
+        (one << 64) + 1,
+        mpz_class("12157665459056928801"),  // 3^40, the greatest in 64 bits
+        mpz_class("36472996377170786403"),  // 3^41
+        (one << 127) - 1,
+        ((one << 130) + 3) << 64};
+    shapes::generator gen(0x9E0004u);
+    for (std::size_t limbs : {8u, 12u, 20u, 33u})
+        bases.push_back(value_of(gen.limbs(limbs)) + 2);
+    std::vector<unsigned> exponents;
+    for (unsigned e = 0; e <= 200; ++e)
+        exponents.push_back(e);
+    for (const mpz_class& magnitude : bases)
+        for (const mpz_class& b : {magnitude, mpz_class(-magnitude)})
+            for (const arbitrary& base : shapes::every_shape(b)) {
+                const std::string before = describe(base);
+                for (unsigned e : exponents) {
+                    const arbitrary r = pow(base, e);
+                    ASSERT_EQ(value_of(r), gmp_pow(b, e)) << before << " ^ " << e;
+                    ASSERT_TRUE(normalized(r)) << describe(r);
+                }
+                ASSERT_EQ(describe(base), before) << "the base changed";
+            }
+    for (const mpz_class& b : bases)
+        for (unsigned e : {255u, 256u, 257u, 1000u, 1023u, 1024u, 4097u}) {
+            const arbitrary r = pow(limbs_of(-b), e);
+            ASSERT_EQ(value_of(r), gmp_pow(-b, e)) << b.get_str(16) << " ^ " << e;
+            ASSERT_TRUE(normalized(r)) << describe(r);
+        }
+}
+
+// An odd part of one wide limb, of every bit length b from 2 to 64, to the
+// exponents around 128 / b, where its power leaves one double wide limb
+// (and the head taken in 128 bits ends), and shifted by every kind of even
+// part's zeros.
+TEST(Pow, OneWideLimbOddPartsAroundTheDoubleWideLimb) {
+    const mpz_class one = 1;
+    for (unsigned b = 2; b <= 64; ++b)
+        for (const mpz_class& odd : {mpz_class((one << b) - 1), mpz_class((one << (b - 1)) + 1)})
+            for (unsigned zeros : {0u, 1u, 17u, 63u, 64u, 100u})
+                for (unsigned e = 1; e <= 2 * (128 / b) + 3; ++e) {
+                    const mpz_class v = odd << zeros;
+                    const arbitrary r = pow(limbs_of(v), e);
+                    ASSERT_EQ(value_of(r), gmp_pow(v, e)) << v.get_str(16) << " ^ " << e;
+                    ASSERT_TRUE(normalized(r)) << describe(r);
+                }
+}
+
+// The runs' squares and products through each algorithm of the wide tier,
+// forced from a few wide limbs on (Karatsuba, Toom-3, the transform), the
+// scratch growing as the power does; odd parts of one wide limb and longer.
+TEST(Pow, ForcedProductAlgorithmsAgainstGmp) {
+    const wide::mul_thresholds saved = wide::thresholds();
+    const wide::mul_thresholds forced[] = {
+        {4, 100000, 100000, 4, 100000, 100000}, {4, 9, 100000, 4, 9, 100000}, {4, 9, 12, 4, 9, 12}};
+    shapes::generator gen(0x9E0005u);
+    const std::vector<mpz_class> bases = {3, 7, mpz_class("18446744073709551557") << 3,
+                                          value_of(gen.limbs(9)) + 1, value_of(gen.limbs(40)) + 1};
+    for (const wide::mul_thresholds& t : forced) {
+        wide::thresholds() = t;
+        for (const mpz_class& b : bases)
+            for (unsigned e : {2u, 3u, 100u, 777u, 1000u, 2048u, 3001u}) {
+                const arbitrary r = pow(limbs_of(b), e);
+                EXPECT_EQ(value_of(r), gmp_pow(b, e)) << b.get_str(16) << " ^ " << e;
+                EXPECT_TRUE(normalized(r)) << describe(r);
+            }
+    }
+    wide::thresholds() = saved;
 }
 
 // ---- isqrt ----
