@@ -12,6 +12,7 @@
 #include "number/wide/div.h"
 #include "number/wide/div_short.h"
 #include "number/wide/mul.h"
+#include "number/wide/ntt.h"
 
 namespace magnitude {
 
@@ -166,6 +167,26 @@ arbitrary product(const uint16_t* x, std::size_t xn, const uint16_t* y, std::siz
         std::swap(xn, yn);
     }
     const std::size_t xw = (xn + 3) / 4, yw = (yn + 3) / 4;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // One transform over the whole product: it reads the limbs in place as
+    // the number's little-endian bytes and writes the product's straight into
+    // the result's limbs, so neither the operands nor the product are copied
+    // (at 10^8 digits the copies were a third of the product's memory). The
+    // scratch, then the limbs (with room for a carry limb), are allocated
+    // before anything is written.
+    if (wide::whole_transform(xw, yw, square)) {
+        std::unique_ptr<wide::wlimb[]> s(
+            new wide::wlimb[square ? wide::sqr_scratch(xw) : wide::mul_scratch(xw, yw)]);
+        std::vector<uint16_t> limbs;
+        limbs.reserve(4 * (xw + yw) + 1);
+        limbs.resize(4 * (xw + yw));
+        wide::ntt_mul_bytes(reinterpret_cast<unsigned char*>(limbs.data()),
+                            reinterpret_cast<const unsigned char*>(x), 2 * xn,
+                            reinterpret_cast<const unsigned char*>(y), 2 * yn, s.get());
+        s.reset();
+        return to_number(std::move(limbs), negative);
+    }
+#endif
     // The rows of the shortest products need no scratch.
     const bool rows = !square && yw <= 4;
     const std::size_t scratch = rows     ? 0

@@ -75,7 +75,7 @@ std::size_t balanced_scratch(std::size_t n, bool square) {
         case algorithm::ntt:
             break;
     }
-    return ntt_scratch(2 * n);
+    return square ? ntt_sqr_scratch(2 * n) : ntt_scratch(2 * n);
 }
 
 // z[0..2n) = x[0..n) * y[0..n), or x^2 when `square` (y unused).
@@ -244,6 +244,12 @@ bool direct_ntt(std::size_t xn, std::size_t yn) {
 
 mul_thresholds& thresholds() {
     return current();
+}
+
+bool whole_transform(std::size_t xn, std::size_t yn, bool square) {
+    assert(xn >= yn && yn >= 1);
+    if (square) return xn == yn && choose(xn, true) == algorithm::ntt;
+    return direct_ntt(xn, yn);
 }
 
 const mul_thresholds& default_thresholds() {

@@ -33,6 +33,12 @@ std::size_t sqr_scratch(std::size_t n);
 void mul(wlimb* z, const wlimb* x, std::size_t xn, const wlimb* y, std::size_t yn, wlimb* s);
 void sqr(wlimb* z, const wlimb* x, std::size_t n, wlimb* s);
 
+// Whether mul(z, x, xn, y, yn, s) (xn >= yn) or, when `square`, sqr(z, x,
+// xn, s) (yn == xn) is one transform over the whole product, ntt_mul with
+// mul_scratch or sqr_scratch wide limbs of scratch (ntt.h): then a caller
+// may call ntt_mul_bytes on its own runs instead, with that scratch.
+bool whole_transform(std::size_t xn, std::size_t yn, bool square);
+
 // Products modulo 2^(64n) - 1 (for the remainders of a division by Newton's
 // reciprocal, whose high halves are known): z[0..n) = x[0..xn) * y[0..yn) mod
 // 2^(64n) - 1, in [0, 2^(64n) - 1); 1 <= xn, yn <= n; z disjoint from x and

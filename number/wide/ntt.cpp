@@ -12,6 +12,7 @@
 #include "number/wide/ntt.h"
 
 #include <cassert>
+#include <cstring>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -191,16 +192,15 @@ __attribute__((target("avx512f,avx512dq"))) void scale_avx512(const field& s, wl
         a[i] = s.fold(s.mont(a[i], c));
 }
 
-// a[i] = x[i] mod 2p (x[i] < 2^64 < 6p: two folds) for i < n (the last n % 8
-// as the scalar code does).
+// a[i] = x_i mod 2p (x_i < 2^64 < 6p: two folds) for i < n, a multiple of 8,
+// x_i the 8 bytes at x + 8i as a wide limb (x86-64 is little-endian; any
+// alignment).
 __attribute__((target("avx512f,avx512dq"))) void load_avx512(const field& s, wlimb* a,
-                                                             const wlimb* x, std::size_t n) {
+                                                             const unsigned char* x,
+                                                             std::size_t n) {
     const vector_field f = lanes(s);
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8)
-        _mm512_storeu_si512(a + i, fold2(f, fold2(f, _mm512_loadu_si512(x + i))));
-    for (; i < n; ++i)
-        a[i] = s.fold2(s.fold2(x[i]));
+    for (std::size_t i = 0; i < n; i += 8)
+        _mm512_storeu_si512(a + i, fold2(f, fold2(f, _mm512_loadu_si512(x + 8 * i))));
 }
 
 // out[j] = (out[j - 32] * c / R mod p) fully reduced for 32 <= j < count,
@@ -271,7 +271,7 @@ void forward_stages(const field f, wlimb* a, std::size_t n, const wlimb* tw, std
 }
 
 // Inverse stages with half-lengths h from `bottom` up to `top`; tw[h + j] =
-// w_{2h}^-j R mod p.
+// u_{2h}^j R mod p for the root u the inverse runs on (see twiddles).
 void inverse_stages(const field f, wlimb* a, std::size_t n, const wlimb* tw, std::size_t bottom,
                     std::size_t top) {
     const bool vectors = use_avx512();
@@ -310,7 +310,9 @@ void forward(const field& f, wlimb* a, std::size_t n, const wlimb* tw) {
     }
 }
 
-// The inverse of `forward` times n; entries in [0, 4p) after.
+// The inverse of `forward` times n when tw holds the inverse roots; with the
+// forward ones (as convolve runs it) entry k ends as entry (n - k) mod n of
+// that. Entries in [0, 4p) after.
 void inverse(const field& f, wlimb* a, std::size_t n, const wlimb* tw) {
     if (n < 2) return;
     if (n > block) {
@@ -347,19 +349,16 @@ void powers(const field& f, wlimb w, std::size_t count, wlimb* out) {
 }
 
 // tw[h + j] = w_{2h}^j R mod p (fully reduced) for every half-length h < n,
-// w a primitive n-th root; tw_inv the same for w^-1 (w_{2h}^-j = -w_{2h}^(h-j)).
-void twiddles(const field& f, wlimb w, std::size_t n, wlimb* tw, wlimb* tw_inv) {
+// w a primitive n-th root. The inverse takes the same table: run with the
+// forward root it gives n times the coefficients in reversed order (entry k
+// holds coefficient (n - k) mod n), which the caller reads back reversed, so
+// no second table of inverse roots is made.
+void twiddles(const field& f, wlimb w, std::size_t n, wlimb* tw) {
     const std::size_t h = n / 2;
     powers(f, w, h, tw + h);
     for (std::size_t g = h / 2; g >= 1; g /= 2)
         for (std::size_t j = 0; j < g; ++j)
             tw[g + j] = tw[2 * g + 2 * j];
-    const wlimb one = to_montgomery(1, f.p);
-    for (std::size_t g = 1; g <= h; g *= 2) {
-        tw_inv[g] = one;
-        for (std::size_t j = 1; j < g; ++j)
-            tw_inv[g + j] = tw[g + g - j] == 0 ? 0 : f.p - tw[g + g - j];
-    }
 }
 
 // The first forward step of a length n = 3m: for j < m the three-point
@@ -383,8 +382,10 @@ void forward_three(const field f, wlimb* a, std::size_t m, const wlimb* tw, wlim
     }
 }
 
-// The inverse of forward_three times 3, after the thirds' inverses:
-// tw[j] = w^-j R, c = w3^-1 R. Entries in [0, 4p) before and after.
+// The inverse of forward_three times 3, after the thirds' inverses, for the
+// root u of tw[j] = u^j R and c = u^m R (u = w^-1 inverts; u = w, as convolve
+// runs it, gives the inverse's entries in reversed order). Entries in
+// [0, 4p) before and after.
 void inverse_three(const field f, wlimb* a, std::size_t m, const wlimb* tw, wlimb c) {
     wlimb* b = a + m;
     wlimb* d = a + 2 * m;
@@ -396,16 +397,69 @@ void inverse_three(const field f, wlimb* a, std::size_t m, const wlimb* tw, wlim
     }
 }
 
-// a[0..n) = x[0..xn) mod p, in [0, 2p), zero above xn.
-void load(const field& f, wlimb* a, std::size_t n, const wlimb* x, std::size_t xn) {
-#if defined(ARBITRARY_NTT_AVX512)
-    if (use_avx512())
-        load_avx512(f, a, x, xn);
-    else
+constexpr bool host_little_endian =
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    true;
+#else
+    false;
 #endif
-        for (std::size_t i = 0; i < xn; ++i)
-            a[i] = f.fold2(f.fold2(x[i]));  // x < 2^64 < 6p
-    for (std::size_t i = xn; i < n; ++i)
+
+// A run of wide limbs as convolve reads or writes it: `size` bytes at
+// `bytes`, either wide limbs in the host's order (size a multiple of 8) or
+// a number's little-endian bytes (its top wide limb padded with zero bytes
+// when size is not a multiple of 8: a caller's run of shorter limbs read in
+// place). Wide limbs go through memcpy, so the bytes may belong to objects of
+// any type and alignment.
+template <typename byte>
+struct run {
+    byte* bytes;
+    std::size_t size;
+    bool little_endian;  // else the host's order
+
+    std::size_t wlimbs() const { return (size + 7) / 8; }
+    // Whether the bytes of a wide limb are reversed from the host's.
+    bool swapped() const { return little_endian && !host_little_endian; }
+    // Wide limb i; the last may be short.
+    wlimb get(std::size_t i) const {
+        wlimb v = 0;
+        if (8 * i + 8 <= size) {
+            std::memcpy(&v, bytes + 8 * i, 8);
+            return swapped() ? __builtin_bswap64(v) : v;
+        }
+        for (std::size_t k = size; k-- > 8 * i;)
+            v = v << 8 | static_cast<unsigned char>(bytes[k]);
+        return v;
+    }
+    // Sets wide limb i, a whole one (8i + 8 <= size).
+    void set(std::size_t i, wlimb v) const {
+        assert(8 * i + 8 <= size);
+        if (swapped()) v = __builtin_bswap64(v);
+        std::memcpy(bytes + 8 * i, &v, 8);
+    }
+};
+using source = run<const unsigned char>;
+using sink = run<unsigned char>;
+
+source words(const wlimb* x, std::size_t n) {
+    return {reinterpret_cast<const unsigned char*>(x), 8 * n, false};
+}
+sink words(wlimb* z, std::size_t n) {
+    return {reinterpret_cast<unsigned char*>(z), 8 * n, false};
+}
+
+// a[0..n) = x mod p, in [0, 2p), zero above x's wide limbs.
+void load(const field& f, wlimb* a, std::size_t n, const source& x) {
+    const std::size_t xn = x.wlimbs();
+    std::size_t i = 0;
+#if defined(ARBITRARY_NTT_AVX512)
+    if (use_avx512() && !x.swapped()) {
+        i = x.size / 64 * 8;  // whole blocks of eight wide limbs
+        load_avx512(f, a, x.bytes, i);
+    }
+#endif
+    for (; i < xn; ++i)
+        a[i] = f.fold2(f.fold2(x.get(i)));  // x < 2^64 < 6p
+    for (; i < n; ++i)
         a[i] = 0;
 }
 
@@ -440,7 +494,11 @@ bool ntt_vectors_supported() {
 }
 
 std::size_t ntt_scratch(std::size_t zn) {
-    return 5 * transform_length(zn);
+    return 3 * transform_length(zn) + zn;
+}
+
+std::size_t ntt_sqr_scratch(std::size_t zn) {
+    return 2 * transform_length(zn) + zn;
 }
 
 namespace {
@@ -448,46 +506,50 @@ namespace {
 // z[0..count) + carry<<(64 count) = the first count coefficients of the
 // cyclic convolution of length n (a transform length) of x[0..xn) and
 // y[0..yn), coefficient i times 2^(64i); returns the carry. 1 <= xn, yn <=
-// n, count <= n; z disjoint from x and y; s has 5n wide limbs: one residue
-// at a time (prime by prime: transform, pointwise product, inverse, scale),
-// y's transform, the twiddles, and Garner's second digit. Garner's
-// reconstruction goes along with the primes: the first residue into z, the
-// second turned into t2, the third closes each coefficient and its carry.
-// y == x with yn == xn squares with one forward transform per prime.
-dwlimb convolve(wlimb* z, std::size_t count, const wlimb* x, std::size_t xn, const wlimb* y,
-                std::size_t yn, std::size_t n, wlimb* s) {
+// n, count <= n; z disjoint from x and y; s has 3n + count wide limbs (2n +
+// count for a square): one residue at a time (prime by prime: transform,
+// pointwise product, inverse, scale), the twiddles, Garner's second digit,
+// and y's transform last (a square has none). Garner's reconstruction goes
+// along with the primes: the first residue into z, the second turned into
+// t2, the third closes each coefficient and its carry. y == x with yn == xn
+// squares with one forward transform per prime.
+dwlimb convolve(const sink& z, std::size_t count, const source& x, const source& y, std::size_t n,
+                wlimb* s) {
+    const std::size_t xn = x.wlimbs(), yn = y.wlimbs();
     assert(xn >= 1 && yn >= 1 && xn <= n && yn <= n && count <= n && transform_length(n) == n);
+    assert(z.size == 8 * count);
+    (void)xn;
+    (void)yn;
     assert(n <= (std::size_t{1} << 40));  // the primes' roots of unity
     static const garner g;
-    const bool square = x == y && xn == yn;
+    const bool square = x.bytes == y.bytes && x.size == y.size;
     const bool three = n % 3 == 0;
     const std::size_t m = three ? n / 3 : n;  // the power of two
     wlimb* const a = s;
-    wlimb* const yt = s + n;
-    wlimb* const tw = s + 2 * n;  // m for the powers of two, 2m for the first step of a 3m
-    wlimb* const tw_inv = s + 3 * n;
-    wlimb* const t2 = s + 4 * n;
+    wlimb* const tw = s + n;  // m for the powers of two, 2m for the first step of a 3m
+    wlimb* const t2 = s + 2 * n;
+    wlimb* const yt = t2 + count;
+    // The inverse runs on the forward roots, so its entry k is coefficient
+    // (n - k) mod n: the coefficients kept, c < count, are entries 0 and
+    // n - count + 1 .. n - 1.
+    const auto coefficient = [a, n](std::size_t c) { return c == 0 ? a[0] : a[n - c]; };
     dwlimb carry = 0;
     for (int k = 0; k < 3; ++k) {
         const field f(primes[k].p);
         const wlimb w = pow_mod(primes[k].generator, (f.p - 1) / n, f.p);
-        twiddles(f, three ? mul_mod(w, mul_mod(w, w, f.p), f.p) : w, m, tw, tw_inv);
+        twiddles(f, three ? mul_mod(w, mul_mod(w, w, f.p), f.p) : w, m, tw);
         const wlimb w3 = three ? to_montgomery(pow_mod(w, m, f.p), f.p) : 0;
-        const wlimb w3_inv = three ? to_montgomery(pow_mod(w, 2 * m, f.p), f.p) : 0;
-        if (three) {
-            powers(f, w, 2 * m, tw + m);
-            powers(f, pow_mod(w, n - 1, f.p), 2 * m, tw_inv + m);
-        }
+        if (three) powers(f, w, 2 * m, tw + m);
         const auto transform = [&](wlimb* v) {
             if (three) forward_three(f, v, m, tw + m, w3);
             for (std::size_t r = 0; r < n; r += m)
                 forward(f, v + r, m, tw);
         };
-        load(f, a, n, x, xn);
+        load(f, a, n, x);
         transform(a);
         const wlimb* b = a;  // a square's second factor is the first
         if (!square) {
-            load(f, yt, n, y, yn);
+            load(f, yt, n, y);
             transform(yt);
             b = yt;
         }
@@ -501,32 +563,35 @@ dwlimb convolve(wlimb* z, std::size_t count, const wlimb* x, std::size_t xn, con
         for (; i < n; ++i)
             a[i] = f.mont(a[i], b[i]);
         for (std::size_t r = 0; r < n; r += m)
-            inverse(f, a + r, m, tw_inv);
-        if (three) inverse_three(f, a, m, tw_inv + m, w3_inv);
+            inverse(f, a + r, m, tw);
+        if (three) inverse_three(f, a, m, tw + m, w3);
         // The products carry a factor 1/R and the inverse a factor n: scale by
         // R/n, as mont(a, R^2/n mod p); only the coefficients kept.
         const wlimb scale =
             to_montgomery(mul_mod(to_montgomery(1, f.p), inverse_mod(n, f.p), f.p), f.p);
+        a[0] = f.fold(f.mont(a[0], scale));
+        if (count >= 2) {
 #if defined(ARBITRARY_NTT_AVX512)
-        if (use_avx512())
-            scale_avx512(f, a, count, scale);
-        else
+            if (use_avx512())
+                scale_avx512(f, a + n - count + 1, count - 1, scale);
+            else
 #endif
-            for (std::size_t j = 0; j < count; ++j)
-                a[j] = f.fold(f.mont(a[j], scale));
+                for (std::size_t j = n - count + 1; j < n; ++j)
+                    a[j] = f.fold(f.mont(a[j], scale));
+        }
         if (k == 0) {
             for (std::size_t c = 0; c < count; ++c)
-                z[c] = a[c];  // r1
+                z.set(c, coefficient(c));  // r1
         } else if (k == 1) {
             for (std::size_t c = 0; c < count; ++c)
-                t2[c] = g.f2.fold(
-                    g.f2.mont(g.f2.fold(a[c] + g.f2.p - g.f2.fold(z[c])), g.inv_p1_mod_p2));
+                t2[c] = g.f2.fold(g.f2.mont(
+                    g.f2.fold(coefficient(c) + g.f2.p - g.f2.fold(z.get(c))), g.inv_p1_mod_p2));
         } else {
             // The carry into wide limb c, below 2^107: the coefficients are below 2^169.
             for (std::size_t c = 0; c < count; ++c) {
-                const wlimb r1 = z[c];
-                const wlimb e =
-                    g.f3.fold(g.f3.mont(g.f3.fold(a[c] + g.f3.p - g.f3.fold(r1)), g.inv_p1_mod_p3));
+                const wlimb r1 = z.get(c);
+                const wlimb e = g.f3.fold(
+                    g.f3.mont(g.f3.fold(coefficient(c) + g.f3.p - g.f3.fold(r1)), g.inv_p1_mod_p3));
                 const wlimb t3 =
                     g.f3.fold(g.f3.mont(g.f3.fold(e + g.f3.p - g.f3.fold(t2[c])), g.inv_p2_mod_p3));
                 // v = r1 + t2 p1 + t3 p1p2 (below 2^186) plus the carry: its low
@@ -535,7 +600,7 @@ dwlimb convolve(wlimb* z, std::size_t count, const wlimb* x, std::size_t xn, con
                 const dwlimb hi = static_cast<dwlimb>(t3) * static_cast<wlimb>(g.p1p2 >> 64);
                 const dwlimb low = static_cast<dwlimb>(t2[c]) * g.p1 + r1 + static_cast<wlimb>(lo) +
                                    static_cast<wlimb>(carry);
-                z[c] = static_cast<wlimb>(low);
+                z.set(c, static_cast<wlimb>(low));
                 carry = (lo >> 64) + hi + (low >> 64) + (carry >> 64);
             }
         }
@@ -549,7 +614,17 @@ void ntt_mul(wlimb* z, const wlimb* x, std::size_t xn, const wlimb* y, std::size
     assert(xn >= 1 && yn >= 1);
     const std::size_t zn = xn + yn;
     const std::size_t n = transform_length(zn);
-    const dwlimb carry = convolve(z, zn, x, xn, y, yn, n, s);
+    const dwlimb carry = convolve(words(z, zn), zn, words(x, xn), words(y, yn), n, s);
+    assert(carry == 0);
+    (void)carry;
+}
+
+void ntt_mul_bytes(unsigned char* z, const unsigned char* x, std::size_t xb, const unsigned char* y,
+                   std::size_t yb, wlimb* s) {
+    assert(xb >= 1 && yb >= 1);
+    const source xs{x, xb, true}, ys{y, yb, true};
+    const std::size_t zn = xs.wlimbs() + ys.wlimbs();
+    const dwlimb carry = convolve(sink{z, 8 * zn, true}, zn, xs, ys, transform_length(zn), s);
     assert(carry == 0);
     (void)carry;
 }
@@ -565,7 +640,7 @@ void ntt_mul_wrap(wlimb* z, std::size_t n, const wlimb* x, std::size_t xn, const
     // and 2^(64n) is 1 modulo 2^(64n) - 1: the carry out of the top goes back
     // in at wide limb 0, and what that carries out once more goes in again
     // (then into a value that is small).
-    const dwlimb carry = convolve(z, n, x, xn, y, yn, n, s);
+    const dwlimb carry = convolve(words(z, n), n, words(x, xn), words(y, yn), n, s);
     wlimb out = add_1(z, z, n, static_cast<wlimb>(carry));
     if (n >= 2)
         out += add_1(z + 1, z + 1, n - 1, static_cast<wlimb>(carry >> 64));

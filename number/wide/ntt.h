@@ -26,13 +26,28 @@ namespace wide {
 bool& ntt_vectors();
 bool ntt_vectors_supported();
 
-// Wide limbs of scratch ntt_mul needs for a product of xn + yn wide limbs.
+// Wide limbs of scratch ntt_mul needs for a product of zn = xn + yn wide
+// limbs (three transform lengths and zn), and for a square (one length less:
+// no second factor's transform).
 std::size_t ntt_scratch(std::size_t zn);
+std::size_t ntt_sqr_scratch(std::size_t zn);
 
 // z[0..xn+yn) = x[0..xn) * y[0..yn); xn, yn >= 1, xn + yn <= 2^40; z
 // disjoint from x and y; s holds ntt_scratch(xn + yn) wide limbs, disjoint from all.
-// y == x with yn == xn squares with one forward transform per prime.
+// y == x with yn == xn squares with one forward transform per prime, and
+// then ntt_sqr_scratch(2 xn) wide limbs of s are enough.
 void ntt_mul(wlimb* z, const wlimb* x, std::size_t xn, const wlimb* y, std::size_t yn, wlimb* s);
+
+// The same product of operands given as little-endian bytes, x = the sum of
+// x[i] 256^i for i < xb and y likewise, written as the 8 (xw + yw)
+// little-endian bytes of z, xw = ceil(xb / 8) and yw = ceil(yb / 8): a
+// caller's run of shorter limbs is read and written in place, with no copy
+// as wide limbs. The bytes may belong to objects of any type and alignment.
+// xb, yb >= 1; xw + yw <= 2^40; z disjoint from x and y; s holds
+// ntt_scratch(xw + yw) wide limbs (ntt_sqr_scratch when y == x and yb == xb,
+// a square), disjoint from all.
+void ntt_mul_bytes(unsigned char* z, const unsigned char* x, std::size_t xb, const unsigned char* y,
+                   std::size_t yb, wlimb* s);
 
 // The least transform length at or above n (2^k or 3 * 2^k): the lengths
 // ntt_mul_wrap takes.

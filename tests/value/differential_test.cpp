@@ -14,9 +14,13 @@
 #include <string>
 #include <typeinfo>
 #include <unordered_set>
+#include <vector>
 
 #include "number/arbitrary.h"
+#include "number/wide/mul.h"
+#include "number/wide/ntt.h"
 #include "tests/support/number_shapes.h"
+#include "tests/support/scoped_threshold.h"
 #include "tests/support/value_shapes.h"
 
 namespace {
@@ -80,6 +84,45 @@ TEST(ValueDifferential, OperatorsOnEveryShape) {
         if (failure.empty() && value_of(y) != b) failure = "y changed";
         if (!failure.empty()) {
             FAIL() << failure << "; x = " << describe(x) << ", y = " << describe(y);
+        }
+    }
+}
+
+// Products and squares that take one transform over the whole product,
+// which reads the limbs in place and writes the result's limbs directly:
+// limb counts of every remainder mod 4 (the top wide limb read short), zero
+// top limbs, both signs; the transform forced from 9 wide limbs and at its
+// default threshold, on each of its paths.
+TEST(ValueDifferential, ProductsByOneTransform) {
+    shapes::generator gen(37);
+    const wide::mul_thresholds d = wide::default_thresholds();
+    std::vector<bool> paths = {false};
+    if (wide::ntt_vectors_supported()) paths.push_back(true);
+    for (const bool vector_path : paths) {
+        const shapes::scoped_switch path(wide::ntt_vectors(), vector_path);
+        for (const std::size_t from : {std::size_t{9}, d.ntt}) {
+            const shapes::scoped_threshold ntt(wide::thresholds().ntt, from);
+            const shapes::scoped_threshold sqr_ntt(wide::thresholds().sqr_ntt, from);
+            for (int t = 0; t < 24; ++t) {
+                const std::size_t limbs =
+                    4 * from + static_cast<std::size_t>(t) % 4 + (t >= 12 ? 4 * from : 0);
+                arbitrary x = gen.limbs(1), y = gen.limbs(1);
+                x.limbs.resize(limbs);
+                y.limbs.resize(t % 3 == 0 ? limbs - 5 : limbs);
+                for (uint16_t& l : x.limbs)
+                    l = static_cast<uint16_t>(gen.pick(0x10000));
+                for (uint16_t& l : y.limbs)
+                    l = t % 5 == 0 ? 0xFFFF : static_cast<uint16_t>(gen.pick(0x10000));
+                if (t % 4 == 1) x.limbs.back() = 0;  // a zero top limb
+                const mpz_class a = value_of(x), b = value_of(y);
+                std::string failure = mismatch("x * y", x * y, a * b);
+                if (failure.empty()) failure = mismatch("y * x", y * x, a * b);
+                if (failure.empty()) failure = mismatch("x * x", x * x, a * a);
+                if (!failure.empty())
+                    FAIL() << failure << (vector_path ? " (AVX-512)" : " (portable)")
+                           << ", transform from " << from << "; x = " << describe(x)
+                           << ", y = " << describe(y);
+            }
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -241,6 +242,57 @@ TEST(WordProduct, TransformAtLargeLengths) {
     wide::ntt_mul(z.data(), x.data(), 1, y.data(), 1, scratch.data());
     mpn_mul(expected.data(), x.data(), 1, y.data(), 1);
     EXPECT_EQ(z, expected);
+}
+
+// The transform on operands given as little-endian bytes (a caller's limbs
+// read in place): byte lengths of every remainder mod 8, so that the top wide
+// limb is read short, squares (the same run twice), the product written as
+// bytes with nothing past its 8 (xw + yw); against mpn_mul on the operands
+// padded to whole wide limbs, on each transform path.
+// The wide limbs of little-endian bytes, the top one padded with zeros.
+run words_of(const std::vector<unsigned char>& b) {
+    run w((b.size() + 7) / 8, 0);
+    for (std::size_t i = 0; i < b.size(); ++i)
+        w[i / 8] |= static_cast<wlimb>(b[i]) << (8 * (i % 8));
+    return w;
+}
+
+TEST(WordProduct, TransformOnBytesAgainstGmp) {
+    std::mt19937_64 rng(29);
+    for (const bool vector_path : transform_paths()) {
+        SCOPED_TRACE(vector_path ? "AVX-512" : "portable");
+        const vectors path(vector_path);
+        for (const std::size_t xb : {1, 8, 9, 63, 64, 65, 127, 1000, 8 * 700 + 3})
+            for (const std::size_t yb : {xb, xb / 2 + 1, std::size_t{5}}) {
+                if (yb > xb) continue;
+                std::vector<unsigned char> x(xb), y(yb);
+                for (unsigned char& c : x)
+                    c = static_cast<unsigned char>(rng());
+                for (unsigned char& c : y)
+                    c = static_cast<unsigned char>(rng());
+                if (xb % 3 == 0) std::fill(x.begin(), x.end(), 0xFF);
+                const std::size_t xw = (xb + 7) / 8, yw = (yb + 7) / 8;
+                for (const bool square : {false, true}) {
+                    const std::vector<unsigned char>& second = square ? x : y;
+                    const std::size_t sw = square ? xw : yw;
+                    const run xv = words_of(x), yv = words_of(second);
+                    run expected(xw + sw);
+                    mpn_mul(expected.data(), xv.data(), static_cast<mp_size_t>(xw), yv.data(),
+                            static_cast<mp_size_t>(sw));
+                    std::vector<unsigned char> z(8 * (xw + sw) + 1, 0x5A);
+                    run scratch(
+                        (square ? wide::ntt_sqr_scratch(2 * xw) : wide::ntt_scratch(xw + sw)) + 1,
+                        0x77);
+                    wide::ntt_mul_bytes(z.data(), x.data(), xb, second.data(), second.size(),
+                                        scratch.data());
+                    ASSERT_EQ(z.back(), 0x5A) << "z overrun";
+                    ASSERT_EQ(scratch.back(), 0x77u) << "scratch overrun";
+                    z.pop_back();
+                    ASSERT_EQ(words_of(z), expected)
+                        << (square ? "square " : "") << xb << " by " << second.size() << " bytes";
+                }
+            }
+    }
 }
 
 // Products modulo 2^(64n) - 1 against GMP's product reduced, by the cyclic
