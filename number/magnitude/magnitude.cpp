@@ -54,9 +54,6 @@ uint64_t bits_at(const uint16_t* m, std::size_t n, std::size_t p) {
     return s == 0 ? low : low >> s | limb[4] << (64 - s);
 }
 
-namespace {
-
-// w[0..(n+3)/4) = m[0..n), the top word padded with zero limbs; n >= 1.
 void load_words(wide::wlimb* w, const uint16_t* m, std::size_t n) {
     const std::size_t wn = (n + 3) / 4;
     w[wn - 1] = 0;
@@ -68,6 +65,8 @@ void load_words(wide::wlimb* w, const uint16_t* m, std::size_t n) {
         w[i / 4] |= static_cast<wide::wlimb>(m[i]) << (16 * (i % 4));
 #endif
 }
+
+namespace {
 
 // m[0..n) = the low n limbs of w.
 void store_limbs(uint16_t* m, const wide::wlimb* w, std::size_t n) {

@@ -86,6 +86,10 @@ arbitrary from_words(const word* w, std::size_t n, bool negative) {
     }
 }
 
+// w[0..(n+3)/4) = m[0..n), the top wide limb padded with zero limbs; n >= 1;
+// w disjoint from m.
+void load_words(wide::wlimb* w, const uint16_t* m, std::size_t n);
+
 // The magnitude m[0..n) as 64-bit wide limbs, four limbs to a wide limb, the
 // top one padded with zero limbs; empty for n == 0.
 std::vector<wide::wlimb> to_words(const uint16_t* m, std::size_t n);

@@ -16,20 +16,8 @@
 #include "number/wide/gcd.h"
 #include "number/wide/mul.h"
 #include "number/wide/powmod.h"
-#include "number/wide/sqrt.h"
 
 namespace {
-
-// floor(sqrt(n)) for a word: the double's root, corrected by at most a few
-// steps either way (comparisons through division, which cannot overflow).
-uint64_t word_isqrt(uint64_t n) {
-    uint64_t r = static_cast<uint64_t>(std::sqrt(static_cast<double>(n)));
-    while (r != 0 && r > n / r)
-        --r;
-    while (r + 1 <= n / (r + 1))
-        ++r;
-    return r;
-}
 
 // base^e mod m for an odd m >= 3 below 2^64 and base < m, e[0..en) the
 // exponent's limbs: Montgomery's form on one wide limb, each step one
@@ -235,18 +223,6 @@ arbitrary arbitrary_detail::power(const arbitrary& base, uint64_t exponent) {
         power_heap.reset();
     assert(n < room);
     return shifted_power(power, n, shift, negative);
-}
-
-arbitrary isqrt(const arbitrary& x) {
-    if (x.sign() < 0) throw std::domain_error("arbitrary: isqrt of a negative number");
-    uint64_t w = 0;
-    if (x.magnitude_u64(w)) return arbitrary(word_isqrt(w));
-    // Zimmermann's recursive root on the words (number/wide/sqrt.h).
-    const magnitude::view m(x);
-    const std::vector<wide::wlimb> a = magnitude::to_words(m.data(), m.size());
-    std::vector<wide::wlimb> s((a.size() + 1) / 2);
-    wide::sqrt(s.data(), a.data(), a.size());
-    return magnitude::from_words(s.data(), s.size(), false);
 }
 
 arbitrary gcd(const arbitrary& a, const arbitrary& b) {

@@ -1,7 +1,9 @@
 // n-th roots and the perfect-square test.
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -9,8 +11,55 @@
 #include "number/bits/bits.h"
 #include "number/kernel/kernel.h"
 #include "number/magnitude/magnitude.h"
+#include "number/wide/mul.h"
+#include "number/wide/sqrt.h"
 
 namespace {
+
+// floor(sqrt(n)) for a word: the double's root (n rounded to 53 bits, the
+// root within one of sqrt(n)), capped where its square would not fit, and
+// corrected by a step either way on products, with no division.
+uint64_t word_isqrt(uint64_t n) {
+    uint64_t r = static_cast<uint64_t>(std::sqrt(static_cast<double>(n)));
+    if (r > 0xFFFFFFFFu) r = 0xFFFFFFFFu;
+    while (r * r > n)
+        --r;
+    while (r < 0xFFFFFFFFu && (r + 1) * (r + 1) <= n)
+        ++r;
+    return r;
+}
+
+// The wide limbs that stay on the stack (2 KiB) for a root: the operand, its
+// root, the root's scratch and the square's, to about 60 wide limbs.
+constexpr std::size_t stack_root_wlimbs = 256;
+
+// The root of x >= 2^64 (its magnitude m) on wide limbs, handed to
+// finish(a, n, s, sn, square) with a[0..n) the magnitude's wide limbs,
+// s[0..sn) its root and, when `squares`, square[0..2sn + sqr_scratch(sn))
+// free (room for s^2 and its scratch); a, s and square lie in one block, on
+// the stack to stack_root_wlimbs wide limbs, allocated past that. finish may
+// change a.
+template <bool squares, class finish_root>
+auto with_root(const magnitude::view& m, finish_root finish) {
+    const std::size_t n = (m.size() + 3) / 4, sn = (n + 1) / 2;
+    const std::size_t root_work = wide::sqrt_scratch(n);
+    const std::size_t work =
+        squares ? std::max(root_work, 2 * sn + wide::sqr_scratch(sn)) : root_work;
+    const std::size_t size = n + sn + work;
+    wide::wlimb local[stack_root_wlimbs];
+    std::unique_ptr<wide::wlimb[]> heap;
+    wide::wlimb* const a =
+        size > stack_root_wlimbs ? (heap.reset(new wide::wlimb[size]), heap.get()) : local;
+    wide::wlimb* const s = a + n;
+    magnitude::load_words(a, m.data(), m.size());
+    wide::sqrt(s, a, n, s + sn);
+    return finish(a, n, s, sn, s + sn);
+}
+
+// square[0..2sn) = s^2, with the scratch after it that with_root leaves.
+void square_root_back(wide::wlimb* square, const wide::wlimb* s, std::size_t sn) {
+    wide::sqr(square, s, sn, square + 2 * sn);
+}
 
 // log2(x) for x > 0 of `bits` bits, from its top 64 bits: a relative error of
 // a few units in the last place of a double, whatever the length.
@@ -121,6 +170,19 @@ arbitrary arbitrary_detail::root(const arbitrary& x, uint64_t n) {
     return r;
 }
 
+arbitrary isqrt(const arbitrary& x) {
+    if (x.sign() < 0) throw std::domain_error("arbitrary: isqrt of a negative number");
+    uint64_t w = 0;
+    if (x.magnitude_u64(w)) return arbitrary(word_isqrt(w));
+    // Zimmermann's recursive root on the wide limbs (number/wide/sqrt.h); the
+    // root's limbs are the one allocation below stack_root_wlimbs.
+    const magnitude::view m(x);
+    return with_root<false>(
+        m, [](wide::wlimb*, std::size_t, const wide::wlimb* s, std::size_t sn, wide::wlimb*) {
+            return magnitude::from_wide_limbs(s, sn, false);
+        });
+}
+
 bool is_square(const arbitrary& x) {
     const magnitude::view m(x);
     if (m.negative()) return false;
@@ -130,14 +192,42 @@ bool is_square(const arbitrary& x) {
     if (!(mod9(r) && mod5(r) && mod7(r) && mod13(r) && mod17(r) && mod97(r) && mod241(r) &&
           mod257(r) && mod673(r)))
         return false;
-    const arbitrary s = isqrt(x);
-    return s * s == x;
+    uint64_t w = 0;
+    if (x.magnitude_u64(w)) {
+        const uint64_t s = word_isqrt(w);
+        return s * s == w;
+    }
+    // s^2 == a on the wide limbs: nothing allocated below stack_root_wlimbs.
+    return with_root<true>(m, [](const wide::wlimb* a, std::size_t n, const wide::wlimb* s,
+                                 std::size_t sn, wide::wlimb* square) {
+        square_root_back(square, s, sn);
+        // s^2 <= a < 2^(64n): its wide limbs from n up are zero.
+        return wide::compare(square, a, n) == 0;
+    });
 }
 
 std::pair<arbitrary, arbitrary> sqrtrem(const arbitrary& x) {
-    arbitrary s = isqrt(x);
-    arbitrary r = x - s * s;
-    return {std::move(s), std::move(r)};
+    if (x.sign() < 0) throw std::domain_error("arbitrary: isqrt of a negative number");
+    uint64_t w = 0;
+    if (x.magnitude_u64(w)) {
+        const uint64_t s = word_isqrt(w);
+        return {arbitrary(s), arbitrary(w - s * s)};
+    }
+    // The rest a - s^2 on the wide limbs, in place of a: the root's limbs and
+    // the rest's are the allocations below stack_root_wlimbs.
+    const magnitude::view m(x);
+    return with_root<true>(m, [](wide::wlimb* a, std::size_t n, const wide::wlimb* s,
+                                 std::size_t sn, wide::wlimb* square) {
+        square_root_back(square, s, sn);
+        // s^2 <= a < 2^(64n): its wide limbs from n up are zero.
+        const wide::wlimb borrow = wide::sub_n(a, a, square, n);
+        assert(borrow == 0);
+        (void)borrow;
+        std::pair<arbitrary, arbitrary> result;
+        result.first = magnitude::from_wide_limbs(s, sn, false);
+        result.second = magnitude::from_wide_limbs(a, n, false);
+        return result;
+    });
 }
 
 std::pair<arbitrary, arbitrary> arbitrary::root_remainder(const arbitrary& x, uint64_t n) {

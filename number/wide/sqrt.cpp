@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "number/bits/bits.h"
@@ -12,6 +13,14 @@
 namespace wide {
 
 namespace {
+
+// Below this root length a level whose quotient is one wide limb (root
+// lengths 2 and 3, where l = 1) takes it in one schoolbook step, a 2-by-1
+// division by the top wide limb of s' and one multiply-subtract, rather than
+// from divrem: at 4 to 6 wide limbs (bench/scaling.py --ops isqrt --digits
+// words,100 on core 5 of the AMD EPYC) divrem's setup (its normalizing
+// shifts and the length dispatch) was most of the level. 2 turns it off.
+std::size_t short_step_threshold = 4;
 
 // The wide limbs of scratch that root_rest(n) needs: its rest of the top half,
 // then the larger of the top half's own scratch and this level's work (the
@@ -24,6 +33,41 @@ std::size_t scratch_words(std::size_t n) {
                               std::max(divrem_scratch(n + 1, h + 1), sqr_scratch(l + 1));
     const std::size_t below = scratch_words(h);
     return (h + 1) + (below > level ? below : level);
+}
+
+// The level's quotient when it is one wide limb (l = 1): with
+// half = floor((r'*b + a1) / 2) (h + 1 wide limbs, r' = rest[0..h+1) <= 2s'),
+// q = floor(half / s') and u = 2*(half mod s') + (a1 mod 2), which are the
+// quotient and rest of r'*b + a1 by 2s'. q[0] = q, u[0..h+1). False,
+// with nothing else said, when q = b (half >= s'*b: only when r' is 2s' or
+// near it), which the division takes. sp = s'[0..h), sp[h-1] >= 2^63; half
+// is h + 2 wide limbs of scratch; all disjoint.
+bool short_quotient(wlimb* q, wlimb* u, const wlimb* rest, wlimb a1, const wlimb* sp, std::size_t h,
+                    wlimb* half) {
+    half[0] = a1;
+    std::copy(rest, rest + h + 1, half + 1);
+    rshift(half, half, h + 2, 1);
+    assert(half[h + 1] == 0);
+    if (compare(half + 1, sp, h) >= 0) return false;
+    // Knuth's estimate from the top wide limbs: at least q (half's top wide
+    // limb is at most s'[h-1], and then b - 1 is), at most q + 2 (s' normalized).
+    const wlimb top = half[h], d = sp[h - 1];
+    wlimb estimate = ~wlimb{0};
+    if (top < d) {
+        wlimb unused;
+        estimate = div_2by1(unused, top, half[h - 1], d, reciprocal(d));
+    }
+    // half - estimate*s' lies in [-2s', s'): its top wide limb top - borrow is
+    // 0, -1 or -2, and each s' added back carries one into it.
+    wlimb high = top - submul_1(half, sp, h, estimate);
+    while (high != 0) {
+        --estimate;
+        high += add_n(half, half, sp, h);
+    }
+    q[0] = estimate;
+    u[h] = lshift(u, half, h, 1);
+    u[0] |= a1 & 1;
+    return true;
 }
 
 // s[0..n) = floor(sqrt(a[0..2n))), r[0..n+1) = a - s^2 (at most 2s), or the
@@ -53,14 +97,18 @@ void root_rest(wlimb* s, wlimb* r, const wlimb* a, std::size_t n, wlimb* t) {
     wlimb* const sq = u + h + 1;      // q^2: 2l + 2 wide limbs
     wlimb* const w = sq + 2 * l + 2;  // the signed rest: n + 2 wide limbs
     wlimb* const rest_scratch = w + n + 2;
-    std::copy(a + l, a + 2 * l, num);
-    std::copy(top_rest, top_rest + h + 1, num + l);
-    div[h] = lshift(div, s + l, h, 1);
-    assert(div[h] == 1);
-    // The whole n + 1 wide limbs (zero top wide limbs allowed), the length the
-    // division's scratch was sized for.
     q[l + 1] = 0;
-    divrem(q, u, num, n + 1, div, h + 1, rest_scratch);
+    q[l] = 0;
+    if (l != 1 || n >= short_step_threshold ||
+        !short_quotient(q, u, top_rest, a[1], s + 1, h, num)) {
+        std::copy(a + l, a + 2 * l, num);
+        std::copy(top_rest, top_rest + h + 1, num + l);
+        div[h] = lshift(div, s + l, h, 1);
+        assert(div[h] == 1);
+        // The whole n + 1 wide limbs (zero top wide limbs allowed), the length the
+        // division's scratch was sized for.
+        divrem(q, u, num, n + 1, div, h + 1, rest_scratch);
+    }
     // q <= b: its wide limb l is 0 or 1, and 1 only with the wide limbs below zero.
     assert(q[l + 1] == 0 && q[l] <= 1);
     std::copy(q, q + l, s);
@@ -77,8 +125,14 @@ void root_rest(wlimb* s, wlimb* r, const wlimb* a, std::size_t n, wlimb* t) {
     std::copy(a, a + l, w);
     std::copy(u, u + h + 1, w + l);
     w[n + 1] = 0;
-    // q^2 at the full l + 1 wide limbs, whose scratch was sized up front.
-    sqr(sq, q, l + 1, rest_scratch);
+    // q^2 at the full l + 1 wide limbs, whose scratch was sized up front; one
+    // product when q is one wide limb.
+    if (l == 1 && q[1] == 0) {
+        sq[1] = mul_wide(q[0], q[0], sq[0]);
+        sq[2] = sq[3] = 0;
+    } else {
+        sqr(sq, q, l + 1, rest_scratch);
+    }
     const wlimb negative = sub(w, w, n + 2, sq, 2 * l + 2);
     if (negative != 0) {
         // s was one above the root: s -= 1, r += 2s + 1 (mod 2^(64(n+2))).
@@ -96,33 +150,66 @@ void root_rest(wlimb* s, wlimb* r, const wlimb* a, std::size_t n, wlimb* t) {
 
 wlimb sqrtrem_2(wlimb& r1, wlimb& r0, wlimb a1, wlimb a0) {
     assert(a1 >> 62 != 0);
-    // The double's root is within 2^12 of the root; one Newton step from it
-    // lands on the root or one above (from below it overshoots), and the
-    // loops settle it.
     const dwlimb a = static_cast<dwlimb>(a1) << 64 | a0;
-    const double d = std::sqrt(static_cast<double>(a));
-    wlimb s = d >= 18446744073709551615.0 ? ~wlimb{0} : static_cast<wlimb>(d);
-    const dwlimb next = (static_cast<dwlimb>(s) + a / s) / 2;
-    s = next >> 64 ? ~wlimb{0} : static_cast<wlimb>(next);
-    while (static_cast<dwlimb>(s) * s > a)
+    // The double's root of x = a1*2^64 (a1 rounded to 53 bits, a0 left out:
+    // a relative error below 2^-52 in all, halved by the root and rounded once
+    // more) is within 2^12 of sqrt(a), so e = a - s^2 is below 2^77 in
+    // magnitude. One Newton step s + e/(2s), in doubles (e's top 57 bits, and
+    // 1/(2s) as d/(2x), whose division runs beside the root's), lands within
+    // one of the root with no integer division; the loops settle it.
+    const double x = static_cast<double>(a1) * 0x1p64;
+    const double d = std::sqrt(x);
+    const double half_inverse = 0.5 / x;
+    wlimb s = d >= 0x1p64 ? ~wlimb{0} : static_cast<wlimb>(d);
+    // a - s^2 in two's complement; its bits from 20 to 84 are the signed e / 2^20.
+    const dwlimb e = a - static_cast<dwlimb>(s) * s;
+    const int64_t e_top = static_cast<int64_t>(static_cast<wlimb>(e >> 20));
+    const double step = static_cast<double>(e_top) * 0x1p20 * (d * half_inverse);
+    const int64_t k = static_cast<int64_t>(step);
+    if (k >= 0) {
+        if (__builtin_add_overflow(s, static_cast<wlimb>(k), &s)) s = ~wlimb{0};
+    } else {
+        s -= static_cast<wlimb>(-k);
+    }
+    // (s - 1)^2 = s^2 - (2s - 1); (s + 1)^2 <= a exactly when a - s^2 > 2s.
+    dwlimb square = static_cast<dwlimb>(s) * s;
+    while (square > a) {
+        square -= 2 * static_cast<dwlimb>(s) - 1;
         --s;
-    while (s != ~wlimb{0} && static_cast<dwlimb>(s + 1) * (s + 1) <= a)
+    }
+    dwlimb rest = a - square;
+    while (rest > 2 * static_cast<dwlimb>(s)) {
+        rest -= 2 * static_cast<dwlimb>(s) + 1;
         ++s;
-    const dwlimb rest = a - static_cast<dwlimb>(s) * s;
+    }
     r1 = static_cast<wlimb>(rest >> 64);
     r0 = static_cast<wlimb>(rest);
     return s;
 }
 
-void sqrt(wlimb* s, const wlimb* a, std::size_t n) {
+std::size_t sqrt_scratch(std::size_t n) {
+    assert(n >= 1);
+    if (n <= 2) return 0;
+    const std::size_t half = (n + 1) / 2;
+    return 2 * half + half + scratch_words(half);
+}
+
+void sqrt(wlimb* s, const wlimb* a, std::size_t n, wlimb* scratch) {
     assert(n >= 1 && a[n - 1] != 0);
     // a*4^k, with k making the top wide limb at least 2^62 and the length even (a
     // zero wide limb below when n is odd), has the root floor(sqrt(a))*2^k plus
     // less than 2^k: the root's top bits are the answer.
     const std::size_t pad = n % 2, half = (n + pad) / 2;
     const unsigned shift = bits::leading_zeros(a[n - 1]) & ~1u;
-    const std::unique_ptr<wlimb[]> block(new wlimb[2 * half + half + scratch_words(half)]);
-    wlimb* const x = block.get();
+    if (n <= 2) {
+        // One wide limb of root from the base case, nothing of the scratch.
+        const wlimb lo = n == 1 ? 0 : a[0], hi = n == 1 ? a[0] : a[1];
+        const wlimb top = shift == 0 ? hi : hi << shift | lo >> (64 - shift);
+        wlimb r1, r0;
+        s[0] = sqrtrem_2(r1, r0, top, lo << shift) >> (32 * pad + shift / 2);
+        return;
+    }
+    wlimb* const x = scratch;
     wlimb* const root = x + 2 * half;
     wlimb* const t = root + half;
     x[0] = 0;
@@ -136,6 +223,16 @@ void sqrt(wlimb* s, const wlimb* a, std::size_t n) {
         std::copy(root, root + half, s);
     else
         rshift(s, root, half, scale);
+}
+
+void sqrt(wlimb* s, const wlimb* a, std::size_t n) {
+    const std::size_t size = sqrt_scratch(n);
+    const std::unique_ptr<wlimb[]> block(size == 0 ? nullptr : new wlimb[size]);
+    sqrt(s, a, n, block.get());
+}
+
+std::size_t& sqrt_short_step_threshold() {
+    return short_step_threshold;
 }
 
 }  // namespace wide

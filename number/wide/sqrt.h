@@ -24,6 +24,21 @@ wlimb sqrtrem_2(wlimb& r1, wlimb& r0, wlimb a1, wlimb a0);
 // product leaves a as it was and s undefined.
 void sqrt(wlimb* s, const wlimb* a, std::size_t n);
 
+// The wide limbs of scratch that sqrt(s, a, n, scratch) needs: the shifted
+// copy of a, its root and the recursion's levels, sized up front.
+std::size_t sqrt_scratch(std::size_t n);
+
+// sqrt with its scratch given: scratch[0..sqrt_scratch(n)) disjoint from s and
+// a; allocates nothing.
+void sqrt(wlimb* s, const wlimb* a, std::size_t n, wlimb* scratch);
+
+// The root length, in wide limbs, below which a level of the recursion whose
+// quotient is one wide limb (root lengths 2 and 3) takes it in one schoolbook
+// step rather than from divrem. Settable so that tests can force either
+// (2: divrem always); the default and the benchmark that chose it are in
+// sqrt.cpp.
+std::size_t& sqrt_short_step_threshold();
+
 }  // namespace wide
 
 #endif

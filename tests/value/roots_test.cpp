@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "number/arbitrary.h"
+#include "number/wide/sqrt.h"
 #include "tests/support/normal_form.h"
 #include "tests/support/number_shapes.h"
+#include "tests/support/scoped_threshold.h"
 
 namespace {
 
@@ -200,3 +202,59 @@ TEST(IsSquare, Table) {
 }
 
 }  // namespace
+
+// ---- isqrt, sqrtrem and is_square on the wide limbs ----
+
+// isqrt, sqrtrem and is_square of x >= 0 against mpz_sqrtrem, each result
+// normalized and the operand left alone.
+void check_square_root(const arbitrary& x) {
+    const std::string before = describe(x);
+    const mpz_class v = value_of(x);
+    mpz_class s, rest;
+    mpz_sqrtrem(s.get_mpz_t(), rest.get_mpz_t(), v.get_mpz_t());
+    const arbitrary root = isqrt(x);
+    ASSERT_EQ(value_of(root), s) << before;
+    ASSERT_TRUE(normalized(root)) << describe(root);
+    const std::pair<arbitrary, arbitrary> both = sqrtrem(x);
+    ASSERT_EQ(value_of(both.first), s) << before;
+    ASSERT_EQ(value_of(both.second), rest) << before;
+    ASSERT_TRUE(normalized(both.first) && normalized(both.second)) << before;
+    ASSERT_EQ(is_square(x), rest == 0) << before;
+    ASSERT_EQ(describe(x), before) << "the operand changed";
+}
+
+// Roots of 1 to 90 wide limbs of root (the block on the stack and past it,
+// the one-word quotient step on and off) on the hard shapes: random, k^2,
+// k^2 - 1, k^2 + 2k (one below the next square), (2^j - 1)^2, 4^j and 4^j - 1.
+TEST(SquareRoot, ShapesAgainstGmp) {
+    shapes::generator gen(0x200705u);
+    for (const std::size_t threshold : {std::size_t{2}, wide::sqrt_short_step_threshold()}) {
+        const shapes::scoped_threshold forced(wide::sqrt_short_step_threshold(), threshold);
+        for (std::size_t words = 1; words <= 90 && !HasFailure(); words += words < 12 ? 1 : 7) {
+            for (int t = 0; t < 12; ++t) {
+                const arbitrary k =
+                    (arbitrary(1) << (64 * words - 1 - gen.pick(64))) + abs(gen.any(4 * words));
+                const arbitrary square = k * k;
+                check_square_root(square);
+                check_square_root(square - 1);
+                check_square_root(square + 2 * k);
+                check_square_root(square + 2 * k + 1);
+                const arbitrary x = abs(gen.any(8 * words));
+                check_square_root(x);
+            }
+            for (unsigned j = static_cast<unsigned>(64 * words - 63);
+                 j < static_cast<unsigned>(64 * words); j += 5) {
+                const arbitrary ones = (arbitrary(1) << j) - 1;
+                check_square_root(ones * ones);
+                check_square_root(ones * ones - 1);
+                check_square_root(arbitrary(1) << (2 * j));
+                check_square_root((arbitrary(1) << (2 * j)) - 1);
+            }
+        }
+    }
+    // Around the word: 2^64 - 1 (the word's root) and 2^64 (the wide limbs').
+    for (int d = -3; d <= 3; ++d)
+        check_square_root((arbitrary(1) << 64) + d);
+    check_square_root(arbitrary(0));
+    check_square_root(limb_form({0, 0, 0, 0, 0, 1, 0}));  // zero-topped
+}
