@@ -104,8 +104,8 @@ int main() {
           time_division);
     wide::newton_division_threshold() = off;
     table("Newton division threshold", wide::newton_division_threshold(),
-          {256, 512, 1024, 2048, 2600, 3900, 5200, 8192, 13000, 52000},
-          {512, 1024, 2048, 3000, 4096, off}, "recursive", time_division);
+          {512, 1024, 1500, 2048, 2100, 2300, 2400, 2600, 3000, 5190, 13000, 51900},
+          {1024, 1500, 2048, 2400, 3000, off}, "recursive", time_division);
     wide::newton_division_threshold() = 2;
     table("Newton reciprocal threshold (Newton's division throughout)",
           wide::newton_reciprocal_threshold(), {2600, 5200, 13000, 52000},

@@ -77,18 +77,22 @@ wlimb schoolbook(wlimb* q, wlimb* u, std::size_t un, const wlimb* d, std::size_t
 // schoolbook at 32, 11.5 against 19.5 at 128, 121 against 296 at 512).
 std::size_t threshold = 16;
 
-// The Newton division's threshold in divisor wide limbs: from it a block of n
-// quotient wide limbs costs a product and a half and the reciprocal a few more,
-// where the recursive division costs about log2(n/threshold) products. The
-// reciprocal's threshold: below it the reciprocal is one recursive division,
-// from it a Newton step from the reciprocal of the top half. Chosen by timing
-// a 2n-by-n division against a square of n (core 14 of a shared AMD EPYC,
-// the products' thresholds of mul.cpp), in squares: at 2,600 wide limbs the
-// recursion 4.5, Newton from 2,000 5.8; at 3,900 the recursion 6.7, Newton
-// (3,000 and 600) 5.9; at 5,200 5.6 against 5.5; at 13,000 7.7 against
-// 5.1; at 52,000 8.8 against 4.7. Reciprocal thresholds from 300 to 1,000
-// came within 2% of each other.
-std::size_t newton_threshold = 3000;
+// The Newton division's threshold in divisor wide limbs: from it a 2n-by-n
+// division costs a reciprocal of n/2 wide limbs and two blocks of a product of
+// n/2 and a wrapped product of about n, where the recursive division costs about
+// log2(n/threshold) products. The reciprocal's threshold: below it the
+// reciprocal is one recursive division, from it a Newton step from the
+// reciprocal of the top half. Chosen by timing 2n-by-n divisions of wide::divrem
+// at each candidate, interleaved, the best of 5 samples of 10 ms (core 3 of
+// the shared AMD EPYC, AVX-512, the products' thresholds of mul.cpp), in
+// microseconds, recursive against Newton: 1,500 532 against 533; 2,000 1,232
+// against 1,093; 2,100 1,020 against 1,106; 2,200 1,062 against 1,090; 2,300
+// 1,131 against 1,135; 2,400 1,144 against 1,105; 2,500 1,246 against 1,180;
+// 3,000 1,524 against 1,257; 5,190 4,852 against 3,656 (the transform's lengths,
+// 2^k and 3 * 2^k, make the products' cost a staircase, so the two cross more
+// than once below 2,400). Reciprocal thresholds from 150 to 1,300 (Newton's
+// division throughout, at 2,000 to 51,900) came within 3% of each other.
+std::size_t newton_threshold = 2400;
 std::size_t reciprocal_threshold = 600;
 
 // The window w[0..n+k) divided by the normalized d[0..n): q[0..k) and the
@@ -269,16 +273,23 @@ std::size_t remainder_length(std::size_t n, std::size_t kb) {
     return wrap_length(n, kb);
 }
 
+// Whether the remainder of a block of kb quotient wide limbs by a divisor of n
+// takes the whole product q*d: when the wrapped one would be no shorter.
+bool whole_remainder_product(std::size_t n, std::size_t kb) {
+    return remainder_length(n, kb) >= n + kb;
+}
+
 // The wide limbs a block of kb quotient wide limbs by divide_by_reciprocal
 // needs in p (the products) and in s (their scratch), for a divisor of n wide
 // limbs and a reciprocal of k.
 std::size_t block_products(std::size_t n, std::size_t k, std::size_t kb) {
-    return std::max({k + kb, n + kb, remainder_length(n, kb)});
+    return std::max(k + kb, whole_remainder_product(n, kb) ? n + kb : remainder_length(n, kb));
 }
 
 std::size_t block_products_scratch(std::size_t n, std::size_t k, std::size_t kb) {
-    return std::max(
-        {mul_scratch(k, kb), mul_scratch(n, kb), mul_wrap_scratch(remainder_length(n, kb), kb, n)});
+    return std::max(mul_scratch(k, kb), whole_remainder_product(n, kb)
+                                            ? mul_scratch(n, kb)
+                                            : mul_wrap_scratch(remainder_length(n, kb), kb, n));
 }
 
 // The window w[0..n+kb) divided by the normalized d[0..n), w's top n wide limbs
@@ -309,7 +320,7 @@ void divide_by_reciprocal(wlimb* q, wlimb* w, std::size_t kb, const wlimb* d, st
     if (sub_1(q, q, kb, 2) != 0) std::fill(q, q + kb, wlimb{0});
     const std::size_t wn = n + kb, N = remainder_length(n, kb);
     wlimb carry = 0;
-    if (N >= wn) {
+    if (whole_remainder_product(n, kb)) {
         // The whole product fits the window: no wrap to undo.
         mul(p, d, n, q, kb, s);
         carry = sub_n(w, w, p, wn);

@@ -452,7 +452,11 @@ TEST(WordRunDivision, NewtonBlockEdges) {
     const shapes::scoped_threshold by_newton(wide::newton_division_threshold(), 9);
     const shapes::scoped_threshold steps(wide::newton_reciprocal_threshold(), 9);
     for (const std::size_t transform : {std::size_t{9}, std::size_t{1} << 40}) {
-        wide::thresholds() = wide::mul_thresholds{4, 9, transform, 4, 9, transform};
+        wide::mul_thresholds forced = wide::default_thresholds();
+        forced.karatsuba = forced.sqr_karatsuba = 4;
+        forced.toom3 = forced.sqr_toom3 = 9;
+        forced.ntt = forced.sqr_ntt = transform;
+        wide::thresholds() = forced;
         for (int t = 0; t < 144 && !HasFailure(); ++t) {
             const std::size_t bn = 9 + rng() % 80;
             const std::size_t qns[] = {bn, bn + 1, bn / 3 + 1, 3 * bn};
@@ -515,7 +519,7 @@ TEST(WordRunDivision, LargeAgainstGmp) {
     std::mt19937_64 rng(6);
     const std::size_t sizes[][2] = {{4000, 2000},   {3001, 1500},  {5000, 333},
                                     {2100, 2048},   {9000, 4100},  {20000, 2500},
-                                    {24000, 11000}, {36001, 12000}};  // the last two by Newton
+                                    {24000, 11000}, {36001, 12000}};  // from 4100 by Newton
     for (const auto& size : sizes) {
         const run b = random_divisor(rng, size[1], 0, 0);
         const run a = random_run(rng, size[0], 0);
