@@ -3,6 +3,7 @@
 #ifndef ARBITRARY_NUMBER_MONTGOMERY_H
 #define ARBITRARY_NUMBER_MONTGOMERY_H
 
+#include <cassert>
 #include <cstddef>
 
 #include "number/wide/wide.h"
@@ -32,6 +33,112 @@ std::size_t product_reduction_scratch(std::size_t n);
 // wide limbs; r disjoint from the rest. Cost: two products of n wide limbs.
 void reduce_by_products(wlimb* r, const wlimb* t, const wlimb* m, const wlimb* m_neg, std::size_t n,
                         wlimb* s);
+
+// ---- a modulus of N wide limbs, N known when compiling ----
+//
+// powmod's moduli of 2 to 8 wide limbs: each loop below runs a constant
+// number of times, so the compiler unrolls it, keeps the product in
+// registers and calls nothing; the run-time kernels' calls, loop counts and
+// carries through memory cost as much as the products at these lengths.
+
+// t[0..2N) = x[0..N) * y[0..N); t disjoint from x and y. N^2 products, row by row.
+template <std::size_t N>
+inline void mul_fixed(wlimb* t, const wlimb* x, const wlimb* y) {
+    static_assert(N >= 1, "a modulus of at least one wide limb");
+    assert(t + 2 * N <= x || x + N <= t);
+    assert(t + 2 * N <= y || y + N <= t);
+    wlimb c = 0;
+    for (std::size_t j = 0; j < N; ++j)
+        t[j] = wide::mul_add_add(x[j], y[0], 0, c);
+    t[N] = c;
+    for (std::size_t i = 1; i < N; ++i) {
+        c = 0;
+        for (std::size_t j = 0; j < N; ++j)
+            t[i + j] = wide::mul_add_add(x[j], y[i], t[i + j], c);
+        t[i + N] = c;
+    }
+}
+
+// t[0..2N) = x[0..N)^2; t disjoint from x. N(N-1)/2 products off the diagonal,
+// doubled, then the N on it.
+template <std::size_t N>
+inline void sqr_fixed(wlimb* t, const wlimb* x) {
+    static_assert(N >= 1, "a modulus of at least one wide limb");
+    assert(t + 2 * N <= x || x + N <= t);
+    t[0] = 0;
+    t[2 * N - 1] = 0;
+    if (N > 1) {
+        // Row i adds x[i+1..N) * x[i] at t + 2i + 1, its carry into t[N + i].
+        wlimb c = 0;
+        for (std::size_t j = 1; j < N; ++j)
+            t[j] = wide::mul_add_add(x[j], x[0], 0, c);
+        t[N] = c;
+        for (std::size_t i = 1; i + 1 < N; ++i) {
+            c = 0;
+            for (std::size_t j = i + 1; j < N; ++j)
+                t[i + j] = wide::mul_add_add(x[j], x[i], t[i + j], c);
+            t[i + N] = c;
+        }
+    }
+    // Doubled (the sum off the diagonal is below 2^(128N - 1)) with one carry,
+    // x[i]^2 added at 2i with another: two chains of additions, no shifts
+    // (which the compiler would take to vector registers through memory).
+    wlimb doubled = 0, c = 0;
+    for (std::size_t i = 0; i < N; ++i) {
+        wlimb lo;
+        const wlimb hi = wide::mul_wide(x[i], x[i], lo);
+        const wide::dwlimb a = static_cast<wide::dwlimb>(t[2 * i]) + t[2 * i] + doubled;
+        const wide::dwlimb b =
+            static_cast<wide::dwlimb>(t[2 * i + 1]) + t[2 * i + 1] + static_cast<wlimb>(a >> 64);
+        doubled = static_cast<wlimb>(b >> 64);
+        const wide::dwlimb low = static_cast<wide::dwlimb>(static_cast<wlimb>(a)) + lo + c;
+        const wide::dwlimb high =
+            static_cast<wide::dwlimb>(static_cast<wlimb>(b)) + hi + static_cast<wlimb>(low >> 64);
+        t[2 * i] = static_cast<wlimb>(low);
+        t[2 * i + 1] = static_cast<wlimb>(high);
+        c = static_cast<wlimb>(high >> 64);
+    }
+    assert(doubled == 0);
+    assert(c == 0);
+}
+
+// r[0..N) = t[0..2N) / 2^(64N) mod m, up to a multiple of m: r < 2^(64N)
+// but not always below m (x and y in [0, 2^(64N)) as such residues are,
+// t = x*y gives r < 2^(64N) + m before the subtraction, below 2^(64N) after).
+// Montgomery's REDC as reduce above; m[0..N) odd, m_inv =
+// negated_inverse(m[0]); t is overwritten; r disjoint from m, and from t or
+// r == t + N. N^2 products; m is subtracted only when the sum carries out of
+// 2^(64N), rarely for most moduli, so that the branch predicts and the next
+// product need not wait for a comparison with m.
+template <std::size_t N>
+inline void reduce_fixed(wlimb* r, wlimb* t, const wlimb* m, wlimb m_inv) {
+    assert((m[0] & 1) != 0 && m_inv * m[0] == ~wlimb{0});
+    assert(r == t + N || r + N <= t || t + 2 * N <= r);
+    // Row i adds u*m*2^(64i), which clears t[i]; its carry goes into t[i + N]
+    // with the one bit that the row before carried out of there.
+    wlimb top = 0;
+    for (std::size_t i = 0; i < N; ++i) {
+        const wlimb u = t[i] * m_inv;
+        wlimb c = 0;
+        for (std::size_t j = 0; j < N; ++j)
+            t[i + j] = wide::mul_add_add(u, m[j], t[i + j], c);
+        const wide::dwlimb s = static_cast<wide::dwlimb>(t[i + N]) + c + top;
+        t[i + N] = static_cast<wlimb>(s);
+        top = static_cast<wlimb>(s >> 64);
+    }
+    if (top != 0) {
+        // top<<(64N) + t[N..2N) - m < 2^(64N): the subtraction borrows out of top.
+        wlimb borrow = 0;
+        for (std::size_t j = 0; j < N; ++j) {
+            const wide::dwlimb s = static_cast<wide::dwlimb>(t[N + j]) - m[j] - borrow;
+            t[N + j] = static_cast<wlimb>(s);
+            borrow = static_cast<wlimb>(s >> 64) & 1;
+        }
+        assert(borrow == 1);
+    }
+    for (std::size_t j = 0; j < N; ++j)
+        r[j] = t[N + j];
+}
 
 // The modulus length in wide limbs from which powmod reduces by products rather
 // than wide limb by wide limb; settable so that tests can force either. The default

@@ -6,6 +6,7 @@
 
 #include "number/bits/bits.h"
 #include "number/wide/div.h"
+#include "number/wide/div_short.h"
 #include "number/wide/montgomery.h"
 #include "number/wide/mul.h"
 
@@ -13,11 +14,20 @@ namespace wide {
 
 namespace {
 
+// The longest odd modulus (in wide limbs) that takes the fixed-length kernels:
+// all of them, 1 to 8. bench/scaling.py --ops powmod, core 8 of the AMD EPYC,
+// against the run-time kernels in one run: 2 wide limbs 4.14 us to 1.45, 3
+// 8.16 to 3.68, 4 16.9 to 8.09, 100 digits (6) 32.6 to 19.1; at 7 and 8 (135
+// and 150 digits, bench by hand) within the noise of the run-time kernels.
+constexpr std::size_t max_fixed_length = 8;
+std::size_t fixed_limit = max_fixed_length;
+
 // The window width for an exponent of `bits` bits: w costs 2^(w-1) products
 // for the table and about bits/(w+1) on the way, and these bounds are where
 // one more bit starts to cost fewer.
+constexpr unsigned max_window = 6;
 unsigned window_width(std::size_t bits) {
-    const std::size_t bounds[] = {8, 24, 80, 240, 672};
+    const std::size_t bounds[] = {8, 24, 80, 240, 672};  // max_window - 1 of them
     unsigned w = 1;
     for (const std::size_t bound : bounds)
         if (bits > bound) ++w;
@@ -110,31 +120,77 @@ private:
     wlimb* division_;
 };
 
-}  // namespace
+// Montgomery's representation modulo an odd m of N wide limbs, N known when
+// compiling (montgomery.h's fixed kernels), everything on the stack: x*R mod m
+// up to a multiple of m, below R = 2^(64N) (reduce_fixed's lazy subtraction).
+template <std::size_t N>
+class fixed_residues {
+public:
+    explicit fixed_residues(const wlimb* m) : m_(m), m_inv_(montgomery::negated_inverse(m[0])) {}
 
-void powmod(wlimb* r, const wlimb* b, const wlimb* e, std::size_t en, const wlimb* m,
-            std::size_t mn) {
-    assert(mn >= 1 && m[mn - 1] != 0 && (mn > 1 || m[0] > 1));
-    assert(compare(b, m, mn) < 0);
-    en = significant(e, en);
-    if (en == 0) {
-        // b^0 = 1, and m > 1.
-        r[0] = 1;
-        for (std::size_t i = 1; i < mn; ++i)
-            r[i] = 0;
-        return;
+    // r = x*y (represented); r may be x or y.
+    void multiply(wlimb* r, const wlimb* x, const wlimb* y) {
+        if (N <= inlined_length)
+            step(r, x, y, m_, m_inv_);
+        else
+            outlined_step(r, x, y, m_, m_inv_);
     }
-    const std::size_t bits = wlimb_bits * en - bits::leading_zeros(e[en - 1]);
-    const unsigned w = window_width(bits);
+
+    // r = x * R mod m for x < m, by the short division (no scratch).
+    void enter(wlimb* r, const wlimb* x) {
+        wlimb t[2 * N], q[N + 1];
+        for (std::size_t i = 0; i < N; ++i) {
+            t[i] = 0;
+            t[N + i] = x[i];
+        }
+        if (N == 1)
+            r[0] = div_1(q, t, 2, m_[0]);
+        else
+            divrem_short(q, r, t, 2 * N, m_, N);
+    }
+
+    // r = x / R mod m in [0, m), the value that x < R represents: REDC of
+    // x < R is at most m, and m exactly when x is a nonzero multiple of m.
+    void leave(wlimb* r, const wlimb* x) {
+        wlimb t[2 * N];
+        for (std::size_t i = 0; i < N; ++i) {
+            t[i] = x[i];
+            t[N + i] = 0;
+        }
+        montgomery::reduce_fixed<N>(r, t, m_, m_inv_);
+        if (compare(r, m_, N) >= 0) sub_n(r, r, m_, N);
+    }
+
+private:
+    // Up to 4 wide limbs the step is inlined at each of the window's call
+    // sites; from 5, inlined so, the unrolled kernels outgrow the instruction
+    // cache (twice the time at 6), and every step calls one copy.
+    static constexpr std::size_t inlined_length = 4;
+
+    static void step(wlimb* r, const wlimb* x, const wlimb* y, const wlimb* m, wlimb m_inv) {
+        wlimb t[2 * N];
+        if (x == y)
+            montgomery::sqr_fixed<N>(t, x);
+        else
+            montgomery::mul_fixed<N>(t, x, y);
+        montgomery::reduce_fixed<N>(r, t, m, m_inv);
+    }
+    __attribute__((noinline)) static void outlined_step(wlimb* r, const wlimb* x, const wlimb* y,
+                                                        const wlimb* m, wlimb m_inv) {
+        step(r, x, y, m, m_inv);
+    }
+
+    const wlimb* m_;
+    wlimb m_inv_;
+};
+
+// x = b^e in z's representation, e of `bits` bits (bits >= 1, its top bit
+// set), by the sliding window of width w: table[0..2^(w-1) n) takes the odd
+// powers b, b^3, ..., square n wide limbs for b^2; b < m, in plain form.
+template <class Residues>
+void window_power(Residues& z, wlimb* x, wlimb* table, wlimb* square, const wlimb* b,
+                  const wlimb* e, std::size_t bits, unsigned w, std::size_t n) {
     const std::size_t odd_powers = std::size_t{1} << (w - 1);
-    // table[k] = b^(2k+1), x the running power, square = b^2.
-    const std::size_t n = mn;
-    const std::unique_ptr<wlimb[]> block(
-        new wlimb[(odd_powers + 2) * n + residues::scratch_words(n)]);
-    wlimb* const table = block.get();
-    wlimb* const x = table + odd_powers * n;
-    wlimb* const square = x + n;
-    residues z(m, n, square + n);
     z.enter(table, b);
     if (odd_powers > 1) {
         z.multiply(square, table, table);
@@ -169,6 +225,55 @@ void powmod(wlimb* r, const wlimb* b, const wlimb* e, std::size_t en, const wlim
         }
         i = low;
     }
+}
+
+// r = b^e mod m for an odd m of N wide limbs, all on the stack.
+template <std::size_t N>
+void fixed_power(wlimb* r, const wlimb* b, const wlimb* e, std::size_t bits, unsigned w,
+                 const wlimb* m) {
+    wlimb table[(std::size_t{1} << (max_window - 1)) * N], x[N] = {}, square[N];
+    fixed_residues<N> z(m);
+    window_power(z, x, table, square, b, e, bits, w, N);
+    z.leave(r, x);
+}
+
+}  // namespace
+
+std::size_t& fixed_length_limit() {
+    return fixed_limit;
+}
+
+void powmod(wlimb* r, const wlimb* b, const wlimb* e, std::size_t en, const wlimb* m,
+            std::size_t mn) {
+    assert(mn >= 1 && m[mn - 1] != 0 && (mn > 1 || m[0] > 1));
+    assert(compare(b, m, mn) < 0);
+    en = significant(e, en);
+    if (en == 0) {
+        // b^0 = 1, and m > 1.
+        r[0] = 1;
+        for (std::size_t i = 1; i < mn; ++i)
+            r[i] = 0;
+        return;
+    }
+    const std::size_t bits = wlimb_bits * en - bits::leading_zeros(e[en - 1]);
+    const unsigned w = window_width(bits);
+    using fixed = void (*)(wlimb*, const wlimb*, const wlimb*, std::size_t, unsigned, const wlimb*);
+    static constexpr fixed fixed_powers[] = {fixed_power<1>, fixed_power<2>, fixed_power<3>,
+                                             fixed_power<4>, fixed_power<5>, fixed_power<6>,
+                                             fixed_power<7>, fixed_power<8>};
+    static_assert(sizeof fixed_powers / sizeof fixed_powers[0] == max_fixed_length, "1 to 8");
+    if ((m[0] & 1) != 0 && mn <= std::min(fixed_limit, max_fixed_length))
+        return fixed_powers[mn - 1](r, b, e, bits, w, m);
+    const std::size_t odd_powers = std::size_t{1} << (w - 1);
+    // table[k] = b^(2k+1), x the running power, square = b^2.
+    const std::size_t n = mn;
+    const std::unique_ptr<wlimb[]> block(
+        new wlimb[(odd_powers + 2) * n + residues::scratch_words(n)]);
+    wlimb* const table = block.get();
+    wlimb* const x = table + odd_powers * n;
+    wlimb* const square = x + n;
+    residues z(m, n, square + n);
+    window_power(z, x, table, square, b, e, bits, w, n);
     z.leave(r, x);
 }
 

@@ -2,7 +2,9 @@
 // (Montgomery's reduction word by word and by products, each forced) and even
 // ones (the division, forced through the schoolbook and
 // the recursive algorithm), exponents at every window width's bounds, and
-// moduli of all-ones words, a top word of 1 and powers of two.
+// moduli of all-ones words, a top word of 1 and powers of two; the kernels
+// of a modulus of 1 to 8 wide limbs (montgomery.h's fixed ones) against GMP
+// and against the run-time kernels, each length forced through both.
 #include "number/wide/powmod.h"
 
 #include <gmpxx.h>
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "number/wide/div.h"
@@ -138,6 +141,111 @@ TEST(WordPowmod, EdgeModuliAndExponents) {
                 const std::string failure = check_powmod(b, e, m);
                 EXPECT_TRUE(failure.empty()) << failure;
             }
+}
+
+// ---- the fixed-length kernels, N = 1 to 8 ----
+
+// Empty when mul_fixed, sqr_fixed and reduce_fixed of N wide limbs give
+// GMP's product, square and t / R mod m (up to a multiple of m, below R).
+template <std::size_t N>
+std::string check_fixed_kernels(std::mt19937_64& rng, const run& m) {
+    const run x = random_run(rng, N), y = random_run(rng, N);
+    run t(2 * N), s(2 * N), r(N);
+    montgomery::mul_fixed<N>(t.data(), x.data(), y.data());
+    if (value(t) != value(x) * value(y)) return "mul_fixed " + value(x).get_str(16);
+    montgomery::sqr_fixed<N>(s.data(), x.data());
+    if (value(s) != value(x) * value(x)) return "sqr_fixed " + value(x).get_str(16);
+    // t = x*y < R^2, as the powers' lazy residues make it.
+    const mpz_class R = mpz_class(1) << (64 * N), tv = value(t);
+    mpz_class inverse;
+    mpz_invert(inverse.get_mpz_t(), R.get_mpz_t(), value(m).get_mpz_t());
+    montgomery::reduce_fixed<N>(r.data(), t.data(), m.data(), montgomery::negated_inverse(m[0]));
+    const mpz_class rv = value(r);
+    if (rv % value(m) != tv * inverse % value(m) || rv >= R)
+        return "reduce_fixed " + tv.get_str(16) + " mod " + value(m).get_str(16) + " = " +
+               rv.get_str(16);
+    return "";
+}
+
+template <std::size_t... N>
+std::string check_fixed_kernels(std::mt19937_64& rng, std::size_t n, const run& m,
+                                std::index_sequence<N...>) {
+    std::string failure;
+    ((failure += n == N + 1 ? check_fixed_kernels<N + 1>(rng, m) : std::string()), ...);
+    return failure;
+}
+
+TEST(WordPowmod, FixedKernelsAgainstGmp) {
+    std::mt19937_64 rng(33);
+    const wlimb ones = ~wlimb{0};
+    for (int t = 0; t < 4000; ++t) {
+        const std::size_t n = 1 + t % 8;
+        // Moduli of all ones (the reduction's carry out of R most often), a
+        // top wide limb of 1, and random ones.
+        run m = t % 5 == 0 ? run(n, ones) : random_run(rng, n);
+        if (t % 5 == 1) m[n - 1] = 1;
+        m[0] |= 1;
+        if (m[n - 1] == 0) m[n - 1] = ones;
+        const std::string failure = check_fixed_kernels(rng, n, m, std::make_index_sequence<8>());
+        ASSERT_TRUE(failure.empty()) << failure;
+    }
+}
+
+// Odd moduli of 1 to 9 wide limbs (9 past the fixed kernels), each power by
+// the fixed kernels and by the run-time ones (fixed_length_limit() 0, the
+// portable rows and mulx), against GMP: exponents 0, 1, 2, all ones of 1 to 3
+// wide limbs and random ones of every window width; bases 0, 1, m - 1 and
+// random.
+TEST(WordPowmod, EveryOddModulusWidthAgainstGmp) {
+    std::mt19937_64 rng(34);
+    const wlimb ones = ~wlimb{0};
+    const std::size_t limits[] = {wide::fixed_length_limit(), 0};
+    for (const std::size_t limit : limits) {
+        const shapes::scoped_threshold fixed(wide::fixed_length_limit(), limit);
+        for (int t = 0; t < 1800; ++t) {
+            const shapes::scoped_switch row_path(wide::mulx_kernels(), t % 4 != 0);
+            const std::size_t n = 1 + t % 9;
+            run m = t % 7 == 0 ? run(n, ones) : random_run(rng, n);
+            if (t % 7 == 1) m[n - 1] = 1;
+            m[0] |= 1;
+            if (m[n - 1] == 0) m[n - 1] = ones;
+            if (n == 1 && m[0] < 3) m[0] = 3;
+            const unsigned kind = static_cast<unsigned>(t / 9 % 8);
+            run e;
+            if (kind < 3) {
+                e = {kind};  // 0, 1, 2
+            } else if (kind < 5) {
+                e = run(1 + rng() % 3, ones);
+            } else {
+                const std::size_t bits = 1 + rng() % 800;
+                e = random_run(rng, (bits + 63) / 64);
+                e.back() |= wlimb{1} << (bits - 1) % 64;
+            }
+            run b = random_run(rng, n + rng() % 2);
+            if (t % 11 == 0) b = {0};
+            if (t % 11 == 1) b = {1};
+            if (t % 11 == 2) b = words_of(value(m) - 1, n);
+            const std::string failure = check_powmod(b, e, m);
+            ASSERT_TRUE(failure.empty()) << "limit " << limit << ": " << failure;
+        }
+    }
+}
+
+// A power that is 0 mod m: c^k mod c^2 for k >= 2, where the fixed kernels'
+// lazy residue can be m itself, which the way out must take to 0.
+TEST(WordPowmod, LazyResidueThatIsAMultipleOfTheModulus) {
+    std::mt19937_64 rng(35);
+    for (std::size_t half = 1; half <= 4; ++half)
+        for (int t = 0; t < 20; ++t) {
+            run c = random_run(rng, half);
+            c[0] |= 1;
+            if (c[half - 1] == 0) c[half - 1] = 1;
+            const mpz_class cv = value(c), mv = cv * cv;
+            const run m = words_of(mv, (mpz_sizeinbase(mv.get_mpz_t(), 2) + 63) / 64);
+            const run e = {2 + static_cast<wlimb>(t)};
+            const std::string failure = check_powmod(words_of(cv, m.size()), e, m);
+            ASSERT_TRUE(failure.empty()) << failure;
+        }
 }
 
 }  // namespace
