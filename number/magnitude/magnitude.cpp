@@ -16,21 +16,6 @@
 
 namespace magnitude {
 
-view::view(const arbitrary& x) {
-    if (x.limbs.empty()) {
-        const uint32_t m = arbitrary::int_magnitude(x.small_value);
-        word_[0] = static_cast<uint16_t>(m);
-        word_[1] = static_cast<uint16_t>(m >> 16);
-        data_ = word_;
-        size_ = kernel::significant(word_, 2);
-        negative_ = x.small_value < 0;
-    } else {
-        data_ = x.limbs.data();
-        size_ = kernel::significant(data_, x.limbs.size());
-        negative_ = !x.non_negative && size_ != 0;
-    }
-}
-
 arbitrary to_number(std::vector<uint16_t> limbs, bool negative) {
     arbitrary x;
     const std::size_t n = kernel::significant(limbs.data(), limbs.size());
@@ -78,6 +63,31 @@ void store_limbs(uint16_t* m, const wide::wlimb* w, std::size_t n) {
 #endif
 }
 
+// w[0..k) = m[0..n) as wide limbs, the top one padded with zero limbs, and
+// k the count without zero top wide limbs (0 for a zero run); w holds
+// (n + 3) / 4. Whole wide limbs by fixed 8-byte copies, which the compiler
+// turns into loads, the top partial one limb by limb: no call for the short
+// operands this is for.
+std::size_t read_wide(wide::wlimb* w, const uint16_t* m, std::size_t n) {
+    const std::size_t whole = n / 4;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    for (std::size_t i = 0; i < whole; ++i)
+        std::memcpy(w + i, m + 4 * i, sizeof(wide::wlimb));
+#else
+    for (std::size_t i = 0; i < whole; ++i)
+        w[i] = kernel::low_value(m + 4 * i, 4);
+#endif
+    std::size_t k = whole;
+    if (n % 4 != 0) {
+        const uint16_t* top = m + 4 * whole;
+        wide::wlimb t = top[0];
+        if (n % 4 > 1) t |= static_cast<wide::wlimb>(top[1]) << 16;
+        if (n % 4 > 2) t |= static_cast<wide::wlimb>(top[2]) << 32;
+        w[k++] = t;
+    }
+    return wide::significant(w, k);
+}
+
 }  // namespace
 
 std::vector<wide::wlimb> to_words(const uint16_t* m, std::size_t n) {
@@ -88,13 +98,16 @@ std::vector<wide::wlimb> to_words(const uint16_t* m, std::size_t n) {
 
 namespace {
 
-// The number whose magnitude is the low `limbs` limbs of w (zero top limbs
-// allowed), negated when `negative`, normalized: its own limbs the one
-// allocation, none in small form.
-arbitrary number_of_words(const wide::wlimb* w, std::size_t limbs, bool negative,
-                          std::vector<uint16_t>* storage = nullptr) {
-    // The significant limbs: past the zero top wide limbs, those of the top one.
-    // From the top wide limb's bit width, unless `limbs` cuts that wide limb.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+// A limb that may be read out of the bytes of wide limbs (GCC's and Clang's
+// may_alias, as for char): the limbs of a little-endian run of wide limbs.
+typedef uint16_t __attribute__((__may_alias__)) limb_alias;
+#endif
+
+// The low `limbs` limbs of w without their zero top limbs: past the zero top
+// wide limbs, those of the top one, from its bit width unless `limbs` cuts
+// that wide limb.
+std::size_t significant_limbs(const wide::wlimb* w, std::size_t limbs) {
     const std::size_t top = wide::significant(w, (limbs + 3) / 4);
     std::size_t n = top == 0 ? 0 : 4 * (top - 1) + (bits::bit_width(w[top - 1]) + 15) / 16;
     if (n > limbs) {
@@ -102,43 +115,69 @@ arbitrary number_of_words(const wide::wlimb* w, std::size_t limbs, bool negative
         while (n > 0 && static_cast<uint16_t>(w[(n - 1) / 4] >> (16 * ((n - 1) % 4))) == 0)
             --n;
     }
-    arbitrary x;
+    return n;
+}
+
+// x := the number whose magnitude is the low `limbs` limbs of w (zero top
+// limbs allowed), negated when `negative`, normalized. Its limbs go into x's
+// own storage when that holds them (a dividend given up for its quotient or
+// remainder, a receiver: nothing allocated, nothing can fail), else into one
+// new block with room for a carry limb, so that a sum on the result (as in
+// a * b + c) grows in place; none in small form. Either way one copy straight
+// from the wide limbs, no zeros written first. A failure to get memory
+// throws std::bad_alloc with x as it was. w must not lie in x's limbs.
+void put_words(arbitrary& x, const wide::wlimb* w, std::size_t limbs, bool negative) {
+    const std::size_t n = significant_limbs(w, limbs);
     if (n <= 2) {
         x.load_integer(negative, static_cast<uint32_t>(n == 0 ? 0 : w[0]));
-        return x;
+        return;
     }
-    // With room for a carry limb, so that a sum on the result (as in
-    // a * b + c) grows in place. Through limbs on the stack where they fit,
-    // so that the vector is made from them at once (a resize would first
-    // write zeros).
-    // The storage given when it holds the limbs and the carry limb, so that
-    // nothing is allocated (and nothing can fail) once it is taken.
-    if (storage != nullptr && storage->capacity() >= n + 1) x.limbs.swap(*storage);
-    if (x.limbs.size() >= n) {
-        // The storage's own limbs, cut to n (nothing written) and overwritten.
-        x.limbs.resize(n);
-        store_limbs(x.limbs.data(), w, n);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // The wide limbs' bytes are the limbs.
+    const limb_alias* from = reinterpret_cast<const limb_alias*>(w);
+    if (x.limbs.capacity() >= n) {
+        x.limbs.assign(from, from + n);  // within the capacity: no allocation
+    } else {
+        std::vector<uint16_t> fresh;
+        fresh.reserve(n + 1);
+        fresh.assign(from, from + n);
+        x.limbs.swap(fresh);
+    }
+#else
+    std::vector<uint16_t> fresh;
+    std::vector<uint16_t>& to = x.limbs.capacity() >= n ? x.limbs : fresh;
+    if (&to == &fresh) fresh.reserve(n + 1);
+    to.resize(n);
+    store_limbs(to.data(), w, n);
+    if (&to == &fresh) x.limbs.swap(fresh);
+#endif
+    x.small_value = 0;
+    x.non_negative = !negative;
+}
+
+// The number put_words makes, in a number of its own (no storage to reuse:
+// its block is made in place, no exchange of blocks).
+arbitrary number_of_words(const wide::wlimb* w, std::size_t limbs, bool negative) {
+    arbitrary x;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    const std::size_t n = significant_limbs(w, limbs);
+    if (n > 2) {
+        const limb_alias* from = reinterpret_cast<const limb_alias*>(w);
+        x.limbs.reserve(n + 1);
+        x.limbs.assign(from, from + n);
+        x.small_value = 0;
         x.non_negative = !negative;
         return x;
     }
-    x.limbs.reserve(n + 1);
-    uint16_t local[64];
-    if (n <= sizeof local / sizeof local[0]) {
-        store_limbs(local, w, n);
-        x.limbs.assign(local, local + n);
-    } else {
-        x.limbs.resize(n);
-        store_limbs(x.limbs.data(), w, n);
-    }
-    x.non_negative = !negative;
+#endif
+    put_words(x, w, limbs, negative);
     return x;
 }
 
 }  // namespace
 
-arbitrary from_wide_limbs(const wide::wlimb* w, std::size_t n, bool negative,
-                          std::vector<uint16_t>* storage) {
-    return number_of_words(w, 4 * n, negative, storage);
+arbitrary from_wide_limbs(const wide::wlimb* w, std::size_t n, bool negative) {
+    return number_of_words(w, 4 * n, negative);
 }
 
 arbitrary from_wide_limbs_above(const wide::wlimb* w, std::size_t n, std::size_t zero_words,
@@ -157,8 +196,47 @@ arbitrary from_wide_limbs_above(const wide::wlimb* w, std::size_t n, std::size_t
     return x;
 }
 
+namespace {
+
+// z[0..xn+yn) = x[0..xn) * y[0..yn), xn >= yn >= 1, for factors of up to
+// short_product_limbs limbs: one row of products a wide limb of y, inline
+// (for factors this short the product tier's dispatch and set-up cost more
+// than the products), or the basecase's rows on the machine's multiply
+// (mulx, adcx, adox) from five wide limbs, where those win.
+void short_rows(wide::wlimb* z, const wide::wlimb* x, std::size_t xn, const wide::wlimb* y,
+                std::size_t yn) {
+    assert(xn >= yn && yn >= 1);
+    if (yn > 4) {
+        wide::mul_basecase(z, x, xn, y, yn);
+        return;
+    }
+    z[xn] = wide::mul_1(z, x, xn, y[0]);
+    for (std::size_t j = 1; j < yn; ++j)
+        z[xn + j] = wide::addmul_1(z + j, x, xn, y[j]);
+}
+
+}  // namespace
+
 arbitrary product(const uint16_t* x, std::size_t xn, const uint16_t* y, std::size_t yn,
                   bool negative) {
+    if (xn <= short_product_limbs && yn <= short_product_limbs) {
+        // Straight from the limbs into wide limbs on the stack, their zero
+        // top limbs dropped there, and from the product into the result.
+        constexpr std::size_t most = short_product_limbs / 4;
+        wide::wlimb wx[most], wy[most], wz[2 * most];
+        const bool square = x == y && xn == yn;
+        std::size_t xw = read_wide(wx, x, xn);
+        std::size_t yw = square ? xw : read_wide(wy, y, yn);
+        if (xw == 0 || yw == 0) return arbitrary();
+        if (square) {
+            wide::sqr_basecase(wz, wx, xw);
+        } else if (xw >= yw) {
+            short_rows(wz, wx, xw, wy, yw);
+        } else {
+            short_rows(wz, wy, yw, wx, xw);
+        }
+        return number_of_words(wz, 4 * (xw + yw), negative);
+    }
     assert(xn >= 1 && yn >= 1);
     const bool square = x == y && xn == yn;
     if (xn < yn) {
@@ -218,10 +296,51 @@ arbitrary product(const uint16_t* x, std::size_t xn, const uint16_t* y, std::siz
     return number_of_words(wz, xn + yn, negative);
 }
 
+namespace {
+
+// *q and *r (either null: not made) from the quotient's wide limbs wq (an - bn
+// + 1 limbs at most: a < 2^(16an), b >= 2^(16(bn-1))) and the remainder's wr
+// (bn limbs at most), as divide gives them: a single result straight into
+// its number, in the number's own limbs where they hold it; two each into a
+// number of its own first, so that a failure to get memory for the second
+// leaves the first as it was.
+void deliver(const wide::wlimb* wq, const wide::wlimb* wr, std::size_t an, std::size_t bn,
+             bool q_negative, bool r_negative, arbitrary* q, arbitrary* r) {
+    if (r == nullptr) {
+        put_words(*q, wq, an - bn + 1, q_negative);
+    } else if (q == nullptr) {
+        put_words(*r, wr, bn, r_negative);
+    } else {
+        arbitrary quotient = number_of_words(wq, an - bn + 1, q_negative);
+        arbitrary rest = number_of_words(wr, bn, r_negative);
+        *q = std::move(quotient);
+        *r = std::move(rest);
+    }
+}
+
+}  // namespace
+
 void divide(const uint16_t* a, std::size_t an, const uint16_t* b, std::size_t bn, bool q_negative,
-            bool r_negative, arbitrary* q, arbitrary* r, std::vector<uint16_t>* storage) {
+            bool r_negative, arbitrary* q, arbitrary* r) {
     assert(an >= bn && bn >= 1 && b[bn - 1] != 0);
     const std::size_t aw = (an + 3) / 4, bw = (bn + 3) / 4, qw = aw - bw + 1;
+    if (an <= short_dividend_limbs && bn <= short_divisor_limbs &&
+        (bw == 1 || bw < wide::recursive_division_threshold())) {
+        // Short operands: read straight into wide limbs on the stack, no
+        // scratch. One wide limb: div_1, its reciprocal from the processor's
+        // 128-by-64 division. More: the short division's 3-by-2 steps.
+        wide::wlimb wa[short_dividend_limbs / 4], wb[short_divisor_limbs / 4],
+            wq[short_dividend_limbs / 4], wr[short_divisor_limbs / 4];
+        read_wide(wa, a, an);
+        read_wide(wb, b, bn);
+        if (bw == 1) {
+            wr[0] = wide::div_1(wq, wa, aw, wb[0]);
+        } else {
+            wide::divrem_short(wq, wr, wa, aw, wb, bw);
+        }
+        deliver(wq, wr, an, bn, q_negative, r_negative, q, r);
+        return;
+    }
     // A divisor of two wide limbs: the short division, which needs no scratch
     // (dividends of 4 to 8 wide limbs in 0.74 to 0.9 of the schoolbook's
     // time, best of 20 loops of 20,000 divisions). From three wide limbs the
@@ -246,15 +365,7 @@ void divide(const uint16_t* a, std::size_t an, const uint16_t* b, std::size_t bn
         wide::divrem_short(wq, wr, wa, aw, wb, bw);
     else
         wide::divrem(wq, wr, wa, aw, wb, bw, wr + bw);
-    // a < 2^(16an) and b >= 2^(16(bn-1)): the quotient has an - bn + 1 limbs
-    // at most, within its qw wide limbs.
-    arbitrary quotient, rest;
-    // The storage given, once a and b are read, to the one result asked for.
-    if (q != nullptr)
-        quotient = number_of_words(wq, an - bn + 1, q_negative, r == nullptr ? storage : nullptr);
-    if (r != nullptr) rest = number_of_words(wr, bn, r_negative, q == nullptr ? storage : nullptr);
-    if (q != nullptr) *q = std::move(quotient);
-    if (r != nullptr) *r = std::move(rest);
+    deliver(wq, wr, an, bn, q_negative, r_negative, q, r);
 }
 
 }  // namespace magnitude

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "number/arbitrary.h"
+#include "number/kernel/kernel.h"
 #include "number/wide/wide.h"
 
 namespace magnitude {
@@ -22,7 +23,23 @@ namespace magnitude {
 // than the number it reads.
 class view {
 public:
-    explicit view(const arbitrary& x);
+    // Inline: every value operation starts with one or two views.
+    explicit view(const arbitrary& x) {
+        if (x.limbs.empty()) {
+            // |small_value| as arbitrary::int_magnitude gives it, -2^31 included.
+            const uint32_t v = static_cast<uint32_t>(x.small_value);
+            const uint32_t m = x.small_value < 0 ? 0u - v : v;
+            word_[0] = static_cast<uint16_t>(m);
+            word_[1] = static_cast<uint16_t>(m >> 16);
+            data_ = word_;
+            size_ = m == 0 ? 0 : m >> 16 == 0 ? 1 : 2;
+            negative_ = x.small_value < 0;
+        } else {
+            data_ = x.limbs.data();
+            size_ = kernel::significant(data_, x.limbs.size());
+            negative_ = !x.non_negative && size_ != 0;
+        }
+    }
     view(const view&) = delete;
     view& operator=(const view&) = delete;
 
@@ -58,11 +75,8 @@ arbitrary to_number(std::vector<uint16_t> limbs, bool negative);
 
 // The number with magnitude w[0..n) of wide limbs (zero top ones allowed),
 // negated when `negative`; normalized as to_number. Its limbs are its one
-// allocation (none in small form), with room for a carry limb, or the limb
-// storage *storage when it is given and holds them and the carry limb (then
-// nothing is allocated).
-arbitrary from_wide_limbs(const wide::wlimb* w, std::size_t n, bool negative,
-                          std::vector<uint16_t>* storage = nullptr);
+// allocation (none in small form), with room for a carry limb.
+arbitrary from_wide_limbs(const wide::wlimb* w, std::size_t n, bool negative);
 
 // The number with magnitude w[0..n) << (64 * zero_words), w[0..n) not zero
 // (zero top wide limbs allowed), negated when `negative`; normalized as
@@ -95,14 +109,21 @@ void load_words(wide::wlimb* w, const uint16_t* m, std::size_t n);
 std::vector<wide::wlimb> to_words(const uint16_t* m, std::size_t n);
 
 // The number x[0..xn) * y[0..yn), negated when `negative`, normalized,
-// through the wide tier: both read as wide limbs of four limbs. The factors'
-// wide limbs, the product's and the product's scratch are on the stack up to
-// stack_product_wlimbs of them, one allocated block past that; the result
-// then allocates its own limbs (nothing in small form). x == y with xn == yn
-// squares. xn, yn >= 1. A failure to get memory throws std::bad_alloc;
+// through the wide tier: both read as wide limbs of four limbs. Factors of up
+// to short_product_limbs limbs each (zero top limbs allowed, a zero factor
+// gives 0) are read straight into wide limbs on the stack and their product
+// written straight into the result's limbs. Longer ones: the factors' wide
+// limbs, the product's and the product's scratch are on the stack up to
+// stack_product_wlimbs of them, one allocated block past that; xn, yn >= 1.
+// The result then allocates its own limbs (nothing in small form). x == y
+// with xn == yn squares. A failure to get memory throws std::bad_alloc;
 // nothing else changes.
 arbitrary product(const uint16_t* x, std::size_t xn, const uint16_t* y, std::size_t yn,
                   bool negative);
+
+// The longest factors, in limbs, of the short product (8 wide limbs): 10^2
+// digits are 21 limbs.
+constexpr std::size_t short_product_limbs = 32;
 
 // The wide limbs of a product that stay on the stack (1 KiB): the factors,
 // product and scratch of factors of up to about 30 wide limbs in all.
@@ -113,15 +134,24 @@ constexpr std::size_t stack_product_wlimbs = 128;
 // magnitudes a[0..an) and b[0..bn), b's top limb nonzero and an >= bn >= 1,
 // through the wide tier's divrem. The wide limbs of the operands, of the
 // results and the division's scratch are on the stack up to
-// stack_division_wlimbs of them, one allocated block past that; each result
-// then allocates its own limbs, and nothing at all when it fits in small
-// form. A failure to get memory throws std::bad_alloc; *q and *r are then as
-// they were. *q and *r may be the numbers that a and b view: they are
-// written last. When only one result is asked for, it takes the limb
-// storage *storage (if not null and large enough) instead of allocating,
-// after a and b are read: *storage may be the limbs that a views.
+// stack_division_wlimbs of them, one allocated block past that. A single
+// result asked for is written into the limbs *q or *r already has when they
+// hold it (a temporary dividend's, a receiver's: nothing allocated), else
+// into one allocation of its own; two results allocate their own limbs; a
+// result in small form allocates nothing. A failure to get memory throws
+// std::bad_alloc; *q and *r are then as they were. *q and *r may be the
+// numbers that a and b view: they are written last, once a and b are read.
 void divide(const uint16_t* a, std::size_t an, const uint16_t* b, std::size_t bn, bool q_negative,
-            bool r_negative, arbitrary* q, arbitrary* r, std::vector<uint16_t>* storage = nullptr);
+            bool r_negative, arbitrary* q, arbitrary* r);
+
+// The short division's longest operands, in limbs: a dividend of 16 wide
+// limbs (10^2-digit operands' 2n-by-n division is 11 by 6) and a divisor
+// of 8. Within them divide reads the limbs straight into wide limbs on the
+// stack and takes no scratch; a divisor from two wide limbs then takes
+// wide::divrem_short, except where the recursive division's threshold is
+// set below it.
+constexpr std::size_t short_dividend_limbs = 64;
+constexpr std::size_t short_divisor_limbs = 32;
 
 // The wide limbs of a division that stay on the stack (2 KiB): the operands,
 // results and scratch of dividends of up to about 60 wide limbs.

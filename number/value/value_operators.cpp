@@ -76,10 +76,16 @@ bool both_in_limb_form(const arbitrary& a, const arbitrary& b) {
 }
 
 arbitrary word_product(const arbitrary& a, const arbitrary& b) {
+    const bool negative = a.non_negative != b.non_negative;
+    // Short factors are read as they are stored, zero top limbs and all.
+    if (a.limbs.size() <= magnitude::short_product_limbs &&
+        b.limbs.size() <= magnitude::short_product_limbs)
+        return magnitude::product(a.limbs.data(), a.limbs.size(), b.limbs.data(), b.limbs.size(),
+                                  negative);
     const magnitude::view x(a), y(b);
     if (x.size() == 0 || y.size() == 0) return arbitrary(0);
     // The same number twice (one run) is a square.
-    return magnitude::product(x.data(), x.size(), y.data(), y.size(), x.negative() != y.negative());
+    return magnitude::product(x.data(), x.size(), y.data(), y.size(), negative);
 }
 
 // a op b into a new number whose limb storage is allocated once, with room

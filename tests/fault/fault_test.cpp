@@ -993,12 +993,12 @@ long allocations_of(const std::function<void()>& f) {
     }
 }
 
-// Products and divisions of numbers of 1 to 4 wide limbs, and of such a
+// Products and divisions of numbers of 1 to 6 wide limbs, and of such a
 // number by an int, and the reading of their text, allocate their results'
 // limbs and nothing else (a result in small form, none).
 TEST(Allocations, ShortOperandsAllocateOnlyTheirResults) {
     std::mt19937_64 rng(0x5EED2705u);
-    for (std::size_t words = 1; words <= 4; ++words) {
+    for (std::size_t words = 1; words <= 6; ++words) {
         mpz_class ga = 0, gb = 0, gc = 0;
         for (std::size_t i = 0; i < words; ++i) {
             ga = (ga << 64) + shapes::from_u64(rng() | 1);

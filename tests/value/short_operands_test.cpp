@@ -147,4 +147,107 @@ TEST(ShortOperands, TextOfEveryLengthReadsAsGmp) {
     }
 }
 
+// A wide limb of one kind: random, all ones, the top bit alone, or 1.
+mpz_class wide_limb_of(shapes::generator& gen, unsigned kind) {
+    switch (kind) {
+        case 0:
+            return shapes::from_u64(gen.engine()() | 1);
+        case 1:
+            return shapes::from_u64(~uint64_t{0});
+        case 2:
+            return shapes::from_u64(uint64_t{1} << 63);
+        default:
+            return 1;
+    }
+}
+
+// n wide limbs, the top one of kind `top`, the rest of kind `rest`.
+mpz_class wide_limbs_of(shapes::generator& gen, std::size_t n, unsigned top, unsigned rest) {
+    mpz_class m = wide_limb_of(gen, top);
+    for (std::size_t i = 1; i < n; ++i)
+        m = (m << 64) + wide_limb_of(gen, rest);
+    return m;
+}
+
+// The short division's edges, a = q*d + r built from its parts: divisors of
+// 1 to 8 wide limbs whose top wide limb has its top bit set (no shift), is
+// all ones or is 1 (a shift by 63), quotients of all-ones wide limbs (each
+// step's estimate at its largest) or random ones, remainders of 0, d - 1 or
+// random; every sign and zero top limbs, each result read back into the
+// dividend (a temporary, /=, %=) and beside divrem.
+TEST(ShortOperands, DivisionEdgesFromQuotientAndRemainder) {
+    shapes::generator gen(0x5EED2707u);
+    for (std::size_t dn : {1, 2, 3, 4, 6, 8}) {
+        for (unsigned d_top = 0; d_top < 4; ++d_top) {
+            for (std::size_t qn : {1, 2, 5, 9}) {
+                for (unsigned q_kind : {0u, 1u}) {
+                    for (unsigned r_kind = 0; r_kind < 3; ++r_kind) {
+                        const mpz_class d = wide_limbs_of(gen, dn, d_top, gen.pick(2));
+                        const mpz_class q = wide_limbs_of(gen, qn, q_kind, q_kind);
+                        const mpz_class r = r_kind == 0   ? mpz_class(0)
+                                            : r_kind == 1 ? mpz_class(d - 1)
+                                                          : mpz_class(d * 7 / 11);
+                        every_sign(
+                            gen, q * d + r, d,
+                            [](const mpz_class& gx, const mpz_class& gy, const arbitrary& a,
+                               const arbitrary& b) {
+                                const auto operands = [&] {
+                                    return describe(a) + " by " + describe(b);
+                                };
+                                const mpz_class want_q = shapes::quotient_of(gx, gy);
+                                const mpz_class want_r = shapes::remainder_of(gx, gy);
+                                ASSERT_EQ(value_of(a / b), want_q) << operands();
+                                ASSERT_EQ(value_of(a % b), want_r) << operands();
+                                const arbitrary q_moved = arbitrary(a) / b;
+                                const arbitrary r_moved = arbitrary(a) % b;
+                                ASSERT_EQ(value_of(q_moved), want_q) << operands() << ", moved";
+                                ASSERT_EQ(value_of(r_moved), want_r) << operands() << ", moved";
+                                ASSERT_TRUE(normalized(q_moved) && normalized(r_moved))
+                                    << describe(q_moved) << ", " << describe(r_moved);
+                                const std::pair<arbitrary, arbitrary> qr = divrem(a, b);
+                                ASSERT_EQ(value_of(qr.first), want_q) << operands() << ", divrem";
+                                ASSERT_EQ(value_of(qr.second), want_r) << operands() << ", divrem";
+                                arbitrary in_q = a, in_r = a;
+                                in_q /= b;
+                                in_r %= b;
+                                ASSERT_EQ(value_of(in_q), want_q) << operands() << ", /=";
+                                ASSERT_EQ(value_of(in_r), want_r) << operands() << ", %=";
+                                ASSERT_TRUE(normalized(in_q) && normalized(in_r))
+                                    << describe(in_q) << ", " << describe(in_r);
+                            });
+                    }
+                }
+            }
+        }
+    }
+}
+
+// (a * b + c) % m, the short product, the sum in its carry limb and the
+// division into the sum's limbs, on 1 to 8 wide limbs of every kind against
+// GMP; and a * b with a factor zero in limb form, with zero top limbs.
+TEST(ShortOperands, ModularProductsMatchGmp) {
+    shapes::generator gen(0x5EED2708u);
+    for (std::size_t n = 1; n <= 8; ++n) {
+        for (int round = 0; round < 40; ++round) {
+            const unsigned kind = gen.pick(4);
+            const mpz_class x = wide_limbs_of(gen, n, gen.pick(2) ? 0 : kind, kind);
+            const mpz_class y = wide_limbs_of(gen, 1 + gen.pick(n), 0, kind);
+            const mpz_class c = wide_limbs_of(gen, 1 + gen.pick(n), kind, 0);
+            const mpz_class m = wide_limbs_of(gen, 1 + gen.pick(n), gen.pick(4), kind);
+            const mpz_class gx = gen.pick(2) ? mpz_class(-x) : x;
+            const mpz_class gc = gen.pick(2) ? mpz_class(-c) : c;
+            const arbitrary a = limbs_of(gx, gen.pick(3)), b = limbs_of(y, gen.pick(3)),
+                            ac = limbs_of(gc, gen.pick(3)), am = limbs_of(m, gen.pick(3));
+            const arbitrary got = (a * b + ac) % am;
+            ASSERT_EQ(value_of(got), shapes::remainder_of(gx * y + gc, m))
+                << describe(a) << " * " << describe(b) << " + " << describe(ac) << " mod "
+                << describe(am);
+            ASSERT_TRUE(normalized(got)) << describe(got);
+            const arbitrary zero = limbs_of(0, gen.pick(3));
+            ASSERT_EQ(value_of(a * zero), 0) << describe(a) << " * " << describe(zero);
+            ASSERT_TRUE(normalized(zero * a)) << describe(zero * a);
+        }
+    }
+}
+
 }  // namespace
