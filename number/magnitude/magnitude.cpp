@@ -182,13 +182,17 @@ arbitrary from_wide_limbs(const wide::wlimb* w, std::size_t n, bool negative) {
 
 arbitrary from_wide_limbs_above(const wide::wlimb* w, std::size_t n, std::size_t zero_words,
                                 bool negative) {
-    if (zero_words == 0) return from_wide_limbs(w, n, negative);
     const std::size_t top = wide::significant(w, n);
     assert(top != 0);
-    // Past 2^64, so in limb form; its top limb is w's top nonzero one.
     const std::size_t below = 4 * zero_words;
     const std::size_t own = 4 * (top - 1) + (bits::bit_width(w[top - 1]) + 15) / 16;
     arbitrary x;
+    if (below + own <= 2) {
+        x.load_integer(negative, static_cast<uint32_t>(w[0]));
+        return x;
+    }
+    // One allocation with room for a carry limb, as the products' results;
+    // the zeros below w's limbs are the resize's.
     x.limbs.reserve(below + own + 1);
     x.limbs.resize(below + own);
     store_limbs(x.limbs.data() + below, w, own);

@@ -51,16 +51,24 @@ uint64_t powmod_wlimb(uint64_t base, const uint16_t* e, std::size_t en, uint64_t
     return reduce(r);
 }
 
-// x^e for e >= 1 and x^e < 2^128 (so every x^j, j <= e, fits): left to
-// right over e's bits in 128-bit arithmetic.
-wide::dwlimb dwlimb_power(wide::wlimb x, uint64_t e) {
+// x^e for e >= 1 and x^e < 2^(bits of T) (so every x^j, j <= e, fits): left
+// to right over e's bits in T's arithmetic (64 or 128 bits).
+template <class T>
+T word_power(wide::wlimb x, uint64_t e) {
     assert(e >= 1);
-    wide::dwlimb p = x;
+    T p = x;
     for (int bit = static_cast<int>(bits::bit_width(e)) - 2; bit >= 0; --bit) {
         p *= p;
         if ((e >> bit) & 1) p *= x;
     }
     return p;
+}
+
+// x^e for e >= 1 and x^e < 2^128: in 64 bits when odd_bits * e <= 64
+// (odd_bits the bit length of x) bounds it there, a third of the products.
+wide::dwlimb dwlimb_power(wide::wlimb x, std::size_t odd_bits, uint64_t e) {
+    if (odd_bits * e <= 64) return word_power<wide::wlimb>(x, e);
+    return word_power<wide::dwlimb>(x, e);
 }
 
 // The number p[0..n) << shift, negated when `negative`, p not zero; p[n] is
@@ -114,9 +122,14 @@ arbitrary arbitrary_detail::power(const arbitrary& base, uint64_t exponent) {
         x_heap.resize(wn);
         x = x_heap.data();
     }
-    std::fill(x, x + wn, wide::wlimb{0});
-    for (std::size_t i = 0; i < m.size(); ++i)
-        x[i / 4] |= static_cast<wide::wlimb>(limbs[i]) << (16 * (i % 4));
+    // Each wide limb gathered in a register (an |= into memory a limb at a
+    // time waits on its own store).
+    for (std::size_t i = 0; i < wn; ++i) {
+        wide::wlimb word = 0;
+        for (std::size_t k = std::min<std::size_t>(4, m.size() - 4 * i); k-- > 0;)
+            word = word << 16 | limbs[4 * i + k];
+        x[i] = word;
+    }
     const std::size_t skip = zeros / 64;
     if (zeros % 64 != 0)
         wide::rshift(x, x + skip, wn - skip, zeros % 64);
@@ -127,7 +140,7 @@ arbitrary arbitrary_detail::power(const arbitrary& base, uint64_t exponent) {
     // fewer than odd_bits * exponent), or of 1 (a power of two): the whole
     // power in one double wide limb, and the result is its one allocation.
     if (xn == 1 && (x[0] == 1 || odd_bits * exponent <= 128)) {
-        const wide::dwlimb p = x[0] == 1 ? 1 : dwlimb_power(x[0], exponent);
+        const wide::dwlimb p = x[0] == 1 ? 1 : dwlimb_power(x[0], odd_bits, exponent);
         wide::wlimb w[3] = {static_cast<wide::wlimb>(p), static_cast<wide::wlimb>(p >> 64), 0};
         return shifted_power(w, 2, shift, negative);
     }
@@ -171,7 +184,7 @@ arbitrary arbitrary_detail::power(const arbitrary& base, uint64_t exponent) {
         const uint64_t limit = 128 / odd_bits;
         r = bits::bit_width(exponent) - bits::bit_width(limit);
         if ((exponent >> r) > limit) ++r;
-        const wide::dwlimb p = dwlimb_power(x[0], exponent >> r);
+        const wide::dwlimb p = dwlimb_power(x[0], odd_bits, exponent >> r);
         power[0] = static_cast<wide::wlimb>(p);
         power[1] = static_cast<wide::wlimb>(p >> 64);
         n = power[1] != 0 ? 2 : 1;
