@@ -11,10 +11,37 @@
 
 #include "number/bits/bits.h"
 #include "number/wide/mul.h"
+#include "number/wide/mulx.h"
 
 namespace wide {
 
 namespace {
+
+// The divisor length, in wide limbs, from which the schoolbook's rows take
+// submul_1_fast's complemented mulx row rather than wide.h's submul_1: below it
+// the call and the two passes of complements cost more than they save. Chosen
+// with wide::divrem of 2n by n wide limbs (the schoolbook up to 15, the
+// recursion above it on schoolbook rows of the whole divisor), pinned to core
+// 3 of the shared AMD EPYC, two interleaved runs, microseconds before -> after:
+// 12 0.283, 0.281 -> 0.293, 0.296; 15 0.398, 0.382 -> 0.394, 0.407; 20
+// 0.629, 0.607 -> 0.524, 0.541; 30 1.260, 1.222 -> 1.085, 1.090.
+constexpr std::size_t complement_rows_from = 16;
+
+// z[0..n) - b<<(64n) = z[0..n) - x[0..n) * m, returns b; z and x disjoint.
+// With mulx (use_mulx()), by the complement: ~z + x*m = s + b<<(64n) gives
+// z - x*m = ~s - b<<(64n), so that the row runs on addmul_1_mulx's two carry
+// chains rather than submul_1's one chain of 128-bit products, at the price of
+// two passes of complements over z.
+wlimb submul_1_fast(wlimb* z, const wlimb* x, std::size_t n, wlimb m, bool mulx) {
+    assert(z + n <= x || x + n <= z);
+    if (!mulx) return submul_1(z, x, n, m);
+    for (std::size_t i = 0; i < n; ++i)
+        z[i] = ~z[i];
+    const wlimb borrow = addmul_1_mulx(z, x, n, m);
+    for (std::size_t i = 0; i < n; ++i)
+        z[i] = ~z[i];
+    return borrow;
+}
 
 // Schoolbook division of u[0..un) by the normalized d[0..dn): q[0..un-dn) and
 // the returned top bit qh hold the quotient qh<<(64(un-dn)) + q, u[0..dn) the
@@ -27,6 +54,7 @@ namespace {
 wlimb schoolbook(wlimb* q, wlimb* u, std::size_t un, const wlimb* d, std::size_t dn, wlimb v) {
     assert(dn >= 2 && un >= dn && d[dn - 1] >> 63 == 1);
     const wlimb d1 = d[dn - 1], d0 = d[dn - 2];
+    const bool mulx = dn >= complement_rows_from && use_mulx();
     wlimb qh = 0;
     if (compare(u + un - dn, d, dn) >= 0) {
         sub_n(u + un - dn, u + un - dn, d, dn);
@@ -57,7 +85,7 @@ wlimb schoolbook(wlimb* q, wlimb* u, std::size_t un, const wlimb* d, std::size_t
                 plo -= d0;
             }
         }
-        const wlimb borrow = submul_1(u + j, d, dn, qhat);
+        const wlimb borrow = submul_1_fast(u + j, d, dn, qhat, mulx);
         if (u2 < borrow) {
             // One too large: the window went negative by less than d.
             --qhat;

@@ -20,6 +20,7 @@
 
 #include "number/bits/bits.h"
 #include "number/wide/mul.h"
+#include "number/wide/mulx.h"
 #include "tests/support/scoped_threshold.h"
 #include "tests/support/word_runs.h"
 
@@ -214,12 +215,14 @@ TEST(WordRunDivision, ByOneWordAgainstGmp) {
 }
 
 // The schoolbook division (the threshold above every divisor here) on every
-// shape, with the branches random operands rarely reach.
+// shape, with the branches random operands rarely reach, on the rows of mulx
+// (complemented, from 16 divisor wide limbs) and on the portable rows.
 TEST(WordRunDivision, SchoolbookAgainstGmp) {
     const scoped_threshold schoolbook(1000000);
     std::mt19937_64 rng(3);
-    for (int t = 0; t < 4000; ++t) {
-        const std::size_t bn = 1 + rng() % 24;
+    for (int t = 0; t < 8000; ++t) {
+        const shapes::scoped_switch rows(wide::mulx_kernels(), t % 2 == 0);
+        const std::size_t bn = 1 + rng() % 40;
         const std::size_t an = bn + (t % 4 == 0 ? 0 : rng() % 30);  // a one-word quotient
         const run b =
             random_divisor(rng, bn, static_cast<unsigned>(rng() % 3), static_cast<unsigned>(rng()));
