@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "number/bits/bits.h"
@@ -16,10 +17,10 @@ namespace {
 
 // Below this root length a level whose quotient is one wide limb (root
 // lengths 2 and 3, where l = 1) takes it in one schoolbook step, a 2-by-1
-// division by the top wide limb of s' and one multiply-subtract, rather than
-// from divrem: at 4 to 6 wide limbs (bench/scaling.py --ops isqrt --digits
-// words,100 on core 5 of the AMD EPYC) divrem's setup (its normalizing
-// shifts and the length dispatch) was most of the level. 2 turns it off.
+// division by the top wide limb of s' and one multiply-subtract (for length 2
+// all of it in registers, root_rest_2), rather than from divrem: at 4 to 6 wide limbs
+// (bench/scaling.py --ops isqrt --digits words,100 on core 5 of the AMD EPYC) divrem's setup (its
+// normalizing shifts and the length dispatch) was most of the level. 2 turns it off.
 std::size_t short_step_threshold = 4;
 
 // The wide limbs of scratch that root_rest(n) needs: its rest of the top half,
@@ -70,6 +71,44 @@ bool short_quotient(wlimb* q, wlimb* u, const wlimb* rest, wlimb a1, const wlimb
     return true;
 }
 
+// root_rest for n = 2 in registers (the level above sqrtrem_2, with l = 1 and
+// h = 1): s' and r' = r1<<64 + r0 <= 2s' from the top two wide limbs, half =
+// (r'*b + a1) / 2 < s'*b + b/2, q = floor(half / s') from one 2-by-1
+// division, u = 2*(half mod s') + (a1 mod 2) below 2^65; the rest u*b + a0 -
+// q^2 in three wide limbs. False, with nothing written, when q = b.
+bool root_rest_2(wlimb* s, wlimb* r, const wlimb* a) {
+    wlimb r1, r0;
+    const wlimb top = sqrtrem_2(r1, r0, a[3], a[2]);
+    const wlimb half1 = r1 << 63 | r0 >> 1, half0 = r0 << 63 | a[1] >> 1;
+    if (half1 >= top) return false;
+    wlimb rho;
+    const wlimb q = div_2by1(rho, half1, half0, top, reciprocal(top));
+    const wlimb u1 = rho >> 63, u0 = rho << 1 | (a[1] & 1);
+    s[0] = q;
+    s[1] = top;
+    // The root alone: u >= q says the rest is not negative (as root_rest).
+    if (r == nullptr && (u1 != 0 || u0 >= q)) return true;
+    const dwlimb low = static_cast<dwlimb>(u0) << 64 | a[0], square = static_cast<dwlimb>(q) * q;
+    dwlimb rest = low - square;
+    wlimb rest2 = u1 - (low < square);
+    if (rest2 >> 63 != 0) {
+        // One above the root: s -= 1, r += 2s + 1 (2s + 1 of 129 bits).
+        const dwlimb root = (static_cast<dwlimb>(top) << 64 | q) - 1;
+        s[0] = static_cast<wlimb>(root);
+        s[1] = static_cast<wlimb>(root >> 64);
+        const dwlimb twice = root << 1 | 1;
+        rest += twice;
+        rest2 += static_cast<wlimb>(root >> 127) + (rest < twice);
+    }
+    assert(rest2 <= 1);
+    if (r != nullptr) {
+        r[0] = static_cast<wlimb>(rest);
+        r[1] = static_cast<wlimb>(rest >> 64);
+        r[2] = rest2;
+    }
+    return true;
+}
+
 // s[0..n) = floor(sqrt(a[0..2n))), r[0..n+1) = a - s^2 (at most 2s), or the
 // root alone when r is null; a[2n-1] >= 2^62; t has scratch_words(n) wide limbs;
 // s, r, a and t disjoint.
@@ -87,6 +126,7 @@ void root_rest(wlimb* s, wlimb* r, const wlimb* a, std::size_t n, wlimb* t) {
         }
         return;
     }
+    if (n == 2 && n < short_step_threshold && root_rest_2(s, r, a)) return;
     const std::size_t l = n / 2, h = n - l;
     wlimb* const top_rest = t;
     root_rest(s + l, top_rest, a + 2 * l, h, t + h + 1);
@@ -155,33 +195,42 @@ wlimb sqrtrem_2(wlimb& r1, wlimb& r0, wlimb a1, wlimb a0) {
     // a relative error below 2^-52 in all, halved by the root and rounded once
     // more) is within 2^12 of sqrt(a), so e = a - s^2 is below 2^77 in
     // magnitude. One Newton step s + e/(2s), in doubles (e's top 57 bits, and
-    // 1/(2s) as d/(2x), whose division runs beside the root's), lands within
-    // one of the root with no integer division; the loops settle it.
-    const double x = static_cast<double>(a1) * 0x1p64;
-    const double d = std::sqrt(x);
+    // 1/(2s) as d/(2x), whose division runs beside the root's), rounded to
+    // the nearest integer, lands within one of the root with no integer
+    // division. The conversions are the signed ones (no branch): a1/2 < 2^63,
+    // and d - 2^63 in [0, 2^63) once d is capped below 2^64 (at 2^64 - 2^11,
+    // within the 2^12).
+    const double x = static_cast<double>(static_cast<int64_t>(a1 >> 1)) * 0x1p65;
+    const double d = std::min(std::sqrt(x), 0x1p64 - 0x1p11);
     const double half_inverse = 0.5 / x;
-    wlimb s = d >= 0x1p64 ? ~wlimb{0} : static_cast<wlimb>(d);
+    wlimb s = (wlimb{1} << 63) + static_cast<wlimb>(static_cast<int64_t>(d - 0x1p63));
     // a - s^2 in two's complement; its bits from 20 to 84 are the signed e / 2^20.
     const dwlimb e = a - static_cast<dwlimb>(s) * s;
     const int64_t e_top = static_cast<int64_t>(static_cast<wlimb>(e >> 20));
     const double step = static_cast<double>(e_top) * 0x1p20 * (d * half_inverse);
-    const int64_t k = static_cast<int64_t>(step);
-    if (k >= 0) {
-        if (__builtin_add_overflow(s, static_cast<wlimb>(k), &s)) s = ~wlimb{0};
-    } else {
-        s -= static_cast<wlimb>(-k);
-    }
-    // (s - 1)^2 = s^2 - (2s - 1); (s + 1)^2 <= a exactly when a - s^2 > 2s.
-    dwlimb square = static_cast<dwlimb>(s) * s;
-    while (square > a) {
-        square -= 2 * static_cast<dwlimb>(s) - 1;
-        --s;
-    }
-    dwlimb rest = a - square;
-    while (rest > 2 * static_cast<dwlimb>(s)) {
-        rest -= 2 * static_cast<dwlimb>(s) + 1;
-        ++s;
-    }
+    // The nearest integer to the step (|step| < 2^13): added to 1.5 * 2^52,
+    // the double's low mantissa bits are the step rounded, in two's complement.
+    const double rounder = 0x1.8p52;
+    const double shifted = step + rounder;
+    int64_t shifted_bits, rounder_bits;
+    std::memcpy(&shifted_bits, &shifted, sizeof shifted);
+    std::memcpy(&rounder_bits, &rounder, sizeof rounder);
+    const int64_t k = shifted_bits - rounder_bits;
+    // The root is below 2^64: s + k = 2^64 (one above a root of 2^64 - 1) is capped.
+    const wlimb moved = s + static_cast<wlimb>(k);
+    s = k > 0 && moved < s ? ~wlimb{0} : moved;
+    // s + step is within 2^-30 of sqrt(a) (the step's errors are far below
+    // one), so the nearest integer is the root or one above it (sqrt(a) just
+    // below an integer); one correction either way, without branches (which
+    // would mispredict), settles it, the upward one for safety only.
+    s -= static_cast<wlimb>(static_cast<dwlimb>(s) * s > a);
+    dwlimb rest = a - static_cast<dwlimb>(s) * s;
+    // (s + 1)^2 <= a exactly when a - s^2 > 2s; then the rest loses 2s + 1.
+    const dwlimb twice = 2 * static_cast<dwlimb>(s);
+    const wlimb up = rest > twice;
+    rest -= (twice + 1) & (0 - static_cast<dwlimb>(up));
+    s += up;
+    assert(static_cast<dwlimb>(s) * s <= a && rest <= 2 * static_cast<dwlimb>(s));
     r1 = static_cast<wlimb>(rest >> 64);
     r0 = static_cast<wlimb>(rest);
     return s;

@@ -66,7 +66,7 @@ testing::AssertionResult two_words_match(wlimb a1, wlimb a0) {
 TEST(WordSquareRoot, TwoWordsAtTheEdges) {
     std::mt19937_64 rng(21);
     const wlimb ones = ~wlimb{0};
-    for (int t = 0; t < 3000; ++t) {
+    for (int t = 0; t < 100000; ++t) {
         wlimb a1 = t == 0 ? wlimb{1} << 62 : t == 1 ? ones : rng() | wlimb{1} << 62;
         wlimb a0 = t < 2 ? (t == 0 ? 0 : ones) : rng();
         if (t % 3 == 0) {
@@ -80,8 +80,8 @@ TEST(WordSquareRoot, TwoWordsAtTheEdges) {
 }
 
 // The base case where the double's root is farthest off or its Newton step
-// overshoots the word: s^2 - 1, s^2, s^2 + 2s (r = 2s) for s at the ends of
-// the normalized range and near powers of two inside it.
+// overshoots the word: s^2 - 2^j, s^2 - 1, s^2, s^2 + 2s (r = 2s) for s at
+// the ends of the normalized range and near powers of two inside it.
 TEST(WordSquareRoot, TwoWordsAroundSquares) {
     const wlimb ones = ~wlimb{0};
     const wlimb roots[] = {wlimb{1} << 63,
@@ -94,10 +94,13 @@ TEST(WordSquareRoot, TwoWordsAroundSquares) {
                            0xB504F333F9DE6484u,
                            0xB504F333F9DE6485u};
     for (const wlimb root : roots) {
-        for (int shape = 0; shape < 3; ++shape) {
-            // a = root^2 + {-1, 0, 2 root}, within two words.
+        for (int shape = 0; shape < 3 + 16; ++shape) {
+            // a = root^2 + {-1, 0, 2 root}, within two words, then root^2 -
+            // 2^j: just below a square, where sqrt(a) is just below an
+            // integer and the step's rounding decides.
             wlimb a0, a1 = wide::mul_wide(root, root, a0);
             if (shape == 0) a1 -= wide::sub_1(&a0, &a0, 1, 1);
+            if (shape >= 3) a1 -= wide::sub_1(&a0, &a0, 1, wlimb{1} << (4 * (shape - 3)));
             if (shape == 2) {
                 const wlimb carry = wide::add_1(&a0, &a0, 1, root);
                 a1 += carry + wide::add_1(&a0, &a0, 1, root);
