@@ -51,24 +51,29 @@ uint64_t powmod_wlimb(uint64_t base, const uint16_t* e, std::size_t en, uint64_t
     return reduce(r);
 }
 
-// x^e for e >= 1 and x^e < 2^(bits of T) (so every x^j, j <= e, fits): left
-// to right over e's bits in T's arithmetic (64 or 128 bits).
-template <class T>
-T word_power(wide::wlimb x, uint64_t e) {
-    assert(e >= 1);
-    T p = x;
-    for (int bit = static_cast<int>(bits::bit_width(e)) - 2; bit >= 0; --bit) {
-        p *= p;
-        if ((e >> bit) & 1) p *= x;
+// The longest head of x^e that left-to-right powering keeps below 2^128:
+// *p := x^(e >> r) for the least r with every step up to it below 2^128 (a
+// square taken from below 2^64, a product by x checked); returns r, the bits
+// of e still to take: 0 exactly when x^e < 2^128. e >= 1, x >= 1.
+unsigned head_power(wide::wlimb x, uint64_t e, wide::dwlimb* p) {
+    assert(e >= 1 && x >= 1);
+    wide::dwlimb power = x;
+    int bit = static_cast<int>(bits::bit_width(e)) - 2;
+    for (; bit >= 0; --bit) {
+        if ((power >> 64) != 0) break;  // its square would reach 2^128
+        wide::dwlimb next = static_cast<wide::dwlimb>(static_cast<wide::wlimb>(power)) *
+                            static_cast<wide::wlimb>(power);
+        if ((e >> bit) & 1) {
+            const wide::dwlimb low = static_cast<wide::dwlimb>(static_cast<wide::wlimb>(next)) * x;
+            const wide::dwlimb high =
+                static_cast<wide::dwlimb>(static_cast<wide::wlimb>(next >> 64)) * x + (low >> 64);
+            if ((high >> 64) != 0) break;
+            next = high << 64 | static_cast<wide::wlimb>(low);
+        }
+        power = next;
     }
-    return p;
-}
-
-// x^e for e >= 1 and x^e < 2^128: in 64 bits when odd_bits * e <= 64
-// (odd_bits the bit length of x) bounds it there, a third of the products.
-wide::dwlimb dwlimb_power(wide::wlimb x, std::size_t odd_bits, uint64_t e) {
-    if (odd_bits * e <= 64) return word_power<wide::wlimb>(x, e);
-    return word_power<wide::dwlimb>(x, e);
+    *p = power;
+    return static_cast<unsigned>(bit + 1);
 }
 
 // The number p[0..n) << shift, negated when `negative`, p not zero; p[n] is
@@ -136,13 +141,18 @@ arbitrary arbitrary_detail::power(const arbitrary& base, uint64_t exponent) {
     else if (skip != 0)
         std::copy(x + skip, x + wn, x);
     const std::size_t xn = wide::significant(x, wn - skip);
-    // An odd part of one wide limb whose power has at most 128 bits (it has
-    // fewer than odd_bits * exponent), or of 1 (a power of two): the whole
-    // power in one double wide limb, and the result is its one allocation.
-    if (xn == 1 && (x[0] == 1 || odd_bits * exponent <= 128)) {
-        const wide::dwlimb p = x[0] == 1 ? 1 : dwlimb_power(x[0], odd_bits, exponent);
-        wide::wlimb w[3] = {static_cast<wide::wlimb>(p), static_cast<wide::wlimb>(p >> 64), 0};
-        return shifted_power(w, 2, shift, negative);
+    // An odd part of one wide limb takes the exponent's top bits at once in
+    // 128-bit products (all of them when its power is below 2^128: then the
+    // result is the one allocation).
+    wide::dwlimb head = 0;
+    unsigned r = bits::bit_width(exponent) - 1;  // the exponent's bits still to take
+    if (xn == 1) {
+        r = head_power(x[0], exponent, &head);
+        if (r == 0) {
+            wide::wlimb w[3] = {static_cast<wide::wlimb>(head),
+                                static_cast<wide::wlimb>(head >> 64), 0};
+            return shifted_power(w, 2, shift, negative);
+        }
     }
     // The odd power's room: x^j for j <= exponent has at most j log2(x) + 1
     // bits, and a square or a product of two before trimming at most one
@@ -173,20 +183,12 @@ arbitrary arbitrary_detail::power(const arbitrary& base, uint64_t exponent) {
         next = next_heap.get();
     }
     // Left to right over the exponent's bits: square, then multiply by x
-    // where the bit is set. An odd part of one wide limb takes the exponent's
-    // top bits at once, as the longest head h = exponent >> r whose power
-    // x^h fits in 128 bits (the step above), and multiplies by x with one
-    // row of mul_1 in place.
-    unsigned r = bits::bit_width(exponent) - 1;  // the bits still to take
+    // where the bit is set; from the head for an odd part of one wide limb,
+    // which multiplies by x with one row of mul_1 in place.
     std::size_t n = xn;
     if (xn == 1) {
-        // The head has limit's bit length or one bit less.
-        const uint64_t limit = 128 / odd_bits;
-        r = bits::bit_width(exponent) - bits::bit_width(limit);
-        if ((exponent >> r) > limit) ++r;
-        const wide::dwlimb p = dwlimb_power(x[0], odd_bits, exponent >> r);
-        power[0] = static_cast<wide::wlimb>(p);
-        power[1] = static_cast<wide::wlimb>(p >> 64);
+        power[0] = static_cast<wide::wlimb>(head);
+        power[1] = static_cast<wide::wlimb>(head >> 64);
         n = power[1] != 0 ? 2 : 1;
     } else {
         std::copy(x, x + xn, power);
