@@ -88,6 +88,31 @@ struct field {
     wlimb fold(wlimb a) const { return a >= p ? a - p : a; }
 };
 
+// The constants of Garner's reconstruction from residues r_i mod p_i:
+// v = t1 + t2 p1 + t3 p1 p2 with t1 = r1, t2 = (r2 - t1)/p1 mod p2,
+// t3 = ((r3 - t1)/p1 - t2)/p2 mod p3, all but the products in Montgomery form.
+struct garner {
+    field f2{primes[1].p}, f3{primes[2].p};
+    wlimb p1 = primes[0].p;
+    wlimb inv_p1_mod_p2 = to_montgomery(inverse_mod(primes[0].p, primes[1].p), primes[1].p);
+    wlimb inv_p1_mod_p3 = to_montgomery(inverse_mod(primes[0].p, primes[2].p), primes[2].p);
+    wlimb inv_p2_mod_p3 = to_montgomery(inverse_mod(primes[1].p, primes[2].p), primes[2].p);
+    dwlimb p1p2 = static_cast<dwlimb>(primes[0].p) * primes[1].p;
+};
+
+// Closes coefficient c of Garner's reconstruction: v = r1 + t2 p1 + t3 p1p2
+// (below 2^186) plus the carry into it; returns v's low wide limb (wide limb
+// c) and leaves the rest in the carry, below 2^107 (the coefficients are
+// below 2^169).
+inline wlimb close_coefficient(const garner& g, wlimb r1, wlimb t2, wlimb t3, dwlimb& carry) {
+    const dwlimb lo = static_cast<dwlimb>(t3) * static_cast<wlimb>(g.p1p2);
+    const dwlimb hi = static_cast<dwlimb>(t3) * static_cast<wlimb>(g.p1p2 >> 64);
+    const dwlimb low =
+        static_cast<dwlimb>(t2) * g.p1 + r1 + static_cast<wlimb>(lo) + static_cast<wlimb>(carry);
+    carry = (lo >> 64) + hi + (low >> 64) + (carry >> 64);
+    return static_cast<wlimb>(low);
+}
+
 // Blocks of this many wide limbs (32 KiB) take their last (forward) or first
 // (inverse) stages in one go while they are in the first-level cache.
 constexpr std::size_t block = 4096;
@@ -177,21 +202,6 @@ __attribute__((target("avx512f,avx512dq"))) void pointwise_avx512(const field& s
         _mm512_storeu_si512(a + i, mont(f, _mm512_loadu_si512(a + i), _mm512_loadu_si512(b + i)));
 }
 
-// a[i] = (a[i] * c / R mod p) fully reduced, for i < n (the last n % 8 as
-// the scalar code does); a[i] < 4p, c < p.
-__attribute__((target("avx512f,avx512dq"))) void scale_avx512(const field& s, wlimb* a,
-                                                              std::size_t n, wlimb c) {
-    const vector_field f = lanes(s);
-    const __m512i cv = _mm512_set1_epi64(static_cast<long long>(c));
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m512i m = mont(f, _mm512_loadu_si512(a + i), cv);
-        _mm512_storeu_si512(a + i, _mm512_min_epu64(m, _mm512_sub_epi64(m, f.p)));
-    }
-    for (; i < n; ++i)
-        a[i] = s.fold(s.mont(a[i], c));
-}
-
 // a[i] = x_i mod 2p (x_i < 2^64 < 6p: two folds) for i < n, a multiple of 8,
 // x_i the 8 bytes at x + 8i as a wide limb (x86-64 is little-endian; any
 // alignment).
@@ -217,6 +227,158 @@ __attribute__((target("avx512f,avx512dq"))) void powers_avx512(const field& s, w
         }
     for (; j < count; ++j)
         out[j] = s.fold(s.mont(out[j - 32], c));
+}
+
+// field::fold per lane: x - p wraps above x unless x >= p.
+__attribute__((target("avx512f,avx512dq"))) inline __m512i fold(const vector_field& f, __m512i x) {
+    return _mm512_min_epu64(x, _mm512_sub_epi64(x, f.p));
+}
+
+// x - y + 2p per lane: in (0, 4p) for x, y < 2p.
+__attribute__((target("avx512f,avx512dq"))) inline __m512i diff(const vector_field& f, __m512i x,
+                                                                __m512i y) {
+    return _mm512_add_epi64(_mm512_sub_epi64(x, y), f.p2);
+}
+
+// Lanes of two vectors: permutex2var's indices, 0-7 from the first, 8-15
+// from the second.
+__attribute__((target("avx512f,avx512dq"))) inline __m512i lanes_of(long long i0, long long i1,
+                                                                    long long i2, long long i3,
+                                                                    long long i4, long long i5,
+                                                                    long long i6, long long i7) {
+    return _mm512_set_epi64(i7, i6, i5, i4, i3, i2, i1, i0);
+}
+
+// The stages of half-lengths 4, 2 and 1 over a[0..n), n a multiple of 16,
+// in the order of forward_stages (`forward`: 4, 2, 1) or inverse_stages
+// (1, 2, 4), sixteen entries at a time in two registers: each stage gathers
+// the butterflies' first and second entries into one register each, with
+// the twiddles w_{2h}^j (tw[h + j]) repeated to match, and scatters them back.
+template <bool forward>
+__attribute__((target("avx512f,avx512dq"))) void short_stages_avx512(const field& s, wlimb* a,
+                                                                     std::size_t n,
+                                                                     const wlimb* tw) {
+    const vector_field f = lanes(s);
+    struct stage {
+        __m512i first, second, back_low, back_high, w;
+    };
+    const auto w = [tw](long long i) { return static_cast<long long>(tw[i]); };
+    const stage stages[3] = {
+        // h = 4: entries 0-3 with 4-7 of each register.
+        {lanes_of(0, 1, 2, 3, 8, 9, 10, 11), lanes_of(4, 5, 6, 7, 12, 13, 14, 15),
+         lanes_of(0, 1, 2, 3, 8, 9, 10, 11), lanes_of(4, 5, 6, 7, 12, 13, 14, 15),
+         lanes_of(w(4), w(5), w(6), w(7), w(4), w(5), w(6), w(7))},
+        // h = 2: entries 0-1 with 2-3 of each group of four.
+        {lanes_of(0, 1, 4, 5, 8, 9, 12, 13), lanes_of(2, 3, 6, 7, 10, 11, 14, 15),
+         lanes_of(0, 1, 8, 9, 2, 3, 10, 11), lanes_of(4, 5, 12, 13, 6, 7, 14, 15),
+         lanes_of(w(2), w(3), w(2), w(3), w(2), w(3), w(2), w(3))},
+        // h = 1: even entries with odd ones.
+        {lanes_of(0, 2, 4, 6, 8, 10, 12, 14), lanes_of(1, 3, 5, 7, 9, 11, 13, 15),
+         lanes_of(0, 8, 1, 9, 2, 10, 3, 11), lanes_of(4, 12, 5, 13, 6, 14, 7, 15),
+         _mm512_set1_epi64(w(1))},
+    };
+    for (std::size_t b = 0; b < n; b += 16) {
+        __m512i lo = _mm512_loadu_si512(a + b), hi = _mm512_loadu_si512(a + b + 8);
+        for (int k = 0; k < 3; ++k) {
+            const stage& t = stages[forward ? k : 2 - k];
+            const __m512i u = _mm512_permutex2var_epi64(lo, t.first, hi);
+            const __m512i v = _mm512_permutex2var_epi64(lo, t.second, hi);
+            __m512i x, y;
+            if (forward) {
+                x = fold2(f, _mm512_add_epi64(u, v));
+                y = mont(f, _mm512_add_epi64(_mm512_sub_epi64(u, v), f.p2), t.w);
+            } else {
+                const __m512i uf = fold2(f, u), c = mont(f, v, t.w);
+                x = _mm512_add_epi64(uf, c);
+                y = _mm512_add_epi64(_mm512_sub_epi64(uf, c), f.p2);
+            }
+            lo = _mm512_permutex2var_epi64(x, t.back_low, y);
+            hi = _mm512_permutex2var_epi64(x, t.back_high, y);
+        }
+        _mm512_storeu_si512(a + b, lo);
+        _mm512_storeu_si512(a + b + 8, hi);
+    }
+}
+
+// forward_three (`forward`) or inverse_three per lane, for j < m, a multiple
+// of 8: tw[2j] as the even lanes of two loads.
+template <bool forward>
+__attribute__((target("avx512f,avx512dq"))) void three_avx512(const field& s, wlimb* a,
+                                                              std::size_t m, const wlimb* tw,
+                                                              wlimb c) {
+    const vector_field f = lanes(s);
+    const __m512i cv = _mm512_set1_epi64(static_cast<long long>(c));
+    const __m512i even = lanes_of(0, 2, 4, 6, 8, 10, 12, 14);
+    wlimb* b = a + m;
+    wlimb* d = a + 2 * m;
+    for (std::size_t j = 0; j < m; j += 8) {
+        const __m512i w1 = _mm512_loadu_si512(tw + j);
+        const __m512i w2 = _mm512_permutex2var_epi64(_mm512_loadu_si512(tw + 2 * j), even,
+                                                     _mm512_loadu_si512(tw + 2 * j + 8));
+        const __m512i a0 = _mm512_loadu_si512(a + j), a1 = _mm512_loadu_si512(b + j),
+                      a2 = _mm512_loadu_si512(d + j);
+        if (forward) {
+            _mm512_storeu_si512(a + j,
+                                fold2(f, _mm512_add_epi64(fold2(f, _mm512_add_epi64(a0, a1)), a2)));
+            const __m512i y1 =
+                _mm512_add_epi64(fold2(f, diff(f, a0, a2)), mont(f, diff(f, a1, a2), cv));
+            const __m512i y2 =
+                _mm512_add_epi64(fold2(f, diff(f, a0, a1)), mont(f, diff(f, a2, a1), cv));
+            _mm512_storeu_si512(b + j, mont(f, y1, w1));
+            _mm512_storeu_si512(d + j, mont(f, y2, w2));
+        } else {
+            const __m512i z0 = fold2(f, a0), z1 = mont(f, a1, w1), z2 = mont(f, a2, w2);
+            _mm512_storeu_si512(a + j, _mm512_add_epi64(fold2(f, _mm512_add_epi64(z0, z1)), z2));
+            _mm512_storeu_si512(
+                b + j, _mm512_add_epi64(fold2(f, diff(f, z0, z2)), mont(f, diff(f, z1, z2), cv)));
+            _mm512_storeu_si512(
+                d + j, _mm512_add_epi64(fold2(f, diff(f, z0, z1)), mont(f, diff(f, z2, z1), cv)));
+        }
+    }
+}
+
+// Garner's step for prime k over the coefficients c in [1, end), end - 1 a
+// multiple of 8, as convolve's scalar loop does it: coefficient c is entry
+// n - c of a, scaled here (mont by `scale`, fully reduced); z (8 bytes a wide
+// limb, the host's order) holds r1, t2 Garner's second digit; prime 2 closes
+// the coefficients in order through `carry`.
+__attribute__((target("avx512f,avx512dq"))) void garner_avx512(int k, const field& s,
+                                                               const garner& g, const wlimb* a,
+                                                               std::size_t n, std::size_t end,
+                                                               wlimb scale, unsigned char* z,
+                                                               wlimb* t2, dwlimb& carry) {
+    const vector_field f = lanes(s), f2 = lanes(g.f2), f3 = lanes(g.f3);
+    const __m512i sv = _mm512_set1_epi64(static_cast<long long>(scale));
+    const __m512i reversed = lanes_of(7, 6, 5, 4, 3, 2, 1, 0);
+    const __m512i inv12 = _mm512_set1_epi64(static_cast<long long>(g.inv_p1_mod_p2));
+    const __m512i inv13 = _mm512_set1_epi64(static_cast<long long>(g.inv_p1_mod_p3));
+    const __m512i inv23 = _mm512_set1_epi64(static_cast<long long>(g.inv_p2_mod_p3));
+    for (std::size_t c = 1; c < end; c += 8) {
+        const __m512i r = _mm512_permutexvar_epi64(reversed, _mm512_loadu_si512(a + n - c - 7));
+        const __m512i v = fold(f, mont(f, r, sv));
+        if (k == 0) {
+            _mm512_storeu_si512(z + 8 * c, v);
+            continue;
+        }
+        const __m512i r1 = _mm512_loadu_si512(z + 8 * c);
+        if (k == 1) {
+            const __m512i d = fold(f2, _mm512_sub_epi64(_mm512_add_epi64(v, f2.p), fold(f2, r1)));
+            _mm512_storeu_si512(t2 + c, fold(f2, mont(f2, d, inv12)));
+            continue;
+        }
+        const __m512i t2v = _mm512_loadu_si512(t2 + c);
+        const __m512i d1 = fold(f3, _mm512_sub_epi64(_mm512_add_epi64(v, f3.p), fold(f3, r1)));
+        const __m512i e = fold(f3, mont(f3, d1, inv13));
+        const __m512i d2 = fold(f3, _mm512_sub_epi64(_mm512_add_epi64(e, f3.p), fold(f3, t2v)));
+        alignas(64) wlimb t3[8], low[8];
+        _mm512_store_si512(t3, fold(f3, mont(f3, d2, inv23)));
+        for (std::size_t i = 0; i < 8; ++i) {
+            wlimb r1i;
+            std::memcpy(&r1i, z + 8 * (c + i), 8);
+            low[i] = close_coefficient(g, r1i, t2[c + i], t3[i], carry);
+        }
+        std::memcpy(z + 8 * c, low, sizeof low);
+    }
 }
 
 #if defined(__GNUC__) && !defined(__clang__)
@@ -255,6 +417,10 @@ void forward_stages(const field f, wlimb* a, std::size_t n, const wlimb* tw, std
             stage_avx512<true>(f, a, n, w, h);
             continue;
         }
+        if (vectors && h == 4 && bottom == 1 && n % 16 == 0) {
+            short_stages_avx512<true>(f, a, n, tw);
+            break;
+        }
 #endif
         (void)vectors;
         for (std::size_t b = 0; b < n; b += 2 * h) {
@@ -275,6 +441,12 @@ void forward_stages(const field f, wlimb* a, std::size_t n, const wlimb* tw, std
 void inverse_stages(const field f, wlimb* a, std::size_t n, const wlimb* tw, std::size_t bottom,
                     std::size_t top) {
     const bool vectors = use_avx512();
+#if defined(ARBITRARY_NTT_AVX512)
+    if (vectors && bottom == 1 && top >= 4 && n % 16 == 0) {
+        short_stages_avx512<false>(f, a, n, tw);
+        bottom = 8;
+    }
+#endif
     for (std::size_t h = bottom; h <= top; h *= 2) {
         const wlimb* w = tw + h;
 #if defined(ARBITRARY_NTT_AVX512)
@@ -370,6 +542,12 @@ void twiddles(const field& f, wlimb w, std::size_t n, wlimb* tw) {
 // w3^2 = -1 - w3: a0 + w3 a1 + w3^2 a2 = (a0 - a2) + w3 (a1 - a2), and
 // a0 + w3^2 a1 + w3 a2 = (a0 - a1) + w3 (a2 - a1).
 void forward_three(const field f, wlimb* a, std::size_t m, const wlimb* tw, wlimb c) {
+#if defined(ARBITRARY_NTT_AVX512)
+    if (use_avx512() && m % 8 == 0) {
+        three_avx512<true>(f, a, m, tw, c);
+        return;
+    }
+#endif
     wlimb* b = a + m;
     wlimb* d = a + 2 * m;
     for (std::size_t j = 0; j < m; ++j) {
@@ -387,6 +565,12 @@ void forward_three(const field f, wlimb* a, std::size_t m, const wlimb* tw, wlim
 // runs it, gives the inverse's entries in reversed order). Entries in
 // [0, 4p) before and after.
 void inverse_three(const field f, wlimb* a, std::size_t m, const wlimb* tw, wlimb c) {
+#if defined(ARBITRARY_NTT_AVX512)
+    if (use_avx512() && m % 8 == 0) {
+        three_avx512<false>(f, a, m, tw, c);
+        return;
+    }
+#endif
     wlimb* b = a + m;
     wlimb* d = a + 2 * m;
     for (std::size_t j = 0; j < m; ++j) {
@@ -470,18 +654,6 @@ std::size_t transform_length(std::size_t zn) {
         n *= 2;
     return n >= 4 && n / 4 * 3 >= zn ? n / 4 * 3 : n;
 }
-
-// The constants of Garner's reconstruction from residues r_i mod p_i:
-// v = t1 + t2 p1 + t3 p1 p2 with t1 = r1, t2 = (r2 - t1)/p1 mod p2,
-// t3 = ((r3 - t1)/p1 - t2)/p2 mod p3, all but the products in Montgomery form.
-struct garner {
-    field f2{primes[1].p}, f3{primes[2].p};
-    wlimb p1 = primes[0].p;
-    wlimb inv_p1_mod_p2 = to_montgomery(inverse_mod(primes[0].p, primes[1].p), primes[1].p);
-    wlimb inv_p1_mod_p3 = to_montgomery(inverse_mod(primes[0].p, primes[2].p), primes[2].p);
-    wlimb inv_p2_mod_p3 = to_montgomery(inverse_mod(primes[1].p, primes[2].p), primes[2].p);
-    dwlimb p1p2 = static_cast<dwlimb>(primes[0].p) * primes[1].p;
-};
 
 }  // namespace
 
@@ -569,41 +741,33 @@ dwlimb convolve(const sink& z, std::size_t count, const source& x, const source&
         // R/n, as mont(a, R^2/n mod p); only the coefficients kept.
         const wlimb scale =
             to_montgomery(mul_mod(to_montgomery(1, f.p), inverse_mod(n, f.p), f.p), f.p);
-        a[0] = f.fold(f.mont(a[0], scale));
-        if (count >= 2) {
-#if defined(ARBITRARY_NTT_AVX512)
-            if (use_avx512())
-                scale_avx512(f, a + n - count + 1, count - 1, scale);
-            else
-#endif
-                for (std::size_t j = n - count + 1; j < n; ++j)
-                    a[j] = f.fold(f.mont(a[j], scale));
-        }
-        if (k == 0) {
-            for (std::size_t c = 0; c < count; ++c)
-                z.set(c, coefficient(c));  // r1
-        } else if (k == 1) {
-            for (std::size_t c = 0; c < count; ++c)
-                t2[c] = g.f2.fold(g.f2.mont(
-                    g.f2.fold(coefficient(c) + g.f2.p - g.f2.fold(z.get(c))), g.inv_p1_mod_p2));
-        } else {
-            // The carry into wide limb c, below 2^107: the coefficients are below 2^169.
-            for (std::size_t c = 0; c < count; ++c) {
+        // Garner's step for this prime on coefficient c (fully reduced).
+        const auto step = [&](std::size_t c) {
+            const wlimb v = f.fold(f.mont(coefficient(c), scale));
+            if (k == 0) {
+                z.set(c, v);  // r1
+            } else if (k == 1) {
+                t2[c] = g.f2.fold(
+                    g.f2.mont(g.f2.fold(v + g.f2.p - g.f2.fold(z.get(c))), g.inv_p1_mod_p2));
+            } else {
                 const wlimb r1 = z.get(c);
-                const wlimb e = g.f3.fold(
-                    g.f3.mont(g.f3.fold(coefficient(c) + g.f3.p - g.f3.fold(r1)), g.inv_p1_mod_p3));
+                const wlimb e =
+                    g.f3.fold(g.f3.mont(g.f3.fold(v + g.f3.p - g.f3.fold(r1)), g.inv_p1_mod_p3));
                 const wlimb t3 =
                     g.f3.fold(g.f3.mont(g.f3.fold(e + g.f3.p - g.f3.fold(t2[c])), g.inv_p2_mod_p3));
-                // v = r1 + t2 p1 + t3 p1p2 (below 2^186) plus the carry: its low
-                // wide limb is wide limb c, the rest the next carry.
-                const dwlimb lo = static_cast<dwlimb>(t3) * static_cast<wlimb>(g.p1p2);
-                const dwlimb hi = static_cast<dwlimb>(t3) * static_cast<wlimb>(g.p1p2 >> 64);
-                const dwlimb low = static_cast<dwlimb>(t2[c]) * g.p1 + r1 + static_cast<wlimb>(lo) +
-                                   static_cast<wlimb>(carry);
-                z.set(c, static_cast<wlimb>(low));
-                carry = (lo >> 64) + hi + (low >> 64) + (carry >> 64);
+                z.set(c, close_coefficient(g, r1, t2[c], t3, carry));
             }
+        };
+        step(0);
+        std::size_t c = 1;
+#if defined(ARBITRARY_NTT_AVX512)
+        if (use_avx512() && !z.swapped()) {
+            c = 1 + (count - 1) / 8 * 8;
+            garner_avx512(k, f, g, a, n, c, scale, z.bytes, t2, carry);
         }
+#endif
+        for (; c < count; ++c)
+            step(c);
     }
     return carry;
 }
