@@ -121,14 +121,17 @@ int main(int argc, char** argv) {
     const int samples = quick ? 3 : 7;
     const double step = quick ? 1.25 : 1.08;
     constexpr std::size_t never = ~std::size_t{0};
-    wide::mul_thresholds t = {never, never, never, never, never, never};
+    wide::mul_thresholds t = {never, never, never, never, never, never, never, never};
     using T = wide::mul_thresholds;
     for (const bool square : {false, true}) {
         tune("karatsuba", t, square ? &T::sqr_karatsuba : &T::karatsuba, square,
              sizes(8, 64, quick ? 1.3 : 1.0), samples);
         tune("toom3", t, square ? &T::sqr_toom3 : &T::toom3, square, sizes(40, 400, step), samples);
+        tune("toom4", t, square ? &T::sqr_toom4 : &T::toom4, square, sizes(100, 1500, step),
+             samples);
         tune("ntt", t, square ? &T::sqr_ntt : &T::ntt, square, sizes(300, 6000, step), samples);
     }
-    std::printf("constexpr mul_thresholds tuned = {%zu, %zu, %zu, %zu, %zu, %zu};\n", t.karatsuba,
-                t.toom3, t.ntt, t.sqr_karatsuba, t.sqr_toom3, t.sqr_ntt);
+    std::printf("constexpr mul_thresholds tuned = {%zu, %zu, %zu, %zu, %zu, %zu, %zu, %zu};\n",
+                t.karatsuba, t.toom3, t.toom4, t.ntt, t.sqr_karatsuba, t.sqr_toom3, t.sqr_toom4,
+                t.sqr_ntt);
 }

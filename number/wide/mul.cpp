@@ -1,16 +1,18 @@
-// Products of wide limb runs: schoolbook, Karatsuba, Toom-3 and the transform of
-// ntt.cpp, chosen by size, for products and for squares.
+// Products of wide limb runs: schoolbook, Karatsuba, Toom-3, Toom-4 and the
+// transform of ntt.cpp, chosen by size, for products and for squares.
 //
 // Costs for n-by-n wide limbs: schoolbook n^2 wide limb products (a square about half);
 // Karatsuba 3 products of n/2, O(n^1.585); Toom-3 5 products of n/3,
-// O(n^1.465); the transform O(n log n). Each recursive kernel takes its own
-// scratch from the front of the block it is given and hands the rest to the
-// products below it, so one block sized by mul_scratch serves a whole product.
+// O(n^1.465); Toom-4 7 products of n/4, O(n^1.404); the transform O(n log n). Each recursive kernel
+// takes its own scratch from the front of the block it is given and hands the rest to the products
+// below it, so one block sized by mul_scratch serves a whole product.
 #include "number/wide/mul.h"
 
 #include <algorithm>
 #include <cassert>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 #include "number/wide/mulx.h"
 #include "number/wide/ntt.h"
@@ -18,16 +20,29 @@
 namespace wide {
 namespace {
 
-// From `arbitrary_tune_mul` (bench/tune_mul.cpp) on an AMD EPYC (lscpu's
-// model name), pinned to one core (docs/performance.md, "What the tuners
-// measured"), with the schoolbook rows on mulx and adx: the least sizes at which each algorithm
-// beats the one below it there, at the next three sizes scanned and at 80%
-// of all from there on; the middle where two runs differed. The transform's
-// cost steps at 2^k and 3 * 2^k wide limbs, so Toom-3 still wins just past
-// some steps above it. With the AVX-512 butterflies the transform overtakes
-// Toom-3 three times as soon; the portable set was measured with them off.
-constexpr mul_thresholds tuned_portable = {51, 332, 2492, 65, 296, 2396};
-constexpr mul_thresholds tuned_avx512 = {51, 319, 755, 65, 359, 1198};
+constexpr std::size_t never = ~std::size_t{0};
+
+// On an AMD EPYC (lscpu's model name, AVX-512 IFMA), pinned to one core,
+// with the schoolbook rows on mulx and adx. `arbitrary_tune_mul`
+// (bench/tune_mul.cpp) gave {31, 345, 1478, 1510, 60, 373, 1479, 2396}
+// (Karatsuba, Toom-3, Toom-4, the transform; the same for squares) in one
+// run whose times moved by up to 1.5x from size to size with the other
+// loads on the machine, so each step was settled by the two settings
+// interleaved in one process, over random placements of the operands (a
+// product's rows run 10-50% slower when its output lies just above an
+// operand modulo 4096 bytes): Karatsuba from 32 (8-13% ahead at 40-156
+// words), squares from 52 (5-8% at 52-64); Toom-3 from 200 (4-8% at
+// 200-300), squares level from 180 to 520 so left at 359; Toom-4 from 400
+// (level to 4% ahead at 400-700), squares 0-10% behind Toom-3 so never by
+// default. The transform's cost doubles where 2n passes a power of two: it
+// was 26% behind the Toom products at 1,100 words, 14% at 1,300, level (to
+// 4% either way) at 1,350-1,600, 12-29% ahead at 1,650-1,800, behind again
+// at 2,100 and ahead from 2,300; squares 9-29% behind to 1,600, ahead from
+// 1,800. The portable set (the
+// transform without AVX-512) keeps its transform thresholds from the
+// earlier tuner runs, with the steps below taken from the set above.
+constexpr mul_thresholds tuned_portable = {32, 200, 400, 2492, 52, 296, never, 2396};
+constexpr mul_thresholds tuned_avx512 = {32, 200, 400, 1450, 52, 359, never, 1700};
 
 const mul_thresholds& tuned() {
     static const mul_thresholds t = ntt_vectors_supported() ? tuned_avx512 : tuned_portable;
@@ -44,13 +59,16 @@ mul_thresholds& current() {
 // The smallest sizes the kernels accept: Karatsuba adds its middle term of
 // 2h + 1 wide limbs at wide limb h of 2n, which needs n >= 4; Toom-3 needs a top piece
 // of at least one wide limb and room for its three middle terms.
-constexpr std::size_t karatsuba_min = 4, toom3_min = 9;
+// Toom-4 needs a top piece of at least one wide limb (n - 3 ceil(n/4) >= 1
+// for every n from 10).
+constexpr std::size_t karatsuba_min = 4, toom3_min = 9, toom4_min = 10;
 
-enum class algorithm { basecase, karatsuba, toom3, ntt };
+enum class algorithm { basecase, karatsuba, toom3, toom4, ntt };
 
 algorithm choose(std::size_t n, bool square) {
     const mul_thresholds& t = current();
     if (n >= std::max<std::size_t>(square ? t.sqr_ntt : t.ntt, toom3_min)) return algorithm::ntt;
+    if (n >= std::max(square ? t.sqr_toom4 : t.toom4, toom4_min)) return algorithm::toom4;
     if (n >= std::max(square ? t.sqr_toom3 : t.toom3, toom3_min)) return algorithm::toom3;
     if (n >= std::max(square ? t.sqr_karatsuba : t.karatsuba, karatsuba_min))
         return algorithm::karatsuba;
@@ -71,6 +89,12 @@ std::size_t balanced_scratch(std::size_t n, bool square) {
             return 12 * k + 12 +
                    std::max({balanced_scratch(k + 1, square), balanced_scratch(k, square),
                              balanced_scratch(n - 2 * k, square)});
+        }
+        case algorithm::toom4: {
+            const std::size_t k = (n + 3) / 4;
+            return 20 * k + 20 +
+                   std::max({balanced_scratch(k + 1, square), balanced_scratch(k, square),
+                             balanced_scratch(n - 3 * k, square)});
         }
         case algorithm::ntt:
             break;
@@ -99,12 +123,29 @@ bool abs_diff(wlimb* d, const wlimb* a, std::size_t an, const wlimb* b, std::siz
 
 // z[off..zn) += c[0..cn), where the wide limbs of c past zn - off are zero and the
 // sum fits in zn wide limbs.
+// The carry runs up only as far as it goes, not over the rest of z.
 void add_at(wlimb* z, std::size_t zn, std::size_t off, const wlimb* c, std::size_t cn) {
     const std::size_t m = std::min(cn, zn - off);
     assert(significant(c + m, cn - m) == 0);
-    const wlimb carry = add(z + off, z + off, zn - off, c, m);
+    wlimb carry = add_n(z + off, z + off, c, m);
+    for (std::size_t i = off + m; carry != 0 && i < zn; ++i)
+        carry = ++z[i] == 0;
     assert(carry == 0);
     (void)carry;
+}
+
+// A Toom product's last step: with c0 in z[0..2k) and the top coefficient
+// c_m in z[mk..zn) (m = c.size() + 1), the middle ones c_1..c_(m-1), L wide
+// limbs each, added at z[ik] over z[2k..mk) cleared.
+void add_middle(wlimb* z, std::size_t zn, std::size_t k, std::initializer_list<const wlimb*> c,
+                std::size_t L) {
+    for (std::size_t i = 2 * k; i < (c.size() + 1) * k; ++i)
+        z[i] = 0;
+    std::size_t at = k;
+    for (const wlimb* ci : c) {
+        add_at(z, zn, at, ci, L);
+        at += k;
+    }
 }
 
 // Karatsuba: x = x1 B^h + x0, y likewise (B = 2^64, h = ceil(n/2)), and
@@ -207,11 +248,157 @@ void toom3(wlimb* z, const wlimb* x, const wlimb* y, std::size_t n, wlimb* s) {
     out |= sub_n(t2, t2, w2, L);  // c1
     assert(out == 0);
     (void)out;
-    for (std::size_t i = 2 * k; i < 4 * k; ++i)
-        z[i] = 0;
-    add_at(z, zn, k, t2, L);
-    add_at(z, zn, 2 * k, t1, L);
-    add_at(z, zn, 3 * k, w2, L);
+    add_middle(z, zn, k, {t2, t1, w2}, L);
+}
+
+// The five values of x = x3 B^3k + x2 B^2k + x1 B^k + x0 (x3 of l wide limbs,
+// 1 <= l <= k) that Toom-4 multiplies besides x0 and x3, each k + 1 wide
+// limbs: e1 = x(1), em1 = |x(-1)|, e2 = x(2), em2 = |x(-2)|, eh = 8 x(1/2) =
+// 8 x0 + 4 x1 + 2 x2 + x3 (each below 15 B^k). Bit 0 of the result is set
+// when x(-1) < 0, bit 1 when x(-2) < 0.
+unsigned evaluate4(const wlimb* x, std::size_t k, std::size_t l, wlimb* e1, wlimb* em1, wlimb* e2,
+                   wlimb* em2, wlimb* eh) {
+    const wlimb* x1 = x + k;
+    const wlimb* x2 = x + 2 * k;
+    const wlimb* x3 = x + 3 * k;
+    const std::size_t m = k + 1;
+    // x(+-1) from a = x0 + x2 and b = x1 + x3 (in e2 and em2 for the while).
+    e2[k] = add_n(e2, x, x2, k);
+    em2[k] = add(em2, x1, k, x3, l);
+    unsigned negative = abs_diff(em1, e2, m, em2, m) ? 1u : 0u;
+    wlimb carry = add_n(e1, e2, em2, m);
+    // x(+-2) from a = x0 + 4 x2 (in eh) and b = 2 (x1 + 4 x3) (in e2).
+    eh[k] = lshift(eh, x2, k, 2);
+    carry |= add(eh, eh, m, x, k);
+    e2[l] = lshift(e2, x3, l, 2);
+    for (std::size_t i = l + 1; i < m; ++i)
+        e2[i] = 0;
+    carry |= add(e2, e2, m, x1, k);
+    carry |= lshift(e2, e2, m, 1);
+    if (abs_diff(em2, eh, m, e2, m)) negative |= 2u;
+    carry |= add_n(e2, e2, eh, m);
+    // 8 x(1/2) by Horner's rule from x0.
+    eh[k] = lshift(eh, x, k, 1);
+    carry |= add(eh, eh, m, x1, k);
+    carry |= lshift(eh, eh, m, 1);
+    carry |= add(eh, eh, m, x2, k);
+    carry |= lshift(eh, eh, m, 1);
+    carry |= add(eh, eh, m, x3, l);
+    assert(carry == 0);
+    (void)carry;
+    return negative;
+}
+
+// From W(+) and |W(-)| (W(1) and W(-1), or W(2) and W(-2)), each of L wide
+// limbs, and the sign of W(-): even = (W(+) + W(-))/2 and odd = (W(+) -
+// W(-))/2, one in `minus` and one in `t` (L wide limbs, disjoint from both);
+// returns {even, odd}. Both differences are non-negative.
+std::pair<wlimb*, wlimb*> halves(const wlimb* plus, wlimb* minus, wlimb* t, std::size_t L,
+                                 bool negative) {
+    wlimb out = sub_n(t, plus, minus, L);  // W(+) - |W(-)|
+    out |= add_n(minus, plus, minus, L);   // W(+) + |W(-)|
+    assert(out == 0);
+    (void)out;
+    wlimb* const even = negative ? t : minus;
+    wlimb* const odd = negative ? minus : t;
+    rshift(even, even, L, 1);
+    rshift(odd, odd, L, 1);
+    return {even, odd};
+}
+
+// z[0..L) -= c[0..cn) << s (0 <= s < 64), the difference not negative;
+// t[0..cn] scratch, disjoint from z and c.
+void sub_shifted(wlimb* z, std::size_t L, const wlimb* c, std::size_t cn, unsigned s, wlimb* t) {
+    const wlimb* d = c;
+    std::size_t dn = cn;
+    if (s != 0) {
+        t[cn] = lshift(t, c, cn, s);
+        d = t;
+        dn = cn + 1;
+    }
+    assert(significant(d, dn) <= L);
+    dn = std::min(dn, L);
+    const wlimb out = sub(z, z, L, d, dn);
+    assert(out == 0);
+    (void)out;
+}
+
+// Toom-4 at the points 0, 1, -1, 2, -2, 1/2 and infinity: with pieces of k
+// wide limbs, the product's coefficients c0..c6 follow from W(t) = c0 + c1 t
+// + ... + c6 t^6 there (Wh = 64 W(1/2) = sum 2^(6-i) c_i):
+//   c0 = W(0), c6 = W(inf);
+//   (W(1) + W(-1))/2 - c0 - c6 = c2 + c4 =: E1, (W(1) - W(-1))/2 = c1 + c3 + c5 =: O1,
+//   ((W(2) + W(-2))/2 - c0 - 64 c6)/4 = c2 + 4 c4 =: E2, (W(2) - W(-2))/4 = c1 + 4 c3 + 16 c5 =:
+//   O2, c4 = (E2 - E1)/3, c2 = E1 - c4, H = (Wh - 64 c0 - 16 c2 - 4 c4 - c6)/2 = 16 c1 + 4 c3 + c5,
+//   P = (O2 - O1)/3 = c3 + 5 c5, Q = (H - O1)/3 = 5 c1 + c3,
+//   c3 = (5 O1 - P - Q)/3, c5 = (P - c3)/5, c1 = (Q - c3)/5.
+// Every coefficient and every step's value is a sum of products of
+// non-negative pieces, so non-negative, but W(-1) and W(-2), handled as a
+// sign and a magnitude. The products of k + 1 wide limbs are below 225 B^2k:
+// L = 2k + 2 wide limbs. Seven products of about n/4: O(n^1.404).
+template <bool square>
+void toom4(wlimb* z, const wlimb* x, const wlimb* y, std::size_t n, wlimb* s) {
+    assert(n >= toom4_min);
+    const std::size_t k = (n + 3) / 4, l = n - 3 * k, m = k + 1, L = 2 * k + 2, zn = 2 * n;
+    wlimb* ex = s;  // five evaluations of x, then five of y, m wide limbs each
+    wlimb* ey = s + 5 * m;
+    wlimb* w1 = s + 10 * m;
+    wlimb* wm1 = w1 + L;
+    wlimb* w2 = wm1 + L;
+    wlimb* wm2 = w2 + L;
+    wlimb* wh = wm2 + L;
+    wlimb* rest = wh + L;
+    unsigned negative = evaluate4(x, k, l, ex, ex + m, ex + 2 * m, ex + 3 * m, ex + 4 * m);
+    if (square) {
+        ey = ex;
+        negative = 0;
+    } else {
+        negative ^= evaluate4(y, k, l, ey, ey + m, ey + 2 * m, ey + 3 * m, ey + 4 * m);
+    }
+    balanced<square>(w1, ex, ey, m, rest);
+    balanced<square>(wm1, ex + m, ey + m, m, rest);
+    balanced<square>(w2, ex + 2 * m, ey + 2 * m, m, rest);
+    balanced<square>(wm2, ex + 3 * m, ey + 3 * m, m, rest);
+    balanced<square>(wh, ex + 4 * m, ey + 4 * m, m, rest);
+    balanced<square>(z, x, y, k, rest);                          // c0 in z[0..2k)
+    balanced<square>(z + 6 * k, x + 3 * k, y + 3 * k, l, rest);  // c6 in z[6k..zn)
+    const wlimb* c0 = z;
+    const wlimb* c6 = z + 6 * k;
+    // The evaluations are spent (5L wide limbs): their space holds t[0..L],
+    // u and the halves' two results.
+    wlimb* t = s;
+    wlimb* u = s + L + 1;
+    const auto [e1, o1] = halves(w1, wm1, u + L, L, (negative & 1u) != 0);
+    const auto [e2, o2] = halves(w2, wm2, u + 2 * L, L, (negative & 2u) != 0);
+    rshift(o2, o2, L, 1);
+    sub_shifted(e1, L, c0, 2 * k, 0, t);
+    sub_shifted(e1, L, c6, 2 * l, 0, t);  // E1
+    sub_shifted(e2, L, c0, 2 * k, 0, t);
+    sub_shifted(e2, L, c6, 2 * l, 6, t);
+    rshift(e2, e2, L, 2);  // E2
+    wlimb out = sub_n(e2, e2, e1, L);
+    divexact_by3(e2, e2, L);      // c4
+    out |= sub_n(e1, e1, e2, L);  // c2
+    sub_shifted(wh, L, c0, 2 * k, 6, t);
+    sub_shifted(wh, L, e1, L, 4, t);
+    sub_shifted(wh, L, e2, L, 2, t);
+    sub_shifted(wh, L, c6, 2 * l, 0, t);
+    rshift(wh, wh, L, 1);  // H
+    out |= sub_n(o2, o2, o1, L);
+    divexact_by3(o2, o2, L);  // P
+    out |= sub_n(wh, wh, o1, L);
+    divexact_by3(wh, wh, L);  // Q
+    out |= mul_1(u, o1, L, 5);
+    out |= sub_n(u, u, o2, L);
+    out |= sub_n(u, u, wh, L);
+    divexact_by3(u, u, L);  // c3
+    out |= sub_n(o2, o2, u, L);
+    divexact_by5(o2, o2, L);  // c5
+    out |= sub_n(wh, wh, u, L);
+    divexact_by5(wh, wh, L);  // c1
+    assert(out == 0);
+    (void)out;
+    add_middle(z, zn, k, {wh, e1, u, e2, o2}, L);
 }
 
 template <bool square>
@@ -229,6 +416,9 @@ void balanced(wlimb* z, const wlimb* x, const wlimb* y, std::size_t n, wlimb* s)
             return;
         case algorithm::toom3:
             toom3<square>(z, x, y, n, s);
+            return;
+        case algorithm::toom4:
+            toom4<square>(z, x, y, n, s);
             return;
         case algorithm::ntt:
             ntt_mul(z, x, n, square ? x : y, n, s);
@@ -306,20 +496,40 @@ void sqr_basecase(wlimb* z, const wlimb* x, std::size_t n) {
     assert(carry == 0);
 }
 
-// q_i = (x_i - b) 3^-1 mod 2^64, the borrow b into the next wide limb being the
-// high wide limb of 3 q_i plus the borrow of x_i - b (Hensel's exact division).
-void divexact_by3(wlimb* z, const wlimb* x, std::size_t n) {
-    constexpr wlimb inverse_of_3 = 0xAAAAAAAAAAAAAAABull;  // 3 * this = 1 mod 2^64
+namespace {
+
+// z[0..n) = x[0..n) / d for d = 3 or 5, `inverse` being d^-1 mod 2^64; x a
+// multiple of d; z may be x. Hensel's exact division: q_i = (x_i - b)
+// d^-1 mod 2^64, the borrow into the next wide limb being the high wide limb
+// of d q_i (the number of multiples j 2^64 / d that q_i exceeds, compared
+// rather than multiplied, so the serial chain is one product a wide limb)
+// plus the borrow of x_i - b.
+template <wlimb d>
+void divexact_small(wlimb* z, const wlimb* x, std::size_t n, wlimb inverse) {
+    static_assert(d == 3 || d == 5, "the comparisons below are for 3 and 5");
+    assert(d * inverse == 1);
+    constexpr wlimb step = ~wlimb{0} / d;  // floor((2^64 - 1) / d)
     wlimb borrow = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const wlimb xi = x[i];
-        const wlimb d = xi - borrow;
-        const wlimb q = d * inverse_of_3;
+        const wlimb q = (xi - borrow) * inverse;
         z[i] = q;
-        wlimb lo;
-        borrow = mul_wide(q, 3, lo) + (xi < borrow);
+        // d divides 2^64 - 1, so d q >= j 2^64 exactly when q > j (2^64 - 1) / d.
+        wlimb high = static_cast<wlimb>(q > step) + static_cast<wlimb>(q > 2 * step);
+        if (d == 5) high += static_cast<wlimb>(q > 3 * step) + static_cast<wlimb>(q > 4 * step);
+        borrow = high + static_cast<wlimb>(xi < borrow);
     }
     assert(borrow == 0);
+}
+
+}  // namespace
+
+void divexact_by3(wlimb* z, const wlimb* x, std::size_t n) {
+    divexact_small<3>(z, x, n, 0xAAAAAAAAAAAAAAABull);
+}
+
+void divexact_by5(wlimb* z, const wlimb* x, std::size_t n) {
+    divexact_small<5>(z, x, n, 0xCCCCCCCCCCCCCCCDull);
 }
 
 std::size_t mul_scratch(std::size_t xn, std::size_t yn) {

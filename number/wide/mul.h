@@ -3,7 +3,8 @@
 //
 // The size of the shorter operand picks the algorithm: schoolbook (n^2 wide
 // limb products), Karatsuba (three half-size products: O(n^1.585)), Toom-3
-// (five third-size products: O(n^1.465)), then a number-theoretic transform
+// (five third-size products: O(n^1.465)), Toom-4 (seven quarter-size
+// products: O(n^1.404)), then a number-theoretic transform
 // (ntt.h, O(n log n)); squares have their own thresholds and kernels. A
 // longer operand is cut into pieces as long as the shorter one, each piece a
 // balanced product, never padded; in the transform's range an operand up to
@@ -53,15 +54,15 @@ void mul_wrap(wlimb* z, std::size_t n, const wlimb* x, std::size_t xn, const wli
               std::size_t yn, wlimb* s);
 
 // The thresholds, in wide limbs of the shorter operand: an n-by-n product takes
-// Karatsuba from `karatsuba` wide limbs, Toom-3 from `toom3`, the transform from
-// `ntt`; the sqr_ fields the same for squares. The defaults (one set with
-// the transform's AVX-512 variant, one without) come from
-// `arbitrary_tune_mul` (bench/tune_mul.cpp) on an AMD EPYC (see mul.cpp).
+// Karatsuba from `karatsuba` wide limbs, Toom-3 from `toom3`, Toom-4 from
+// `toom4`, the transform from `ntt`; the sqr_ fields the same for squares.
+// The defaults (one set with the transform's AVX-512 variant, one without)
+// were measured on an AMD EPYC (see mul.cpp).
 // Tests and the tuning benchmark set them to force an algorithm; changing
 // them while products run on other threads is a data race.
 struct mul_thresholds {
-    std::size_t karatsuba, toom3, ntt;
-    std::size_t sqr_karatsuba, sqr_toom3, sqr_ntt;
+    std::size_t karatsuba, toom3, toom4, ntt;
+    std::size_t sqr_karatsuba, sqr_toom3, sqr_toom4, sqr_ntt;
 };
 mul_thresholds& thresholds();
 const mul_thresholds& default_thresholds();
@@ -71,8 +72,9 @@ const mul_thresholds& default_thresholds();
 void mul_basecase(wlimb* z, const wlimb* x, std::size_t xn, const wlimb* y, std::size_t yn);
 void sqr_basecase(wlimb* z, const wlimb* x, std::size_t n);
 
-// z[0..n) = x[0..n) / 3; x a multiple of 3; z may be x.
+// z[0..n) = x[0..n) / 3 (or / 5); x a multiple of 3 (of 5); z may be x.
 void divexact_by3(wlimb* z, const wlimb* x, std::size_t n);
+void divexact_by5(wlimb* z, const wlimb* x, std::size_t n);
 
 }  // namespace wide
 

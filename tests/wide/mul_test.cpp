@@ -108,21 +108,44 @@ struct forcing {
     std::vector<std::size_t> sizes;
 };
 
+// The sizes around a threshold (none when it is never reached).
+std::vector<std::size_t> around(std::size_t threshold) {
+    if (threshold == never) return {};
+    return {threshold - 1, threshold, threshold + 1};
+}
+
 std::vector<forcing> forcings() {
     const wide::mul_thresholds d = wide::default_thresholds();
+    std::vector<std::size_t> defaults;
+    for (const std::size_t t : {d.karatsuba, d.toom3, d.toom4, d.ntt, d.sqr_karatsuba, d.sqr_toom3,
+                                d.sqr_toom4, d.sqr_ntt})
+        for (const std::size_t n : around(t))
+            defaults.push_back(n);
+    defaults.push_back(10 * d.ntt);
     return {
-        {"schoolbook", {never, never, never, never, never, never}, {1, 2, 3, 5, 17, 64, 301}},
+        {"schoolbook",
+         {never, never, never, never, never, never, never, never},
+         {1, 2, 3, 5, 17, 64, 301}},
         {"karatsuba",
-         {4, never, never, 4, never, never},
+         {4, never, never, never, 4, never, never, never},
          {4, 5, 6, 7, 8, 9, 15, 16, 17, 33, 100, 517}},
-        {"toom3", {4, 9, never, 4, 9, never}, {9, 10, 11, 12, 13, 14, 26, 27, 28, 81, 250, 1001}},
-        {"toom3 over schoolbook", {never, 9, never, never, 9, never}, {9, 10, 11, 30, 95}},
-        {"ntt", {4, 9, 9, 4, 9, 9}, {9, 10, 31, 64, 65, 1000, 4097}},
-        {"defaults",
-         d,
-         {d.karatsuba - 1, d.karatsuba, d.karatsuba + 1, d.toom3 - 1, d.toom3, d.toom3 + 1,
-          d.sqr_karatsuba - 1, d.sqr_karatsuba, d.sqr_toom3 + 1, d.ntt - 1, d.ntt, d.ntt + 1,
-          d.sqr_ntt + 1, 10 * d.ntt}},
+        {"toom3",
+         {4, 9, never, never, 4, 9, never, never},
+         {9, 10, 11, 12, 13, 14, 26, 27, 28, 81, 250, 1001}},
+        {"toom3 over schoolbook",
+         {never, 9, never, never, never, 9, never, never},
+         {9, 10, 11, 30, 95}},
+        // Toom-4 from its least size: every n mod 4, top pieces of one wide
+        // limb (13, 17), pieces over Karatsuba and Toom-3 below.
+        {"toom4",
+         {4, 9, 10, never, 4, 9, 10, never},
+         {10, 11, 12, 13, 14, 15, 16, 17, 18, 39, 40, 41, 42, 101, 255, 1001}},
+        {"toom4 over schoolbook",
+         {never, never, 10, never, never, never, 10, never},
+         {10, 11, 13, 30, 47, 95}},
+        {"toom4 over toom3", {never, 9, 40, never, never, 9, 40, never}, {40, 41, 121, 161, 499}},
+        {"ntt", {4, 9, never, 9, 4, 9, never, 9}, {9, 10, 31, 64, 65, 1000, 4097}},
+        {"defaults", d, defaults},
     };
 }
 
@@ -178,6 +201,32 @@ TEST(WordProduct, EachAlgorithmAgainstGmp) {
     }
 }
 
+// Toom-4's evaluations at -1 and -2 of either sign, and its carries: every
+// operand whose four pieces are each zero, all ones or random (3^4 shapes),
+// by such operands and by itself, at each n mod 4.
+TEST(WordProduct, ToomFourPieceSigns) {
+    std::mt19937_64 rng(29);
+    const forced scope({never, never, 10, never, never, never, 10, never});
+    for (const std::size_t n : {40, 41, 42, 43}) {
+        const std::size_t k = (n + 3) / 4;
+        std::vector<run> operands;
+        for (unsigned pattern = 0; pattern < 81; ++pattern) {
+            run x = make(rng, n, shape::random);
+            unsigned p = pattern;
+            for (std::size_t piece = 0; piece < 4; ++piece, p /= 3)
+                for (std::size_t i = piece * k; i < std::min(n, (piece + 1) * k); ++i)
+                    x[i] = p % 3 == 0 ? 0 : p % 3 == 1 ? ~wlimb{0} : x[i];
+            if (x.back() == 0) x.back() = 1;  // n significant wide limbs
+            operands.push_back(x);
+        }
+        for (std::size_t i = 0; i < operands.size(); ++i) {
+            check_square(operands[i]);
+            for (const std::size_t j : {i, (i * 7 + 3) % 81, 80 - i, std::size_t{40}})
+                check_product(operands[i], operands[j]);
+        }
+    }
+}
+
 // A square is the product of a number by itself, algorithm by algorithm.
 TEST(WordProduct, SquareIsTheProduct) {
     std::mt19937_64 rng(22);
@@ -215,8 +264,10 @@ TEST(WordProduct, UnbalancedPieces) {
             check_product(make(rng, xn, s), make(rng, yn, s));
     }
     // The same through Karatsuba and Toom-3 alone.
-    for (const wide::mul_thresholds t : {wide::mul_thresholds{4, never, never, 4, never, never},
-                                         wide::mul_thresholds{4, 9, never, 4, 9, never}}) {
+    for (const wide::mul_thresholds t :
+         {wide::mul_thresholds{4, never, never, never, 4, never, never, never},
+          wide::mul_thresholds{4, 9, never, never, 4, 9, never, never},
+          wide::mul_thresholds{4, 9, 10, never, 4, 9, 10, never}}) {
         const forced scope(t);
         check_product(make(rng, 500, shape::random), make(rng, 37, shape::random));
         check_product(make(rng, 129, shape::all_ones), make(rng, 64, shape::all_ones));
@@ -307,7 +358,7 @@ TEST(WordProduct, WrapAroundAgainstGmp) {
         wide::mul_thresholds thresholds;
         std::vector<std::size_t> lengths;
     } cases[] = {
-        {"transform from 9", {4, 9, 9, 4, 9, 9}, {12, 16, 24, 32, 48, 96, 17, 100}},
+        {"transform from 9", {4, 9, never, 9, 4, 9, never, 9}, {12, 16, 24, 32, 48, 96, 17, 100}},
         {"defaults", d, {wide::ntt_wrap_length(d.ntt + 1), wide::ntt_wrap_length(2 * d.ntt), 40}},
     };
     for (const auto& c : cases) {
@@ -335,15 +386,36 @@ TEST(WordProduct, WrapAroundAgainstGmp) {
     }
 }
 
-TEST(WordProduct, ExactDivisionByThree) {
+// Exact division by 3 and 5 (Toom's interpolation): quotients of random
+// wide limbs, all ones, and wide limbs at and next to the multiples j (2^64 -
+// 1) / d where the borrow steps.
+TEST(WordProduct, ExactDivisionByThreeAndFive) {
     std::mt19937_64 rng(5);
-    for (std::size_t n : {1, 2, 9}) {
-        run q = make(rng, n, shape::random);
-        q[n - 1] >>= 2;  // so that 3q fits in n words
-        run x(n), back(n);
-        ASSERT_EQ(wide::mul_1(x.data(), q.data(), n, 3), 0u);
-        wide::divexact_by3(back.data(), x.data(), n);
-        EXPECT_EQ(back, q);
+    const struct {
+        wlimb d;
+        void (*divide)(wlimb*, const wlimb*, std::size_t);
+    } divisors[] = {{3, wide::divexact_by3}, {5, wide::divexact_by5}};
+    for (const auto& [d, divide] : divisors) {
+        const wlimb step = ~wlimb{0} / d;
+        run edges;
+        for (wlimb j = 1; j < d; ++j)
+            for (const wlimb e : {j * step - 1, j * step, j * step + 1})
+                edges.push_back(e);
+        for (const std::size_t n : {1, 2, 9, 40}) {
+            for (int kind = 0; kind < 3; ++kind) {
+                run q = make(rng, n, kind == 1 ? shape::all_ones : shape::random);
+                if (kind == 2)
+                    for (std::size_t i = 0; i < n; ++i)
+                        q[i] = edges[(i + n) % edges.size()];
+                q[n - 1] >>= 3;  // so that d q fits in n words
+                run x(n), back(n);
+                ASSERT_EQ(wide::mul_1(x.data(), q.data(), n, d), 0u);
+                divide(back.data(), x.data(), n);
+                EXPECT_EQ(back, q) << "d " << d << ", " << describe(q);
+                divide(x.data(), x.data(), n);  // in place
+                EXPECT_EQ(x, q) << "d " << d << ", in place, " << describe(q);
+            }
+        }
     }
 }
 
