@@ -11,10 +11,12 @@
 // threshold to keep is the smallest candidate that is never slower than the
 // algorithm below it past that size. Run on an idle core:
 //     taskset -c 3 build/bench/bench/arbitrary_tune_div
+// (`arbitrary_tune_div powmod`: the Montgomery table alone).
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "bench/tune_timing.h"
@@ -94,9 +96,20 @@ void table(const char* title, std::size_t& threshold, const std::vector<std::siz
     threshold = saved;
 }
 
+// The Montgomery table alone (`arbitrary_tune_div powmod`) or every table.
+void powmod_table() {
+    table("Montgomery reduction by products threshold", montgomery::product_reduction_threshold(),
+          {48, 64, 96, 128, 144, 160, 192, 256, 520}, {64, 96, 128, 144, 160, 192, 256, off},
+          "word by word", time_powmod);
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "powmod") {
+        powmod_table();
+        return 0;
+    }
     const std::size_t newton_default = wide::newton_division_threshold();
     wide::newton_division_threshold() = off;
     table("recursive division threshold", wide::recursive_division_threshold(),
@@ -125,9 +138,7 @@ int main() {
         std::printf("%8zu %11.1f %11.1f %8.2f\n", n, square, division, division / square);
         std::fflush(stdout);
     }
-    table("Montgomery reduction by products threshold", montgomery::product_reduction_threshold(),
-          {8, 16, 24, 32, 48, 64, 96, 128, 256, 520}, {8, 16, 24, 32, 48, 64, 128, off},
-          "word by word", time_powmod);
+    powmod_table();
     table("exact division threshold", wide::exact_division_threshold(),
           {16, 32, 64, 96, 128, 192, 256, 512}, {32, 64, 96, 128, 192, 256, off}, "bottom up",
           time_exact_division);

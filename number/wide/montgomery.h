@@ -24,13 +24,37 @@ void reduce(wlimb* r, wlimb* t, const wlimb* m, std::size_t n, wlimb m_inv);
 // t has n wide limbs of scratch; x, m and t disjoint. Wide limb by wide limb: n^2/2 products.
 void negated_inverse(wlimb* x, const wlimb* m, std::size_t n, wlimb m_inv, wlimb* t);
 
+// z[0..n) = x[0..n) * y[0..n) mod 2^(64n), the low half of the product; n >= 1;
+// z disjoint from x and y; s has low_product_scratch(n) wide limbs, disjoint
+// from all. Below low_product_split() wide limbs the rows of a triangle (n(n+1)/2
+// wide limb products); from there Mulders' split: x0*y0 whole on the low
+// k = n - l wide limbs (l = 3n/10), then the low l wide limbs of x1*y0 and
+// x0*y1 the same way, M(k) + 2 L(l), about 0.8 of the whole product there.
+std::size_t low_product_scratch(std::size_t n);
+void low_product(wlimb* z, const wlimb* x, const wlimb* y, std::size_t n, wlimb* s);
+std::size_t& low_product_split();
+
+// z[0..n) = x[0..n) * y[0..n) mod 2^(64n) - 1, in [0, 2^(64n) - 1); n >= 1; z
+// disjoint from x and y; s has cyclic_product_scratch(n) wide limbs, disjoint
+// from all. An even n of at least cyclic_product_split() wide limbs splits as
+// 2^(64n) - 1 = (2^(32n) - 1)(2^(32n) + 1): the first half's product
+// recursively, the second's whole on n/2 + 1 wide limbs folded, and the two
+// joined by the Chinese remainder theorem; otherwise wide::mul_wrap (the
+// transform's cyclic convolution, or the whole product folded). About 0.55 of
+// the whole product in Toom-3's range.
+std::size_t cyclic_product_scratch(std::size_t n);
+void cyclic_product(wlimb* z, const wlimb* x, const wlimb* y, std::size_t n, wlimb* s);
+std::size_t& cyclic_product_split();
+
 // The scratch wide limbs of reduce_by_products for a modulus of n wide limbs.
 std::size_t product_reduction_scratch(std::size_t n);
 
 // r[0..n) = t[0..2n) / 2^(64n) mod m, in [0, m), by two products (REDC with
 // u = t*m_neg mod 2^(64n), then (t + u*m) / 2^(64n)); t < m * 2^(64n), m odd,
 // m_neg = negated_inverse(m) of n wide limbs; s has product_reduction_scratch(n)
-// wide limbs; r disjoint from the rest. Cost: two products of n wide limbs.
+// wide limbs; r disjoint from the rest. Cost: a low_product for u and a
+// cyclic_product for u*m, whose low half is known (-t mod 2^(64n)), so that
+// u*m mod 2^(64n) - 1 gives its high half.
 void reduce_by_products(wlimb* r, const wlimb* t, const wlimb* m, const wlimb* m_neg, std::size_t n,
                         wlimb* s);
 

@@ -10,6 +10,7 @@
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -141,6 +142,58 @@ TEST(WordPowmod, EdgeModuliAndExponents) {
                 const std::string failure = check_powmod(b, e, m);
                 EXPECT_TRUE(failure.empty()) << failure;
             }
+}
+
+// ---- the reduction's two products ----
+
+// x*y mod 2^(64n) and mod 2^(64n) - 1 beside GMP, each split forced down to
+// 2 and 4 wide limbs (every level of both splits, odd lengths where the cyclic
+// split stops), and the defaults; operands of all ones (0 mod 2^(64n) - 1),
+// halves that differ by one (x = 2^(32n) mod 2^(32n) + 1 at the split), random.
+TEST(WordPowmod, LowAndCyclicProductsAgainstGmp) {
+    std::mt19937_64 rng(36);
+    const std::size_t splits[][2] = {
+        {2, 4}, {montgomery::low_product_split(), montgomery::cyclic_product_split()}};
+    for (const auto& split : splits) {
+        const shapes::scoped_threshold low(montgomery::low_product_split(), split[0]);
+        const shapes::scoped_threshold cyclic(montgomery::cyclic_product_split(), split[1]);
+        for (int t = 0; t < 600; ++t) {
+            const shapes::scoped_switch row_path(wide::mulx_kernels(), t % 3 != 0);
+            const std::size_t n = t < 200 ? 1 + t : 1 + rng() % 300;
+            run x = random_run(rng, n), y = random_run(rng, n);
+            if (t % 7 == 0) x = run(n, ~wlimb{0});
+            if (t % 5 == 1 && n % 2 == 0) {
+                // x's high half is its low half plus one.
+                std::copy(x.begin(), x.begin() + n / 2, x.begin() + n / 2);
+                wide::add_1(x.data() + n / 2, x.data() + n / 2, n / 2, 1);
+                y = x;
+            }
+            const mpz_class xv = value(x), yv = value(y), R = mpz_class(1) << (64 * n);
+            run z(n), s(std::max(montgomery::low_product_scratch(n),
+                                 montgomery::cyclic_product_scratch(n)));
+            montgomery::low_product(z.data(), x.data(), y.data(), n, s.data());
+            ASSERT_EQ(value(z), mpz_class(xv * yv % R))
+                << "low, n " << n << ": " << xv.get_str(16) << " * " << yv.get_str(16);
+            montgomery::cyclic_product(z.data(), x.data(), y.data(), n, s.data());
+            ASSERT_EQ(value(z), mpz_class(xv * yv % (R - 1)))
+                << "cyclic, n " << n << ": " << xv.get_str(16) << " * " << yv.get_str(16);
+            // The reduction by products on them, against REDC from GMP.
+            run m = random_run(rng, n);
+            m[0] |= 1;
+            if (m[n - 1] == 0) m[n - 1] = 1;
+            const mpz_class mv = value(m), tv = (xv * yv) % (mv * R);
+            run tw = words_of(tv, 2 * n), m_neg(n), work(n), r(n);
+            run rs(montgomery::product_reduction_scratch(n));
+            montgomery::negated_inverse(m_neg.data(), m.data(), n,
+                                        montgomery::negated_inverse(m[0]), work.data());
+            montgomery::reduce_by_products(r.data(), tw.data(), m.data(), m_neg.data(), n,
+                                           rs.data());
+            mpz_class inverse;
+            mpz_invert(inverse.get_mpz_t(), R.get_mpz_t(), mv.get_mpz_t());
+            ASSERT_EQ(value(r), mpz_class(tv * inverse % mv))
+                << "n " << n << ": " << tv.get_str(16);
+        }
+    }
 }
 
 // ---- the fixed-length kernels, N = 1 to 8 ----
