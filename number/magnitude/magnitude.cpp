@@ -135,7 +135,11 @@ void put_words(arbitrary& x, const wide::wlimb* w, std::size_t limbs, bool negat
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     // The wide limbs' bytes are the limbs.
     const limb_alias* from = reinterpret_cast<const limb_alias*>(w);
-    if (x.limbs.capacity() >= n) {
+    if (x.limbs.size() >= n) {
+        // Cut (nothing written) and overwritten: a dividend's own limbs.
+        x.limbs.resize(n);
+        std::memcpy(x.limbs.data(), w, n * sizeof(uint16_t));
+    } else if (x.limbs.capacity() >= n) {
         x.limbs.assign(from, from + n);  // within the capacity: no allocation
     } else {
         std::vector<uint16_t> fresh;

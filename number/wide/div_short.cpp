@@ -66,8 +66,38 @@ inline wlimb div_3by2(wlimb& r1, wlimb& r0, wlimb u2, wlimb u1, wlimb u0, wlimb 
 
 }  // namespace
 
+void divrem_2(wlimb* q, wlimb* r, const wlimb* a, std::size_t an, const wlimb* b) {
+    assert(an >= 2 && b[1] != 0);
+    assert(q + an - 1 <= a || a + an <= q);
+    assert(q + an - 1 <= b || b + 2 <= q);
+    assert(r + 2 <= a || a + an <= r);
+    assert(r + 2 <= b || b + 2 <= r);
+    assert(q + an - 1 <= r || r + 2 <= q);
+    // d = b << s, top bit set; the dividend a << s read on the fly from the
+    // top, a wide limb above it: the first window <u[an], u[an-1]> has u[an] <
+    // 2^s <= d1 (0 < d1 when s == 0), so it is below d, and so is every
+    // remainder after it.
+    const unsigned s = bits::leading_zeros(b[1]);
+    const wlimb d1 = s == 0 ? b[1] : b[1] << s | b[0] >> (64 - s);
+    const wlimb d0 = b[0] << s;
+    const wlimb v = reciprocal_3by2(d1, d0);
+    const auto shifted = [a, s](std::size_t i) {  // (a << s)[i], i < an
+        return s == 0 ? a[i] : a[i] << s | (i > 0 ? a[i - 1] >> (64 - s) : 0);
+    };
+    wlimb r1 = s == 0 ? 0 : a[an - 1] >> (64 - s);
+    wlimb r0 = shifted(an - 1);
+    for (std::size_t j = an - 1; j-- > 0;)
+        q[j] = div_3by2(r1, r0, r1, r0, shifted(j), d1, d0, v);
+    r[0] = s == 0 ? r0 : r0 >> s | r1 << (64 - s);
+    r[1] = r1 >> s;
+}
+
 void divrem_short(wlimb* q, wlimb* r, const wlimb* a, std::size_t an, const wlimb* b,
                   std::size_t bn) {
+    if (bn == 2) {
+        divrem_2(q, r, a, an, b);
+        return;
+    }
     assert(bn >= 2 && bn <= short_divisor_wlimbs && an >= bn && an <= short_dividend_wlimbs);
     assert(b[bn - 1] != 0);
     assert(q + an - bn + 1 <= a || a + an <= q);

@@ -22,10 +22,19 @@ constexpr std::size_t short_dividend_wlimbs = 63;
 // two-wide-limb divisor; d1 >= 2^63.
 wlimb reciprocal_3by2(wlimb d1, wlimb d0);
 
+// q[0..an-1) = floor(a / b), r[0..2) = a mod b for a divisor of two wide
+// limbs; an >= 2, b[1] != 0; q and r disjoint from a, b and each other.
+// Each quotient wide limb is one 3-by-2 step on the rest held in two
+// registers and the next wide limb of a << s (s the shift that sets b's top
+// bit), read on the fly: nothing on the stack, no correction pass. Cost: an
+// - 1 steps and the reciprocal.
+void divrem_2(wlimb* q, wlimb* r, const wlimb* a, std::size_t an, const wlimb* b);
+
 // q[0..an-bn+1) = floor(a / b), r[0..bn) = a mod b; 2 <= bn <=
 // short_divisor_wlimbs, bn <= an <= short_dividend_wlimbs, b[bn-1] != 0; q
 // and r disjoint from a, b and each other. Allocates nothing. Cost:
-// (an-bn+1)*(bn-1) wide limb products and a 3-by-2 step per quotient wide limb.
+// (an-bn+1)*(bn-1) wide limb products and a 3-by-2 step per quotient wide limb;
+// bn == 2 is divrem_2.
 void divrem_short(wlimb* q, wlimb* r, const wlimb* a, std::size_t an, const wlimb* b,
                   std::size_t bn);
 
