@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <random>
@@ -76,6 +77,26 @@ int main() {
               return
                   [x, out] { wide::to_digits(&(*out)[0] + out->size(), x->data(), x->size(), 10); };
           });
+    if (std::getenv("TUNE_TEXT_ONLY") == nullptr)
+        table("words to text: chunks per leaf of the scaled remainder tree", "words",
+              wide::to_digits_fraction_chunks(), {5000, 15000, 30000, 50000, 100000, 200000},
+              {8, 16, 32, 64, off}, "divisions", [&](std::size_t n) -> std::function<void()> {
+                  auto x = std::make_shared<std::vector<wlimb>>(random_words(rng, n));
+                  auto out = std::make_shared<std::string>(wide::digits_for_words(n, 10), '0');
+                  return [x, out] {
+                      wide::to_digits(&(*out)[0] + out->size(), x->data(), x->size(), 10);
+                  };
+              });
+    table("words to text: the scaled remainder tree from powers of", "words",
+          wide::to_digits_fraction_words(), {15000, 30000, 50000, 100000, 200000},
+          {1000, 3000, 10000, 30000, off}, "divisions",
+          [&](std::size_t n) -> std::function<void()> {
+              auto x = std::make_shared<std::vector<wlimb>>(random_words(rng, n));
+              auto out = std::make_shared<std::string>(wide::digits_for_words(n, 10), '0');
+              return
+                  [x, out] { wide::to_digits(&(*out)[0] + out->size(), x->data(), x->size(), 10); };
+          });
+    if (std::getenv("TUNE_TEXT_ONLY") != nullptr) return 0;
     const auto gcd_of = [&](std::size_t n) -> std::function<void()> {
         auto x = std::make_shared<std::vector<wlimb>>(random_words(rng, n));
         auto y = std::make_shared<std::vector<wlimb>>(random_words(rng, n));

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cassert>
 #include <cstdint>
 #include <limits>
@@ -18,6 +19,9 @@
 namespace wide {
 
 namespace {
+
+// The texts whose scaled remainder tree gave up (to_digits_fraction_fallbacks).
+std::atomic<std::size_t> fallbacks{0};
 
 // The value of the digits [p, p + len); len <= the chunk's digits, so it fits.
 inline wlimb chunk_value(const char* p, std::size_t len, unsigned base) {
@@ -201,6 +205,44 @@ struct writer {
     std::vector<std::size_t> prepared_at;  // each power's offset in storage
     std::vector<unsigned> divisions;       // by each power so far
     std::vector<wlimb> storage;
+    // The scaled remainder tree: its leaves' level (2^level chunks, the most
+    // to_digits_fraction_chunks() allows) and W_j for each power's level.
+    std::size_t fraction_leaf_level = SIZE_MAX;  // no tree until reserve_fraction
+    std::vector<std::size_t> fraction_words;
+
+    // Sets the tree's levels; returns the scratch its largest root takes.
+    std::size_t reserve_fraction(std::size_t n) {
+        const std::size_t chunks = std::max<std::size_t>(to_digits_fraction_chunks(), 1);
+        fraction_leaf_level = 0;
+        while (fraction_leaf_level + 1 < powers.size() &&
+               (std::size_t{1} << (fraction_leaf_level + 1)) <= chunks)
+            ++fraction_leaf_level;
+        std::size_t most = 0, node = 0;
+        for (std::size_t j = 0; j < powers.size(); ++j) {
+            if (j <= fraction_leaf_level) {
+                fraction_words.push_back((std::size_t{1} << j) + 1);
+                node = fraction_words[j];  // the leaf's copy
+                continue;
+            }
+            const power& p = powers[j - 1];
+            fraction_words.push_back(fraction_words[j - 1] + p.wlimbs());
+            const std::size_t w = fraction_words[j], fn = w - p.shift;
+            const std::size_t wrap = wrap_length(fn, p.size);
+            // The low half's product and its scratch, then its tree.
+            node = wrap + std::max(mul_wrap_scratch(wrap, fn, p.size), node);
+            // fraction_top: the quotient (below xn + w + 1 <= n + w + 1
+            // wide limbs), then the dividend (below n + w) and the remainder,
+            // or the tree.
+            most = std::max(most, n + w + 1 + std::max(n + w + powers[j].size, node));
+        }
+        if (fraction_leaf_level + 1 >= powers.size()) return 0;  // no tree above a leaf
+        // top()'s chain: each quotient at most W_j - |P_j| + 1 <= 2^level + 2 + j
+        // wide limbs longer than its xn + 1 (sum the |P_i| below j), and the
+        // one level where the tree gives up: r's division too (n + 1).
+        return most +
+               powers.size() * ((std::size_t{1} << fraction_leaf_level) + 3 + powers.size()) + n +
+               1;
+    }
 
     void reserve_prepared() {
         prepared.assign(powers.size(), prepared_divisor{nullptr, nullptr, 0, 0, 0});
@@ -236,6 +278,117 @@ struct writer {
         end = leaf_digits(end, t, xn, width, base, chunk, write);
         stack->release(mark);
         return end;
+    }
+
+    // ---- the scaled remainder tree ----
+    //
+    // A node of level j stands for 2^j chunks: the first 2^j base-B digits of
+    // a fraction phi in [0, 1), held as f[0..W_j) with the bounds
+    // f - below <= phi 2^(64 W_j) < f + above (a few units each). Its high
+    // half is phi itself, whose first 2^(j-1) chunks are floor(phi P_(j-1));
+    // its low half is frac(phi P_(j-1)), the middle wide limbs of one product
+    // f P_(j-1): a product where the division tree divides (Bernstein,
+    // "Scaled remainder trees", 2004). That product is taken modulo
+    // 2^(64N) - 1, N >= the wide limbs of f it needs: one cyclic convolution
+    // where the transform multiplies, which folds its top (below P) onto its
+    // bottom and so may leave the kept wide limbs one unit high. Each low
+    // half adds a unit to either bound (P < 2^(64|P|)), a high half's are 1
+    // and 2, so W_j = W_(j-1) + |P_(j-1)| keeps them far below the last kept
+    // wide limb. The leaves take a chunk a pass of a mul_1 by B (its carry out
+    // is the integer part), dropping one wide limb of precision a pass, so a
+    // leaf of m chunks has W = m + 1. A fraction within its bounds of a whole
+    // number (a run of zeros or of the top digit across a split: the
+    // truncations would decide the digits) is not decided: the tree gives up
+    // and the division tree writes that text instead. Cost: a product of
+    // about 1.7|P| by 0.7|P| wide limbs a node (a cyclic convolution of
+    // 1.7|P| where the transform multiplies) where the division tree divides
+    // as long, and one division at the root; the thresholds are in
+    // to_digits_fraction_chunks().
+
+    struct bounds {
+        wlimb below, above;
+    };
+
+    // The 2^j chunks of the node of level j at f[0..W_j), with its bounds,
+    // before `end`; `last` where it ends the root's text, so that what
+    // follows its chunks is exactly zero.
+    bool fraction_node(char* end, const wlimb* f, std::size_t j, bounds b, bool last) {
+        if (j <= fraction_leaf_level) return fraction_leaf(end, f, j, b, last);
+        const power& p = powers[j - 1];
+        const std::size_t w = fraction_words[j], low_w = fraction_words[j - 1];
+        const std::size_t half = static_cast<std::size_t>(chunk.digits) << (j - 1);
+        assert(low_w + p.wlimbs() == w && low_w >= 2);
+        // The high half: f's top low_w wide limbs, the bounds divided by
+        // 2^(64|P|), plus the unit truncated away above.
+        if (!fraction_node(end - half, f + p.wlimbs(), j - 1, {b.below != 0 ? 1u : 0u, 2}, false))
+            return false;
+        // The low half: f P = (f D) 2^(64 s); its fraction's top low_w wide
+        // limbs are (f D)[size, w - s), which f's top s wide limbs do not
+        // reach.
+        wlimb* const mark = stack->mark();
+        const std::size_t fn = w - p.shift, n = wrap_length(fn, p.size);
+        wlimb* t = stack->take(n);
+        wlimb* const product = stack->mark();
+        mul_wrap(t, n, f, fn, p.data, p.size, stack->take(mul_wrap_scratch(n, fn, p.size)));
+        stack->release(product);
+        const wlimb* low = t + p.size;
+        // With z = f P: phi P in [z - below P, z + above P) / 2^(64 w). The
+        // kept low = floor(z / 2^(64|P|)) mod 2^(64 low_w), plus one where
+        // the fold carried into it (that carry wraps it to 0 where low is all
+        // ones; a fold past 2^(64 n) - 1 leaves low near 0). Its top wide limb
+        // neither 0 nor all ones: the whole part is decided (below, above <=
+        // 2^(64 (low_w - 1))), and the low half's bounds grow by a unit each.
+        const wlimb top = low[low_w - 1];
+        const bool decided = top != 0 && top != ~wlimb{0} &&
+                             fraction_node(end, low, j - 1, {b.below + 1, b.above + 1}, last);
+        stack->release(mark);
+        return decided;
+    }
+
+    // The 2^j chunks of the fraction f[0..2^j + 1), a mul_1 by B a chunk
+    // (its carry out the chunk), most significant first. The root's last
+    // chunk is followed by nothing: phi B^(2^j) is whole, so its fraction is
+    // 0 and the carry out c, or c + 1 where the truncations left it just
+    // below.
+    bool fraction_leaf(char* end, const wlimb* f, std::size_t j, bounds b, bool last) {
+        const std::size_t m = std::size_t{1} << j, k = chunk.digits;
+        std::size_t n = fraction_words[j];
+        assert(n == m + 1);
+        wlimb* const mark = stack->mark();
+        wlimb* t = stack->take(n);
+        std::copy(f, f + n, t);
+        char* at = end - m * k;
+        bool decided = true;
+        for (std::size_t i = 0; i < m; ++i, ++t, --n) {
+            // phi B in [z - below B, z + above B) / 2^(64 n), z = t B; its
+            // whole part is the carry out while the fraction's top wide limb
+            // is neither within below + 1 of 0 nor within above + 1 of all
+            // ones (b B < b 2^64 <= b 2^(64 (n - 1)), n >= 2).
+            wlimb c = mul_1(t, t, n, chunk.power);
+            const wlimb top = t[n - 1];
+            if (last && i + 1 == m) {
+                // The bounds times B are far below half of 2^(64 n).
+                c += top >> 63;
+                assert(c < chunk.power);
+            } else if (top <= b.below || top >= ~wlimb{0} - b.above) {
+                decided = false;
+                break;
+            }
+            write(at + k, c, k);
+            at += k;
+            // Dropping t[0]: each bound becomes ceil(bound B / 2^64), and
+            // the truncation adds a unit above.
+            b = {scaled(b.below), 1 + scaled(b.above)};
+        }
+        stack->release(mark);
+        return decided;
+    }
+
+    // ceil(v B / 2^64).
+    wlimb scaled(wlimb v) const {
+        wlimb lo;
+        const wlimb hi = mul_wide(v, chunk.power, lo);
+        return hi + (lo != 0);
     }
 
     // Exactly (k << j) digits of x[0..xn) < P_j (trimmed) before `end`:
@@ -281,6 +434,38 @@ struct writer {
         return qn;
     }
 
+    // top() split by P_j through the scaled remainder tree: one division of
+    // x 2^(64 W_j) by P_j gives the quotient q and, below it, the fraction
+    // f = floor(r 2^(64 W_j) / P_j) of the remainder r (bounds {0, 1}), the
+    // root of r's tree; where the tree gives up, r from a second division
+    // and the division tree. Precondition: P_j < x, W_j >= the shift of P_j.
+    char* fraction_top(char* end, const wlimb* x, std::size_t xn, std::size_t j) {
+        const power& p = powers[j];
+        const std::size_t w = fraction_words[j];
+        // x 2^(64 w) / (D 2^(64 s)) = (x 2^(64 (w - s))) / D, floored.
+        const std::size_t un = xn + w - p.shift, qn = un - p.size + 1;
+        wlimb* const mark = stack->mark();
+        wlimb* quotient = stack->take(qn);
+        wlimb* const dividend = stack->mark();
+        wlimb* r = stack->take(p.size);
+        wlimb* u = stack->take(un);
+        std::fill(u, u + w - p.shift, 0);
+        std::copy(x, x + xn, u + w - p.shift);
+        divrem(quotient, r, u, un, p.data, p.size);
+        stack->release(dividend);
+        const std::size_t width = static_cast<std::size_t>(chunk.digits) << j;
+        if (!fraction_node(end, quotient, j, {0, 1}, true)) {
+            // The room's last width digits rewritten from r itself.
+            fallbacks.fetch_add(1, std::memory_order_relaxed);
+            wlimb* q = stack->take(xn + 1);
+            const std::size_t n = divide(q, x, xn, p);
+            padded(end, q + n, significant(q + n, p.wlimbs()), j);
+        }
+        end = top(end - width, quotient + w, significant(quotient + w, qn - w));
+        stack->release(mark);
+        return end;
+    }
+
     // The digits of x[0..xn) (trimmed, non-zero), no leading zero, before
     // `end`: split by the largest P_j of at most half of x's wide limbs, the
     // remainder written padded, the quotient (not zero: P_j < x) the same
@@ -297,6 +482,9 @@ struct writer {
             ++j;
         const power& p = powers[j];
         assert(p.wlimbs() < xn);  // so P < x: a quotient of at least 1
+        if (j > fraction_leaf_level && p.size >= to_digits_fraction_words() &&
+            fraction_words[j] >= p.shift)
+            return fraction_top(end, x, xn, j);
         wlimb* const mark = stack->mark();
         wlimb* q = stack->take(xn + 1);
         const std::size_t qn = divide(q, x, xn, p);
@@ -430,6 +618,10 @@ std::size_t from_digits(wlimb* z, const char* first, std::size_t count, unsigned
     return n;
 }
 
+std::size_t to_digits_fraction_fallbacks() {
+    return fallbacks.load(std::memory_order_relaxed);
+}
+
 std::size_t digits_for_words(std::size_t n, unsigned base) {
     // A value below 2^(64n) has at most floor(64n / floor(log2(base))) + 1
     // digits.
@@ -447,6 +639,30 @@ std::size_t& to_digits_leaf_words() {
     return leaf;
 }
 
+// Default from bench/tune_text_gcd.cpp (core 4 of the shared AMD EPYC, the
+// tree from powers of 3,000 wide limbs): leaves of 8 to 64 chunks within the
+// noise of each other from 5,000 to 200,000 wide limbs (16: 149 ms at
+// 100,000, 318 ms at 200,000, against 217 and 498 by divisions); a leaf of
+// m chunks costs m^2/2 wide limb products, a level above it one product of
+// about 1.7 by 0.7 times its length.
+std::size_t& to_digits_fraction_chunks() {
+    static std::size_t leaf = 16;
+    return leaf;
+}
+
+// Default from bench/tune_text_gcd.cpp (the same run): the tree is ahead
+// where its products are the transform's cyclic convolutions (from 755 wide
+// limbs with the AVX-512 variant), behind where they are whole Toom-3
+// products (a whole 1.7 by 0.7 product costs about a division of the same
+// lengths). From powers of 3,000 wide limbs: 16.4 ms at 15,000 wide limbs
+// (17.2 by divisions), 38.3 at 30,000 (43.1), 64.2 at 50,000 (89.6), 153 at
+// 100,000 (218), 340 at 200,000 (507); from 1,000 within 5% of it, from
+// 30,000 the divisions' times up to 50,000.
+std::size_t& to_digits_fraction_words() {
+    static std::size_t words = 3000;
+    return words;
+}
+
 char* to_digits(char* end, const wlimb* x, std::size_t n, unsigned base) {
     assert(base >= 2 && base <= 36);
     n = significant(x, n);
@@ -457,7 +673,7 @@ char* to_digits(char* end, const wlimb* x, std::size_t n, unsigned base) {
         std::copy(x, x + n, t);
         return leaf_digits(end, t, n, 0, base, chunk_of(base), writers[base]);
     }
-    writer w{base, chunk_of(base), writers[base], {}, nullptr, {}, {}, {}, {}};
+    writer w{base, chunk_of(base), writers[base], {}, nullptr, {}, {}, {}, {}, SIZE_MAX, {}};
     // Powers P_j while 2|P_j| <= n + 1, the largest top() splits by, and the
     // first past it. |P_j| > 2^(j-1) (B > 2^57), so none past j = cap - 1,
     // cap = ceil(log2(n + 1)) + 2; P_j in slot j, of 2^j wide limbs (|P_j| <= 2^j).
@@ -467,21 +683,34 @@ char* to_digits(char* end, const wlimb* x, std::size_t n, unsigned base) {
     // The scratch, all of it up front: the power table; the chain of top()
     // (q and r of xn + 1 wide limbs at each level, xn shrinking to at most 3/4:
     // below 4n + 5 cap); padded() at depth j (|P_(j-1)| + 1 wide limbs each, below
-    // 2^(j+1) + j <= 2n + 2 + cap in all); one leaf's copy (at most n).
+    // 2^(j+1) + j <= 2n + 2 + cap in all); one leaf's copy (at most n);
+    // the scaled remainder tree's (reserve_fraction).
     const std::size_t power_words = (std::size_t{1} << cap) - 1;
+    const std::size_t stack_words = 8 * n + 8 * cap + 64;
     // Left as allocated (every word is written before it is read), so that
-    // only the words the conversion reaches take memory.
-    const std::size_t arena_words = power_words + 8 * n + 8 * cap + 64;
-    const std::unique_ptr<wlimb[]> arena(new wlimb[arena_words]);
+    // only the words the conversion reaches take memory. The tree splits by
+    // powers shorter than x alone: below its threshold, the table and the
+    // stack in one allocation; else the table, then (its sizes known) the
+    // stack with the tree's scratch, both before a digit is written.
+    const bool tree = n > to_digits_fraction_words();
+    std::unique_ptr<wlimb[]> table(new wlimb[power_words + (tree ? 0 : stack_words)]);
     w.powers.reserve(cap);
-    w.powers.push_back({arena.get(), 1, 0});
-    arena[0] = w.chunk.power;
+    w.powers.push_back({table.get(), 1, 0});
+    table[0] = w.chunk.power;
     while (2 * w.powers.back().wlimbs() <= n + 1) {
         const std::size_t j = w.powers.size();
         assert(j < cap);
-        w.powers.push_back(squared(w.powers.back(), arena.get() + ((std::size_t{1} << j) - 1)));
+        w.powers.push_back(squared(w.powers.back(), table.get() + ((std::size_t{1} << j) - 1)));
     }
-    word_stack stack(arena.get() + power_words, arena_words - power_words);
+    std::unique_ptr<wlimb[]> arena;
+    wlimb* bottom = table.get() + power_words;
+    std::size_t words = stack_words;
+    if (tree) {
+        words += w.reserve_fraction(n);
+        arena.reset(new wlimb[words]);
+        bottom = arena.get();
+    }
+    word_stack stack(bottom, words);
     w.stack = &stack;
     w.reserve_prepared();
     return w.top(end, x, n);

@@ -10,7 +10,13 @@
 // Writing: x is split by the power nearest half its length into a quotient
 // and a remainder, the remainder written as exactly as many digits as the
 // power has zeros, down to blocks of `leaf` wide limbs, which take k digits a
-// pass of a division by B: O(D(n) log n), D the wide limb division.
+// pass of a division by B: O(D(n) log n), D the wide limb division. Where the
+// power is long (to_digits_fraction_words()), the remainder is written by the
+// scaled remainder tree instead: one division gives the quotient and the
+// remainder's fraction r / P, whose halves are then split by products alone
+// (the middle of a product by the power), O(M(n) log n), the leaves taking a
+// chunk a mul_1 by B; a text whose fraction it cannot decide (a run of zeros
+// or of the top digit across a split) it gives back to the divisions.
 #ifndef ARBITRARY_NUMBER_WIDE_RADIX_H
 #define ARBITRARY_NUMBER_WIDE_RADIX_H
 
@@ -56,6 +62,19 @@ char* to_digits(char* end, const wlimb* x, std::size_t n, unsigned base);
 // from the benchmark that chose them (see radix.cpp).
 std::size_t& from_digits_leaf_chunks();
 std::size_t& to_digits_leaf_words();
+// Chunks in a leaf of the scaled remainder tree (see radix.cpp): its text is
+// written by products where a level above its leaves fits, else by the
+// division tree (SIZE_MAX: never).
+std::size_t& to_digits_fraction_chunks();
+// The wide limbs of a power (its nonzero ones) from which the split by it
+// writes the remainder by the scaled remainder tree (0: always where the
+// tree has a level above its leaves).
+std::size_t& to_digits_fraction_words();
+
+// How many times so far the scaled remainder tree gave a text up to the
+// division tree (a fraction it could not decide), in all threads: for the
+// tests, which tell both ways of writing apart by it.
+std::size_t to_digits_fraction_fallbacks();
 
 }  // namespace wide
 

@@ -33,16 +33,31 @@ using shapes::value_of;
 struct leaves {
     const char* name;
     std::size_t read, write;
+    // The scaled remainder tree's leaves (chunks) and the powers it starts
+    // from (wide limbs).
+    std::size_t fraction_chunks, fraction_words;
 };
 
-// Every split taken down to one chunk or word; a few; the built defaults;
-// none at all.
+// Every split taken down to one chunk or word, the tree from every power;
+// a few; the built defaults; the division tree alone; none at all.
 std::vector<leaves> every_leaves() {
-    return {{"one", 1, 1},
-            {"few", 3, 2},
-            {"defaults", wide::from_digits_leaf_chunks(), wide::to_digits_leaf_words()},
-            {"linear", SIZE_MAX, SIZE_MAX}};
+    return {{"one", 1, 1, 1, 0},
+            {"few", 3, 2, 2, 0},
+            {"defaults", wide::from_digits_leaf_chunks(), wide::to_digits_leaf_words(),
+             wide::to_digits_fraction_chunks(), wide::to_digits_fraction_words()},
+            {"divisions", 3, 2, SIZE_MAX, SIZE_MAX},
+            {"linear", SIZE_MAX, SIZE_MAX, SIZE_MAX, SIZE_MAX}};
 }
+
+// The thresholds of `l` for the scope.
+struct scoped_leaves {
+    explicit scoped_leaves(const leaves& l)
+        : read(wide::from_digits_leaf_chunks(), l.read),
+          write(wide::to_digits_leaf_words(), l.write),
+          chunks(wide::to_digits_fraction_chunks(), l.fraction_chunks),
+          words(wide::to_digits_fraction_words(), l.fraction_words) {}
+    shapes::scoped_threshold read, write, chunks, words;
+};
 
 const char digit_chars[] = "0123456789abcdefghijklmnopqrstuvwxyz";
 
@@ -173,8 +188,7 @@ TEST(RadixConversion, EveryBaseAroundTheSplits) {
     shapes::generator gen(0x5AD1C001u);
     for (const leaves& l : every_leaves()) {
         SCOPED_TRACE(l.name);
-        const shapes::scoped_threshold read(wide::from_digits_leaf_chunks(), l.read);
-        const shapes::scoped_threshold write(wide::to_digits_leaf_words(), l.write);
+        const scoped_leaves scoped(l);
         for (int base = 2; base <= 36 && !HasFailure(); ++base) {
             for (std::size_t n : lengths_around(base, l.read)) {
                 for (const std::string& t : hard_texts(gen, base, n)) {
@@ -190,8 +204,7 @@ TEST(RadixConversion, RandomLengthsInEveryBase) {
     shapes::generator gen(0x5AD1C002u);
     for (const leaves& l : every_leaves()) {
         SCOPED_TRACE(l.name);
-        const shapes::scoped_threshold read(wide::from_digits_leaf_chunks(), l.read);
-        const shapes::scoped_threshold write(wide::to_digits_leaf_words(), l.write);
+        const scoped_leaves scoped(l);
         for (int i = 0; i < 4 && !HasFailure(); ++i) {
             for (int base = 2; base <= 36; ++base) {
                 const std::size_t n = 1 + gen.pick(gen.pick(4) == 0 ? 4000 : 400);
@@ -209,8 +222,7 @@ TEST(RadixConversion, FarPastTheThresholds) {
     for (const leaves& l : every_leaves()) {
         if (l.read == SIZE_MAX) continue;  // the linear algorithm: covered above
         SCOPED_TRACE(l.name);
-        const shapes::scoped_threshold read(wide::from_digits_leaf_chunks(), l.read);
-        const shapes::scoped_threshold write(wide::to_digits_leaf_words(), l.write);
+        const scoped_leaves scoped(l);
         for (int base : {10, 36, 7}) {
             for (const std::string& t : hard_texts(gen, base, 30000 + gen.pick(3000)))
                 check_text(t, base);
@@ -225,10 +237,64 @@ TEST(RadixConversion, PreparedPowersAgainstGmp) {
     const shapes::scoped_threshold by_newton(wide::newton_division_threshold(), 9);
     const shapes::scoped_threshold steps(wide::newton_reciprocal_threshold(), 9);
     const shapes::scoped_threshold write(wide::to_digits_leaf_words(), 2);
+    const shapes::scoped_threshold divisions(wide::to_digits_fraction_words(), SIZE_MAX);
     for (int base : {10, 7})
         for (const std::size_t digits : {std::size_t{700}, std::size_t{5000}})
             for (const std::string& t : hard_texts(gen, base, digits + gen.pick(300)))
                 check_text(t, base);
+}
+
+// wide::to_digits of v against GMP's mpz_get_str, the room's bytes before
+// the first digit left as they were.
+void check_words(const mpz_class& v, unsigned base) {
+    const std::size_t n = mpz_size(v.get_mpz_t());
+    std::vector<wide::wlimb> x(n);
+    mpz_export(x.data(), nullptr, -1, sizeof(wide::wlimb), 0, 0, v.get_mpz_t());
+    std::string buffer(wide::digits_for_words(n, base), '#');
+    char* end = &buffer[0] + buffer.size();
+    char* first = wide::to_digits(end, x.data(), n, base);
+    ASSERT_EQ(std::string(first, end), v.get_str(static_cast<int>(base)))
+        << "base " << base << ", " << n << " words";
+    ASSERT_EQ(std::string(&buffer[0], first),
+              std::string(static_cast<std::size_t>(first - &buffer[0]), '#'));
+}
+
+// The scaled remainder tree from every power, with leaves of 1, 2, 3 and 16
+// chunks: random numbers are written by it (no text given up), and the
+// numbers whose splits fall in a run of zeros or of the top digit (base^k,
+// base^k - 1, runs across the splits) are given up and written by the
+// division tree, each against GMP.
+TEST(RadixConversion, ScaledRemainderTreeAgainstGmp) {
+    shapes::generator gen(0x5AD1C006u);
+    const shapes::scoped_threshold write(wide::to_digits_leaf_words(), 2);
+    const shapes::scoped_threshold words(wide::to_digits_fraction_words(), 0);
+    for (const std::size_t chunks : {1, 2, 3, 16}) {
+        SCOPED_TRACE(testing::Message() << chunks << " chunks a leaf");
+        const shapes::scoped_threshold leaf(wide::to_digits_fraction_chunks(), chunks);
+        for (const unsigned base : {10u, 7u, 36u, 3u}) {
+            for (int i = 0; i < 12 && !HasFailure(); ++i) {
+                const std::size_t n = 3 + gen.pick(i % 4 == 0 ? 2500 : 150);
+                std::vector<wide::wlimb> x(n);
+                for (wide::wlimb& w : x)
+                    w = (static_cast<wide::wlimb>(gen.pick(1u << 31)) << 33) ^
+                        (static_cast<wide::wlimb>(gen.pick(1u << 31)) << 2) ^ gen.pick(4);
+                x[n - 1] |= 1;
+                mpz_class v;
+                mpz_import(v.get_mpz_t(), n, -1, sizeof(wide::wlimb), 0, 0, x.data());
+                const std::size_t before = wide::to_digits_fraction_fallbacks();
+                check_words(v, base);
+                EXPECT_EQ(wide::to_digits_fraction_fallbacks(), before)
+                    << "a random number given up, base " << base << ", " << n << " words";
+            }
+            const std::size_t before = wide::to_digits_fraction_fallbacks();
+            const std::size_t k = wide::chunk_of(base).digits;
+            for (const std::size_t digits : {std::size_t{40} * k, 333 * k + 5, 2000 * k - 1}) {
+                for (const std::string& t : hard_texts(gen, static_cast<int>(base), digits))
+                    check_words(mpz_class(t, static_cast<int>(base)), base);
+            }
+            EXPECT_GT(wide::to_digits_fraction_fallbacks(), before) << "base " << base;
+        }
+    }
 }
 
 TEST(RadixConversion, WordRunsBothWays) {
@@ -237,8 +303,7 @@ TEST(RadixConversion, WordRunsBothWays) {
     shapes::generator gen(0x5AD1C004u);
     for (const leaves& l : every_leaves()) {
         SCOPED_TRACE(l.name);
-        const shapes::scoped_threshold read(wide::from_digits_leaf_chunks(), l.read);
-        const shapes::scoped_threshold write(wide::to_digits_leaf_words(), l.write);
+        const scoped_leaves scoped(l);
         for (int i = 0; i < 60 && !HasFailure(); ++i) {
             const std::size_t n = 1 + gen.pick(i % 10 == 0 ? 600 : 60);
             std::vector<wide::wlimb> x(n);
