@@ -16,11 +16,14 @@ namespace wide {
 namespace {
 
 // Below this root length a level whose quotient is one wide limb (root
-// lengths 2 and 3, where l = 1) takes it in one schoolbook step, a 2-by-1
-// division by the top wide limb of s' and one multiply-subtract (for length 2
-// all of it in registers, root_rest_2), rather than from divrem: at 4 to 6 wide limbs
-// (bench/scaling.py --ops isqrt --digits words,100 on core 5 of the AMD EPYC) divrem's setup (its
-// normalizing shifts and the length dispatch) was most of the level. 2 turns it off.
+// lengths 2 and 3, the only ones where l = 1) takes it in one schoolbook
+// step, a 2-by-1 division by the top wide limb of s' and one
+// multiply-subtract (for length 2 all of it in registers, root_rest_2),
+// rather than from divrem, whose setup (normalizing shifts, the length
+// dispatch, the scratch) was most of such a level: isqrt of 3 and 4 wide
+// limbs from 124 and 120 ns to 70 and 76 ns (bench/scaling.cpp's harness,
+// best of 5 runs pinned to core 5 of the AMD EPYC). The default 4 takes it
+// wherever it applies; 2 turns it off, 3 keeps it for length 2 alone.
 std::size_t short_step_threshold = 4;
 
 // The wide limbs of scratch that root_rest(n) needs: its rest of the top half,
@@ -30,8 +33,12 @@ std::size_t short_step_threshold = 4;
 std::size_t scratch_words(std::size_t n) {
     if (n == 1) return 0;
     const std::size_t l = n / 2, h = n - l;
-    const std::size_t level = (n + 1) + (h + 1) + (l + 2) + (h + 1) + (2 * l + 2) + (n + 2) +
-                              std::max(divrem_scratch(n + 1, h + 1), sqr_scratch(l + 1));
+    // The one-word quotient step needs neither the division's scratch nor the
+    // square's.
+    const bool short_step = l == 1 && n < short_step_threshold;
+    const std::size_t level =
+        (n + 1) + (h + 1) + (l + 2) + (h + 1) + (2 * l + 2) + (n + 2) +
+        (short_step ? 0 : std::max(divrem_scratch(n + 1, h + 1), sqr_scratch(l + 1)));
     const std::size_t below = scratch_words(h);
     return (h + 1) + (below > level ? below : level);
 }
@@ -39,17 +46,23 @@ std::size_t scratch_words(std::size_t n) {
 // The level's quotient when it is one wide limb (l = 1): with
 // half = floor((r'*b + a1) / 2) (h + 1 wide limbs, r' = rest[0..h+1) <= 2s'),
 // q = floor(half / s') and u = 2*(half mod s') + (a1 mod 2), which are the
-// quotient and rest of r'*b + a1 by 2s'. q[0] = q, u[0..h+1). False,
-// with nothing else said, when q = b (half >= s'*b: only when r' is 2s' or
-// near it), which the division takes. sp = s'[0..h), sp[h-1] >= 2^63; half
-// is h + 2 wide limbs of scratch; all disjoint.
-bool short_quotient(wlimb* q, wlimb* u, const wlimb* rest, wlimb a1, const wlimb* sp, std::size_t h,
+// quotient and rest of r'*b + a1 by 2s': q[0..2), u[0..h+1). q = b exactly
+// when r' = 2s' (half's top h wide limbs, floor(r'/2), reach s'), and then u
+// = (r' - 2s')*b + a1 = a1. sp = s'[0..h), sp[h-1] >= 2^63; half is h + 2
+// wide limbs of scratch; all disjoint.
+void short_quotient(wlimb* q, wlimb* u, const wlimb* rest, wlimb a1, const wlimb* sp, std::size_t h,
                     wlimb* half) {
     half[0] = a1;
     std::copy(rest, rest + h + 1, half + 1);
     rshift(half, half, h + 2, 1);
     assert(half[h + 1] == 0);
-    if (compare(half + 1, sp, h) >= 0) return false;
+    if (compare(half + 1, sp, h) >= 0) {
+        q[0] = 0;
+        q[1] = 1;
+        u[0] = a1;
+        std::fill(u + 1, u + h + 1, 0);
+        return;
+    }
     // Knuth's estimate from the top wide limbs: at least q (half's top wide
     // limb is at most s'[h-1], and then b - 1 is), at most q + 2 (s' normalized).
     const wlimb top = half[h], d = sp[h - 1];
@@ -66,16 +79,17 @@ bool short_quotient(wlimb* q, wlimb* u, const wlimb* rest, wlimb a1, const wlimb
         high += add_n(half, half, sp, h);
     }
     q[0] = estimate;
+    q[1] = 0;
     u[h] = lshift(u, half, h, 1);
     u[0] |= a1 & 1;
-    return true;
 }
 
 // root_rest for n = 2 in registers (the level above sqrtrem_2, with l = 1 and
 // h = 1): s' and r' = r1<<64 + r0 <= 2s' from the top two wide limbs, half =
 // (r'*b + a1) / 2 < s'*b + b/2, q = floor(half / s') from one 2-by-1
 // division, u = 2*(half mod s') + (a1 mod 2) below 2^65; the rest u*b + a0 -
-// q^2 in three wide limbs. False, with nothing written, when q = b.
+// q^2 in three wide limbs. False, with nothing written, when q = b (r' =
+// 2s'), which short_quotient takes.
 bool root_rest_2(wlimb* s, wlimb* r, const wlimb* a) {
     wlimb r1, r0;
     const wlimb top = sqrtrem_2(r1, r0, a[3], a[2]);
@@ -139,8 +153,9 @@ void root_rest(wlimb* s, wlimb* r, const wlimb* a, std::size_t n, wlimb* t) {
     wlimb* const rest_scratch = w + n + 2;
     q[l + 1] = 0;
     q[l] = 0;
-    if (l != 1 || n >= short_step_threshold ||
-        !short_quotient(q, u, top_rest, a[1], s + 1, h, num)) {
+    if (l == 1 && n < short_step_threshold) {
+        short_quotient(q, u, top_rest, a[1], s + 1, h, num);
+    } else {
         std::copy(a + l, a + 2 * l, num);
         std::copy(top_rest, top_rest + h + 1, num + l);
         div[h] = lshift(div, s + l, h, 1);
@@ -165,11 +180,12 @@ void root_rest(wlimb* s, wlimb* r, const wlimb* a, std::size_t n, wlimb* t) {
     std::copy(a, a + l, w);
     std::copy(u, u + h + 1, w + l);
     w[n + 1] = 0;
-    // q^2 at the full l + 1 wide limbs, whose scratch was sized up front; one
-    // product when q is one wide limb.
-    if (l == 1 && q[1] == 0) {
+    // q^2 at the full l + 1 wide limbs, whose scratch was sized up front; for
+    // l = 1 one product (q < b) or b^2 (q = b).
+    if (l == 1) {
         sq[1] = mul_wide(q[0], q[0], sq[0]);
-        sq[2] = sq[3] = 0;
+        sq[2] = q[1];
+        sq[3] = 0;
     } else {
         sqr(sq, q, l + 1, rest_scratch);
     }

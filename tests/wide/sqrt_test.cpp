@@ -111,9 +111,9 @@ TEST(WordSquareRoot, TwoWordsAroundSquares) {
     }
 }
 
-// The one-word quotient step leaves q = b to the division: a top (s' + 1)^2 -
-// 1 of 2h words, whose rest r' = 2s' makes (r'*b + a1) / 2 at least s'*b at
-// the level above it (root h + 1). With 2 words below it that level is the
+// The one-word quotient step's q = b (u = a1, and s one above the root): a
+// top (s' + 1)^2 - 1 of 2h words, whose rest r' = 2s' makes (r'*b + a1) / 2
+// at least s'*b at the level above it (root h + 1). With 2 words below it that level is the
 // top one (the root alone); with 4 and 6 it is inside the recursion, where
 // the rest is needed. s' of 1 and 2 words, the step on and off.
 TEST(WordSquareRoot, ShortStepQuotientOfB) {
