@@ -34,15 +34,14 @@ constexpr std::size_t never = ~std::size_t{0};
 // words), squares from 52 (5-8% at 52-64); Toom-3 from 200 (4-8% at
 // 200-300), squares level from 180 to 520 so left at 359; Toom-4 from 400
 // (level to 4% ahead at 400-700), squares 0-10% behind Toom-3 so never by
-// default. The transform's cost doubles where 2n passes a power of two: it
-// was 26% behind the Toom products at 1,100 words, 14% at 1,300, level (to
-// 4% either way) at 1,350-1,600, 12-29% ahead at 1,650-1,800, behind again
-// at 2,100 and ahead from 2,300; squares 9-29% behind to 1,600, ahead from
-// 1,800. The portable set (the
-// transform without AVX-512) keeps its transform thresholds from the
-// earlier tuner runs, with the steps below taken from the set above.
+// default. The transform (AVX-512, as of the stages in registers) against
+// the Toom products: 46% behind at 520 words, 14% at 600, 4% at 640, 12%
+// ahead at 680, 14-42% ahead from 700 to 1,440 words; squares 9% behind at
+// 680, 5% ahead at 760, 20-37% from 920. The portable set (the transform
+// without AVX-512) keeps its transform thresholds from the earlier tuner
+// runs, with the steps below taken from the set above.
 constexpr mul_thresholds tuned_portable = {32, 200, 400, 2492, 52, 296, never, 2396};
-constexpr mul_thresholds tuned_avx512 = {32, 200, 400, 1450, 52, 359, never, 1700};
+constexpr mul_thresholds tuned_avx512 = {32, 200, 400, 660, 52, 359, never, 740};
 
 const mul_thresholds& tuned() {
     static const mul_thresholds t = ntt_vectors_supported() ? tuned_avx512 : tuned_portable;
