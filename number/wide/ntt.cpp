@@ -34,6 +34,10 @@ constexpr prime primes[3] = {
     {0x3fff810000000001ull, 5},
 };
 
+static_assert(primes[0].p % (wlimb{1} << 40) == 1 && primes[1].p % (wlimb{1} << 40) == 1 &&
+                  primes[2].p % (wlimb{1} << 40) == 1,
+              "c * 2^40 + 1: roots of unity of the orders the lengths need, and low halves of 1");
+
 // ---- set-up arithmetic, done once per product or at compile time ----
 
 constexpr wlimb mul_mod(wlimb a, wlimb b, wlimb p) {
@@ -147,20 +151,33 @@ __attribute__((target("avx512f,avx512dq"))) inline __m512i mul_high(__m512i a, _
 }
 
 struct vector_field {
-    __m512i p, p2, p_inv;
+    __m512i p, p2, p_inv, p_high;  // p_high = p >> 32
 };
+
+// hi(m*p) per lane for the primes' p = 1 mod 2^32 (c * 2^40 + 1): mul_high
+// with p's low half 1, two 32-by-32-bit products instead of four: the middle
+// column lo32(m0 p1) + m1 < 2^33 carries into the top m1 p1 + (m0 p1 >> 32).
+__attribute__((target("avx512f,avx512dq"))) inline __m512i mul_high_prime(const vector_field& f,
+                                                                          __m512i m) {
+    const __m512i m1 = _mm512_srli_epi64(m, 32);
+    const __m512i p01 = _mm512_mul_epu32(m, f.p_high), p11 = _mm512_mul_epu32(m1, f.p_high);
+    const __m512i mid = _mm512_add_epi64(_mm512_and_si512(p01, _mm512_set1_epi64(0xFFFFFFFF)), m1);
+    return _mm512_add_epi64(_mm512_add_epi64(p11, _mm512_srli_epi64(p01, 32)),
+                            _mm512_srli_epi64(mid, 32));
+}
 
 __attribute__((target("avx512f,avx512dq"))) inline vector_field lanes(const field& f) {
     return {_mm512_set1_epi64(static_cast<long long>(f.p)),
             _mm512_set1_epi64(static_cast<long long>(f.p2)),
-            _mm512_set1_epi64(static_cast<long long>(f.p_inv))};
+            _mm512_set1_epi64(static_cast<long long>(f.p_inv)),
+            _mm512_set1_epi64(static_cast<long long>(f.p >> 32))};
 }
 
 // field::mont per lane.
 __attribute__((target("avx512f,avx512dq"))) inline __m512i mont(const vector_field& f, __m512i a,
                                                                 __m512i b) {
     const __m512i m = _mm512_mullo_epi64(_mm512_mullo_epi64(a, b), f.p_inv);
-    return _mm512_add_epi64(_mm512_sub_epi64(mul_high(a, b), mul_high(m, f.p)), f.p);
+    return _mm512_add_epi64(_mm512_sub_epi64(mul_high(a, b), mul_high_prime(f, m)), f.p);
 }
 
 // field::fold2 per lane: x - 2p wraps above x unless x >= 2p.
