@@ -17,44 +17,21 @@ namespace wide {
 
 namespace {
 
-// The divisor length, in wide limbs, from which the schoolbook's rows take
-// submul_1_fast's complemented mulx row rather than wide.h's submul_1: below it
-// the call and the two passes of complements cost more than they save. Chosen
-// with wide::divrem of 2n by n wide limbs (the schoolbook up to 15, the
-// recursion above it on schoolbook rows of the whole divisor), pinned to core
-// 3 of the shared AMD EPYC, two interleaved runs, microseconds before -> after:
-// 12 0.283, 0.281 -> 0.293, 0.296; 15 0.398, 0.382 -> 0.394, 0.407; 20
-// 0.629, 0.607 -> 0.524, 0.541; 30 1.260, 1.222 -> 1.085, 1.090.
-constexpr std::size_t complement_rows_from = 16;
-
-// z[0..n) - b<<(64n) = z[0..n) - x[0..n) * m, returns b; z and x disjoint.
-// With mulx (use_mulx()), by the complement: ~z + x*m = s + b<<(64n) gives
-// z - x*m = ~s - b<<(64n), so that the row runs on addmul_1_mulx's two carry
-// chains rather than submul_1's one chain of 128-bit products, at the price of
-// two passes of complements over z.
-wlimb submul_1_fast(wlimb* z, const wlimb* x, std::size_t n, wlimb m, bool mulx) {
-    assert(z + n <= x || x + n <= z);
-    if (!mulx) return submul_1(z, x, n, m);
-    for (std::size_t i = 0; i < n; ++i)
-        z[i] = ~z[i];
-    const wlimb borrow = addmul_1_mulx(z, x, n, m);
-    for (std::size_t i = 0; i < n; ++i)
-        z[i] = ~z[i];
-    return borrow;
-}
-
 // Schoolbook division of u[0..un) by the normalized d[0..dn): q[0..un-dn) and
 // the returned top bit qh hold the quotient qh<<(64(un-dn)) + q, u[0..dn) the
 // remainder, u[dn..un) zeros. dn >= 2, un >= dn, d[dn-1] >= 2^63,
 // v = reciprocal(d[dn-1]); q, u and d disjoint. Cost: (un-dn)*dn wide limb
-// products. Each quotient wide limb is the estimate from the window's top two wide limbs
+// products, each row on submul_1_mulx where the CPU has it (from 3 to 15
+// divisor wide limbs, 2n by n, pinned to core 3 of the shared AMD EPYC, it took
+// 0.068 to 0.237 us where wide.h's submul_1 took 0.070 to 0.399). Each quotient
+// wide limb is the estimate from the window's top two wide limbs
 // by d's top wide limb, lowered at most twice by the test on the next wide limb (Knuth's
 // step D3), so that it is exact or one too large; the one too large shows as a
 // borrow out of the window and takes one addition of d.
 wlimb schoolbook(wlimb* q, wlimb* u, std::size_t un, const wlimb* d, std::size_t dn, wlimb v) {
     assert(dn >= 2 && un >= dn && d[dn - 1] >> 63 == 1);
     const wlimb d1 = d[dn - 1], d0 = d[dn - 2];
-    const bool mulx = dn >= complement_rows_from && use_mulx();
+    const bool mulx = use_mulx();  // the rows on submul_1_mulx
     wlimb qh = 0;
     if (compare(u + un - dn, d, dn) >= 0) {
         sub_n(u + un - dn, u + un - dn, d, dn);
@@ -85,7 +62,8 @@ wlimb schoolbook(wlimb* q, wlimb* u, std::size_t un, const wlimb* d, std::size_t
                 plo -= d0;
             }
         }
-        const wlimb borrow = submul_1_fast(u + j, d, dn, qhat, mulx);
+        const wlimb borrow =
+            mulx ? submul_1_mulx(u + j, d, dn, qhat) : submul_1(u + j, d, dn, qhat);
         if (u2 < borrow) {
             // One too large: the window went negative by less than d.
             --qhat;
@@ -98,12 +76,15 @@ wlimb schoolbook(wlimb* q, wlimb* u, std::size_t un, const wlimb* d, std::size_t
 }
 
 // The recursive division's threshold in divisor wide limbs. Below it the schoolbook
-// division's (un-dn)*dn products cost less than the recursion's products and
-// corrections. bench/tune_div.cpp (arbitrary_tune_div) chose it on an AMD
-// EPYC, with the product tier's tuned thresholds: 16 was the
-// fastest candidate at every size from 32 wide limbs (1.2 us against 1.4 for the
-// schoolbook at 32, 11.5 against 19.5 at 128, 121 against 296 at 512).
-std::size_t threshold = 16;
+// division's (un-dn)*dn products (on submul_1_mulx's rows) cost less than the
+// recursion's products and corrections. Chosen by timing 2n-by-n divisions of
+// wide::divrem at each candidate, interleaved, the best of 5 samples of 10 ms
+// (core 3 of the shared AMD EPYC, the products' thresholds of mul.cpp), in
+// microseconds for 16, 24, 32 and 40: at 48 wide limbs 1.545, 1.547, 1.471,
+// 1.481; at 100 5.78, 5.73, 5.61, 5.60; at 160 12.93, 12.54, 12.30, 12.23; at
+// 256 26.9, 26.5, 26.6, 26.8; at 519 89.8, 89.6, 89.0, 89.3 (48 to 96 no
+// better at 100 and above, behind at 128 to 200).
+std::size_t threshold = 32;
 
 // The Newton division's threshold in divisor wide limbs: from it a 2n-by-n
 // division costs a reciprocal of n/2 wide limbs and two blocks of a product of

@@ -8,7 +8,9 @@
 // last hi, which cannot overflow (z + x*m + a < 2^(64(n+1))). The loops' own
 // bookkeeping is mov, lea and jrcxz, which leave both flags alone: the first
 // n % 4 wide limbs one at a time, then the steps of four, one chain of each
-// flag through both.
+// flag through both. A row of submul_1 runs the product on the OF chain
+// alone (adox) and adds each product wide limb's complement into z on the CF
+// chain (adcx), not between them leaving the flags alone.
 #include "number/wide/mulx.h"
 
 #include <cassert>
@@ -97,6 +99,68 @@ wlimb addmul_1_carry(wlimb* z, const wlimb* x, std::size_t n, wlimb m, wlimb a) 
                        [lo] "=&r"(lo), [h0] "=&r"(h0), [h1] "=&r"(h1)
                      : "d"(m), [head] "r"(head), [blocks] "r"(blocks)
                      : "cc", "memory");
+    return carry;
+}
+
+// One step of submul_1_mulx's row at byte offset `at` of xp and zp: p =
+// lo(x[k] * m) + the previous hi (and OF), the OF chain; z[k] + ~p (and CF),
+// the CF chain, with not (which leaves the flags alone) between them.
+// clang-format off
+#define ARBITRARY_MULX_SUB_STEP(at, hi_in, hi_out) \
+    "mulx " at "(%[xp]), %[lo], " hi_out "\n\t"   \
+    "adox " hi_in ", %[lo]\n\t"                  \
+    "notq %[lo]\n\t"                             \
+    "adcx " at "(%[zp]), %[lo]\n\t"              \
+    "movq %[lo], " at "(%[zp])\n\t"
+// clang-format on
+
+// z[0..n) - b<<(64n) = z[0..n) - x[0..n) * m; z and x disjoint or equal. The
+// product's wide limbs p_k (x * m = sum p_k 2^(64k), p_n its top) come on
+// the OF chain as in the addmul row; z - (p mod 2^(64n)) is z + ~p + 1 -
+// 2^(64n), added on the CF chain from CF = 1, so the borrow out is p_n plus 1
+// - CF (cmc, then adc).
+wlimb submul_1_carry(wlimb* z, const wlimb* x, std::size_t n, wlimb m) {
+    assert(x == z || z + n <= x || x + n <= z);
+    const std::size_t head = n % 4, blocks = n / 4;
+    wlimb carry = 0, lo, h0, h1;
+    std::size_t count;
+    __asm__ volatile(
+        // clang-format off
+        "xorl %k[lo], %k[lo]\n\t"  // CF = OF = 0
+        "stc\n\t"                  // CF = 1: the + 1 of the complement
+        "movq %[head], %[n]\n\t"
+        "jrcxz 3f\n"
+        "4:\n\t"
+        ARBITRARY_MULX_SUB_STEP("0", "%[c]", "%[h0]")
+        "movq %[h0], %[c]\n\t"
+        "leaq 8(%[xp]), %[xp]\n\t"
+        "leaq 8(%[zp]), %[zp]\n\t"
+        "leaq -1(%[n]), %[n]\n\t"
+        "jrcxz 3f\n\t"
+        "jmp 4b\n"
+        "3:\n\t"
+        "movq %[blocks], %[n]\n\t"
+        "jrcxz 2f\n"
+        "1:\n\t"
+        ARBITRARY_MULX_SUB_STEP("0", "%[c]", "%[h0]")
+        ARBITRARY_MULX_SUB_STEP("8", "%[h0]", "%[h1]")
+        ARBITRARY_MULX_SUB_STEP("16", "%[h1]", "%[h0]")
+        ARBITRARY_MULX_SUB_STEP("24", "%[h0]", "%[c]")
+        "leaq 32(%[xp]), %[xp]\n\t"
+        "leaq 32(%[zp]), %[zp]\n\t"
+        "leaq -1(%[n]), %[n]\n\t"
+        "jrcxz 2f\n\t"
+        "jmp 1b\n"
+        "2:\n\t"
+        "movl $0, %k[lo]\n\t"
+        "adox %[lo], %[c]\n\t"  // p_n
+        "cmc\n\t"
+        "adcx %[lo], %[c]\n\t"  // plus 1 - CF
+        // clang-format on
+        : [c] "+&r"(carry), [xp] "+&r"(x), [zp] "+&r"(z), [n] "=&c"(count), [lo] "=&r"(lo),
+          [h0] "=&r"(h0), [h1] "=&r"(h1)
+        : "d"(m), [head] "r"(head), [blocks] "r"(blocks)
+        : "cc", "memory");
     return carry;
 }
 
@@ -215,6 +279,7 @@ void double_add_squares_mulx(wlimb* z, const wlimb* x, std::size_t n) {
 
 #undef ARBITRARY_MULX_ROWS_OUT
 #undef ARBITRARY_MULX_ROW
+#undef ARBITRARY_MULX_SUB_STEP
 
 #endif
 
@@ -313,6 +378,10 @@ wlimb addmul_1_mulx(wlimb* z, const wlimb* x, std::size_t n, wlimb m) {
     return addmul_1_carry(z, x, n, m, 0);
 }
 
+wlimb submul_1_mulx(wlimb* z, const wlimb* x, std::size_t n, wlimb m) {
+    return submul_1_carry(z, x, n, m);
+}
+
 #else
 
 // Never called where use_mulx() is false; the portable rows keep them defined.
@@ -347,6 +416,10 @@ wlimb mul_1_mulx(wlimb* z, const wlimb* x, std::size_t n, wlimb m, wlimb a) {
 
 wlimb addmul_1_mulx(wlimb* z, const wlimb* x, std::size_t n, wlimb m) {
     return addmul_1(z, x, n, m);
+}
+
+wlimb submul_1_mulx(wlimb* z, const wlimb* x, std::size_t n, wlimb m) {
+    return submul_1(z, x, n, m);
 }
 
 #endif

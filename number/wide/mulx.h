@@ -3,7 +3,8 @@
 // leaves the flags alone) with ADX's adcx and adox (two additions with carry
 // on two flags, CF and OF), so that the carries of the product's halves and
 // of the sum into z run as two independent chains; the schoolbook kernels,
-// the squares and Montgomery's reduction run their rows on them.
+// the squares and Montgomery's reduction run their rows on them, the
+// schoolbook division its multiply-subtract rows.
 //
 // Chosen at run time: `use_mulx()` is true when the CPU has BMI2 and ADX and
 // `mulx_kernels()` is left on (tests turn it off to run the portable rows of
@@ -31,6 +32,10 @@ wlimb mul_1_mulx(wlimb* z, const wlimb* x, std::size_t n, wlimb m, wlimb a);
 // z[0..n) + c<<(64n) = z[0..n) + x[0..n) * m; z and x disjoint or equal.
 // Only when use_mulx().
 wlimb addmul_1_mulx(wlimb* z, const wlimb* x, std::size_t n, wlimb m);
+
+// z[0..n) - b<<(64n) = z[0..n) - x[0..n) * m, returns b; z and x disjoint or
+// equal. Only when use_mulx().
+wlimb submul_1_mulx(wlimb* z, const wlimb* x, std::size_t n, wlimb m);
 
 // For j = 0, 1, ..., yn - 1 in turn: u = y[j] * k mod 2^64, then z[j..j+xn)
 // + c<<(64xn) = z[j..j+xn) + x[0..xn) * u, and z[j + carry_at] = c; carry_at

@@ -216,7 +216,7 @@ TEST(WordRunDivision, ByOneWordAgainstGmp) {
 
 // The schoolbook division (the threshold above every divisor here) on every
 // shape, with the branches random operands rarely reach, on the rows of mulx
-// (complemented, from 16 divisor wide limbs) and on the portable rows.
+// (submul_1_mulx) and on the portable rows.
 TEST(WordRunDivision, SchoolbookAgainstGmp) {
     const scoped_threshold schoolbook(1000000);
     std::mt19937_64 rng(3);

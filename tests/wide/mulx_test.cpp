@@ -1,8 +1,8 @@
 // The rows on mulx, adcx and adox against the portable rows of wide.h, wide
 // limb for wide limb: every length from 0 to 70 (each tail of the four-limb
 // steps), operands that carry through every position (all ones), zeros, a
-// top wide limb of 1 and random ones, z apart from x and (for addmul_1)
-// z equal to x; and
+// top wide limb of 1 and random ones, z apart from x and (for addmul_1 and
+// submul_1) z equal to x; and
 // the switch that turns them off.
 #include "number/wide/mulx.h"
 
@@ -35,6 +35,15 @@ std::string where(std::size_t n, int sx, int sz, wlimb m) {
            ", m " + std::to_string(m);
 }
 
+// A row on mulx and the portable row it stands for.
+struct row {
+    const char* name;
+    wlimb (*fast)(wlimb*, const wlimb*, std::size_t, wlimb);
+    wlimb (*portable)(wlimb*, const wlimb*, std::size_t, wlimb);
+};
+const row z_rows[] = {{"addmul_1", wide::addmul_1_mulx, wide::addmul_1},
+                      {"submul_1", wide::submul_1_mulx, wide::submul_1}};
+
 TEST(MulxRows, AgainstThePortableRows) {
     if (!wide::mulx_supported()) GTEST_SKIP() << "this CPU has no BMI2 and ADX";
     std::mt19937_64 rng(0x3017);
@@ -49,18 +58,21 @@ TEST(MulxRows, AgainstThePortableRows) {
                               wide::mul_1(want.data(), x.data(), n, m, a))
                         << "mul_1 " << where(n, sx, sz, m);
                     ASSERT_EQ(got, want) << "mul_1 " << where(n, sx, sz, m);
-                    want = z0;
-                    got = z0;
-                    ASSERT_EQ(wide::addmul_1_mulx(got.data(), x.data(), n, m),
-                              wide::addmul_1(want.data(), x.data(), n, m))
-                        << "addmul_1 " << where(n, sx, sz, m);
-                    ASSERT_EQ(got, want) << "addmul_1 " << where(n, sx, sz, m);
-                    // z equal to x.
-                    run xw = x, xg = x;
-                    ASSERT_EQ(wide::addmul_1_mulx(xg.data(), xg.data(), n, m),
-                              wide::addmul_1(xw.data(), xw.data(), n, m))
-                        << "addmul_1 in place " << where(n, sx, sz, m);
-                    ASSERT_EQ(xg, xw) << "addmul_1 in place " << where(n, sx, sz, m);
+                    // The rows that add into z or subtract from it, z apart
+                    // from x and then z equal to x.
+                    for (const row& r : z_rows) {
+                        want = z0;
+                        got = z0;
+                        ASSERT_EQ(r.fast(got.data(), x.data(), n, m),
+                                  r.portable(want.data(), x.data(), n, m))
+                            << r.name << " " << where(n, sx, sz, m);
+                        ASSERT_EQ(got, want) << r.name << " " << where(n, sx, sz, m);
+                        run xw = x, xg = x;
+                        ASSERT_EQ(r.fast(xg.data(), xg.data(), n, m),
+                                  r.portable(xw.data(), xw.data(), n, m))
+                            << r.name << " in place " << where(n, sx, sz, m);
+                        ASSERT_EQ(xg, xw) << r.name << " in place " << where(n, sx, sz, m);
+                    }
                 }
 }
 
