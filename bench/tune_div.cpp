@@ -117,8 +117,8 @@ int main(int argc, char** argv) {
           time_division);
     wide::newton_division_threshold() = off;
     table("Newton division threshold", wide::newton_division_threshold(),
-          {512, 1024, 1500, 2048, 2100, 2300, 2400, 2600, 3000, 5190, 13000, 51900},
-          {1024, 1500, 2048, 2400, 3000, off}, "recursive", time_division);
+          {1000, 1200, 1300, 1350, 1400, 1500, 1700, 2000, 2900, 4000, 13000, 51900},
+          {1000, 1300, 1400, 2000, 2900, off}, "recursive", time_division);
     wide::newton_division_threshold() = 2;
     table("Newton reciprocal threshold (Newton's division throughout)",
           wide::newton_reciprocal_threshold(), {2600, 5200, 13000, 52000},

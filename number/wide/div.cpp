@@ -91,17 +91,21 @@ std::size_t threshold = 32;
 // n/2 and a wrapped product of about n, where the recursive division costs about
 // log2(n/threshold) products. The reciprocal's threshold: below it the
 // reciprocal is one recursive division, from it a Newton step from the
-// reciprocal of the top half. Chosen by timing 2n-by-n divisions of wide::divrem
-// at each candidate, interleaved, the best of 5 samples of 10 ms (core 3 of
-// the shared AMD EPYC, AVX-512, the products' thresholds of mul.cpp), in
-// microseconds, recursive against Newton: 1,500 532 against 533; 2,000 1,232
-// against 1,093; 2,100 1,020 against 1,106; 2,200 1,062 against 1,090; 2,300
-// 1,131 against 1,135; 2,400 1,144 against 1,105; 2,500 1,246 against 1,180;
-// 3,000 1,524 against 1,257; 5,190 4,852 against 3,656 (the transform's lengths,
-// 2^k and 3 * 2^k, make the products' cost a staircase, so the two cross more
-// than once below 2,400). Reciprocal thresholds from 150 to 1,300 (Newton's
-// division throughout, at 2,000 to 51,900) came within 3% of each other.
-std::size_t newton_threshold = 2400;
+// reciprocal of the top half. Newton pays once the blocks' products of n/2 wide
+// limbs take the transform (from 660 wide limbs, mul.cpp), where the
+// remainders' products wrap in one cyclic convolution; below, they are Toom
+// products and the wrapped ones whole products folded. Chosen by timing
+// 2n-by-n divisions of wide::divrem at each candidate, interleaved, the best of
+// 5 samples of 10 ms (core 3 of the shared AMD EPYC, AVX-512, the products'
+// thresholds of mul.cpp), in microseconds, recursive against Newton: 1,000 248
+// to 252 against 352; 1,200 348 to 352 against 472; 1,300 364 to 366 against
+// 486; 1,350 388 against 392 to 401; 1,400 418 to 424 against 401 to 418;
+// 1,500 443 against 415 to 416; 1,700 559 to 566 against 524; 2,000 875 to
+// 881 against 716 to 722; 2,900 1,466 against 1,008 to 1,018; 4,000 2,131
+// against 1,280 to 1,357. Reciprocal thresholds from 150 to 1,300 (Newton's
+// division throughout, at 2,000 to 51,900, before Toom-4 and this transform
+// threshold) came within 3% of each other.
+std::size_t newton_threshold = 1400;
 std::size_t reciprocal_threshold = 600;
 
 // The window w[0..n+k) divided by the normalized d[0..n): q[0..k) and the

@@ -522,7 +522,7 @@ TEST(WordRunDivision, LargeAgainstGmp) {
     std::mt19937_64 rng(6);
     const std::size_t sizes[][2] = {{4000, 2000},   {3001, 1500},  {5000, 333},
                                     {2100, 2048},   {9000, 4100},  {20000, 2500},
-                                    {24000, 11000}, {36001, 12000}};  // from 4100 by Newton
+                                    {24000, 11000}, {36001, 12000}};  // all but 333 by Newton
     for (const auto& size : sizes) {
         const run b = random_divisor(rng, size[1], 0, 0);
         const run a = random_run(rng, size[0], 0);
