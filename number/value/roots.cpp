@@ -6,11 +6,13 @@
 #include <memory>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "number/arbitrary.h"
 #include "number/bits/bits.h"
 #include "number/kernel/kernel.h"
 #include "number/magnitude/magnitude.h"
+#include "number/wide/div.h"
 #include "number/wide/mul.h"
 #include "number/wide/sqrt.h"
 
@@ -61,13 +63,100 @@ void square_root_back(wide::wlimb* square, const wide::wlimb* s, std::size_t sn)
     wide::sqr(square, s, sn, square + 2 * sn);
 }
 
+// ---- n-th roots on wide limbs ----
+
+// A magnitude as wide limbs with no zero wide limb at the top (empty for 0).
+using words = std::vector<wide::wlimb>;
+
+void trim(words& w) {
+    w.resize(wide::significant(w.data(), w.size()));
+}
+
+std::size_t bit_length(const words& w) {
+    return w.empty() ? 0 : 64 * (w.size() - 1) + bits::bit_width(w.back());
+}
+
+int compare(const words& a, const words& b) {
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    return wide::compare(a.data(), b.data(), a.size());
+}
+
+// a * b (a square when they are the same run).
+words product(const words& a, const words& b) {
+    if (a.empty() || b.empty()) return {};
+    words z(a.size() + b.size());
+    if (&a == &b)
+        wide::sqr(z.data(), a.data(), a.size());
+    else if (a.size() >= b.size())
+        wide::mul(z.data(), a.data(), a.size(), b.data(), b.size());
+    else
+        wide::mul(z.data(), b.data(), b.size(), a.data(), a.size());
+    trim(z);
+    return z;
+}
+
+// y^e for e >= 1, from the top bit of e down.
+words power(const words& y, uint64_t e) {
+    words z = y;
+    for (unsigned bit = bits::bit_width(e) - 1; bit-- > 0;) {
+        z = product(z, z);
+        if ((e >> bit) & 1) z = product(z, y);
+    }
+    return z;
+}
+
+// floor(w / 2^count).
+words shifted_right(const words& w, std::size_t count) {
+    const std::size_t skip = count / 64;
+    if (skip >= w.size()) return {};
+    words z(w.size() - skip);
+    if (count % 64 == 0)
+        std::copy(w.begin() + static_cast<std::ptrdiff_t>(skip), w.end(), z.begin());
+    else
+        wide::rshift(z.data(), w.data() + skip, z.size(), static_cast<unsigned>(count % 64));
+    trim(z);
+    return z;
+}
+
+// (w + 1) * 2^count.
+words next_shifted_left(const words& w, std::size_t count) {
+    const std::size_t skip = count / 64;
+    words z(skip + w.size() + 2, 0);
+    std::copy(w.begin(), w.end(), z.begin() + static_cast<std::ptrdiff_t>(skip));
+    wide::add_1(z.data() + skip, z.data() + skip, w.size() + 1, 1);
+    if (count % 64 != 0)
+        wide::lshift(z.data() + skip, z.data() + skip, w.size() + 2,
+                     static_cast<unsigned>(count % 64));
+    trim(z);
+    return z;
+}
+
+// The next Newton iterate floor(((n - 1)y + floor(x / t)) / n), t = y^(n-1)
+// (not zero).
+words newton_step(const words& x, const words& t, const words& y, uint64_t n) {
+    words q(std::max(x.size() >= t.size() ? x.size() - t.size() + 1 : 0, y.size()) + 2, 0);
+    if (x.size() >= t.size()) {
+        words rest(t.size());
+        wide::divrem(q.data(), rest.data(), x.data(), x.size(), t.data(), t.size());
+    }
+    // + (n - 1)y, then / n; q has room for the carries.
+    words m(y.size() + 1);
+    m[y.size()] = wide::mul_1(m.data(), y.data(), y.size(), n - 1);
+    wide::add(q.data(), q.data(), q.size(), m.data(), m.size());
+    wide::div_1(q.data(), q.data(), q.size(), n);
+    trim(q);
+    return q;
+}
+
 // log2(x) for x > 0 of `bits` bits, from its top 64 bits: a relative error of
 // a few units in the last place of a double, whatever the length.
-double log2_of(const arbitrary& x, std::size_t bits) {
-    const magnitude::view m(x);
-    if (bits <= 64) return std::log2(static_cast<double>(kernel::low_value(m.data(), m.size())));
-    const uint64_t top = magnitude::bits_at(m.data(), m.size(), bits - 64);
-    return std::log2(static_cast<double>(top)) + static_cast<double>(bits - 64);
+double log2_of(const words& x, std::size_t bits) {
+    if (bits <= 64) return std::log2(static_cast<double>(x[0]));
+    const std::size_t low = bits - 64, at = low / 64;
+    const unsigned shift = static_cast<unsigned>(low % 64);
+    const wide::wlimb top =
+        shift == 0 ? x[at] : x[at] >> shift | (at + 1 < x.size() ? x[at + 1] << (64 - shift) : 0);
+    return std::log2(static_cast<double>(top)) + static_cast<double>(low);
 }
 
 // floor(x^(1/n)) for x > 0 of `bits` bits and 3 <= n < bits, the root below
@@ -76,13 +165,13 @@ double log2_of(const arbitrary& x, std::size_t bits) {
 // own), so below 2^-8 in all: a fraction of est farther than the tolerance
 // 2^-40*est + 2^-30 from an integer gives the root's floor as it is. Near an
 // integer c, the root is c or c - 1, and one exact power decides.
-arbitrary small_root(const arbitrary& x, uint64_t n, std::size_t bits) {
+words small_root(const words& x, uint64_t n, std::size_t bits) {
     const double est = std::exp2(log2_of(x, bits) / static_cast<double>(n));
     const double tolerance = est * 0x1p-40 + 0x1p-30;
     const double f = std::floor(est);
-    if (est - f > tolerance && f + 1 - est > tolerance) return arbitrary(static_cast<uint64_t>(f));
+    if (est - f > tolerance && f + 1 - est > tolerance) return {static_cast<uint64_t>(f)};
     const uint64_t c = static_cast<uint64_t>(std::floor(est + 0.5));
-    return pow(arbitrary(c), n) <= x ? arbitrary(c) : arbitrary(c - 1);
+    return compare(power(words{c}, n), x) <= 0 ? words{c} : words{c - 1};
 }
 
 // floor(x^(1/n)) for x > 0 and n >= 3 when `exact`; otherwise a number at
@@ -93,27 +182,27 @@ arbitrary small_root(const arbitrary& x, uint64_t n, std::size_t bits) {
 // from above: every iterate stays >= r (the mean of n - 1 copies of y and
 // x/y^(n-1) is at least x^(1/n)), each one below its predecessor until
 // y <= r, which y^n <= x tells (one product more than the power the next
-// step needs, where a step would cost a untraced division). The start
+// step needs, where a step would cost a division). The start
 // is (s + 1)*2^h > r for s, at least the root of floor(x / 2^(nh)), which has
 // k - h bits: a relative error near 2^-(k-h), which one step squares (times
 // (n - 1)/2). h = (k - bit_width(n) - 4)/2 leaves that within a unit or two
 // of r. So a level below the top takes one step (an iterate from above is
-// all the next level needs: a power y^(n-1) and a untraced division), the top
-// one that step and a test or two, the levels halving in length.
-arbitrary root_of(const arbitrary& x, uint64_t n, bool exact) {
-    const std::size_t bits = x.bit_length();
-    if (n >= bits) return arbitrary(1);  // 2^(bits-1) <= x < 2^bits <= 2^n
+// all the next level needs: a power y^(n-1) and a division), the top
+// one that step and a test or two, the levels halving in length. On wide
+// limbs throughout: each power, product and division writes its own run,
+// with no number made between them.
+words root_of(const words& x, uint64_t n, bool exact) {
+    const std::size_t bits = bit_length(x);
+    if (n >= bits) return {1};  // 2^(bits-1) <= x < 2^bits <= 2^n
     const std::size_t k = (bits - 1) / n + 1;
     if (k <= 32) return small_root(x, n, bits);
     const std::size_t guard = std::size_t{bits::bit_width(n)} + 4;
     const std::size_t h = k > guard + 2 ? (k - guard) / 2 : 1;
-    arbitrary y = (root_of(x >> n * h, n, false) + 1) << h;
+    words y = next_shifted_left(root_of(shifted_right(x, n * h), n, false), h);
     for (bool start = true;; start = false) {
-        const arbitrary t = pow(y, n - 1);
-        if (!start && t * y <= x) return y;  // the start is above r
-        arbitrary q = x / t;
-        q += y * (n - 1);
-        y = q / n;
+        const words t = power(y, n - 1);
+        if (!start && compare(product(t, y), x) <= 0) return y;  // the start is above r
+        y = newton_step(x, t, y, n);
         if (!exact) return y;
     }
 }
@@ -165,7 +254,16 @@ arbitrary arbitrary_detail::root(const arbitrary& x, uint64_t n) {
     if (n == 1) return +x;  // normalized
     arbitrary negated;
     const arbitrary& m = sign > 0 ? x : (negated = -x);
-    arbitrary r = n == 2 ? isqrt(m) : root_of(m, n, true);
+    arbitrary r;
+    if (n == 2) {
+        r = isqrt(m);
+    } else {
+        const magnitude::view v(m);
+        words w = magnitude::to_words(v.data(), v.size());
+        trim(w);
+        const words root = root_of(w, n, true);
+        r = magnitude::from_wide_limbs(root.data(), root.size(), false);
+    }
     if (sign < 0) r.negate();
     return r;
 }
