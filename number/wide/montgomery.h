@@ -69,18 +69,7 @@ void reduce_by_products(wlimb* r, const wlimb* t, const wlimb* m, const wlimb* m
 template <std::size_t N>
 inline void mul_fixed(wlimb* t, const wlimb* x, const wlimb* y) {
     static_assert(N >= 1, "a modulus of at least one wide limb");
-    assert(t + 2 * N <= x || x + N <= t);
-    assert(t + 2 * N <= y || y + N <= t);
-    wlimb c = 0;
-    for (std::size_t j = 0; j < N; ++j)
-        t[j] = wide::mul_add_add(x[j], y[0], 0, c);
-    t[N] = c;
-    for (std::size_t i = 1; i < N; ++i) {
-        c = 0;
-        for (std::size_t j = 0; j < N; ++j)
-            t[i + j] = wide::mul_add_add(x[j], y[i], t[i + j], c);
-        t[i + N] = c;
-    }
+    wide::mul_fixed<N, N>(t, x, y);
 }
 
 // t[0..2N) = x[0..N)^2; t disjoint from x. N(N-1)/2 products off the diagonal,

@@ -193,6 +193,28 @@ inline wlimb addmul_1(wlimb* z, const wlimb* x, std::size_t n, wlimb m) {
     return carry;
 }
 
+// z[0..X+Y) = x[0..X) * y[0..Y), X, Y >= 1 known when compiling; z disjoint
+// from x and y. X*Y products row by row; every loop runs a constant number
+// of times, so the compiler unrolls it and keeps the carries in registers:
+// for factors of a few wide limbs the run-time rows' calls, counts and
+// carries through memory cost as much as the products.
+template <std::size_t X, std::size_t Y>
+inline void mul_fixed(wlimb* z, const wlimb* x, const wlimb* y) {
+    static_assert(X >= 1 && Y >= 1, "factors of at least one wide limb");
+    assert(z + X + Y <= x || x + X <= z);
+    assert(z + X + Y <= y || y + Y <= z);
+    wlimb c = 0;
+    for (std::size_t i = 0; i < X; ++i)
+        z[i] = mul_add_add(x[i], y[0], 0, c);
+    z[X] = c;
+    for (std::size_t j = 1; j < Y; ++j) {
+        c = 0;
+        for (std::size_t i = 0; i < X; ++i)
+            z[i + j] = mul_add_add(x[i], y[j], z[i + j], c);
+        z[X + j] = c;
+    }
+}
+
 // z[0..n) - b<<(64n) = z[0..n) - x[0..n) * m; z and x disjoint or equal.
 inline wlimb submul_1(wlimb* z, const wlimb* x, std::size_t n, wlimb m) {
     assert(same_or_disjoint(z, x, n));
