@@ -207,12 +207,20 @@ arbitrary arbitrary_detail::power(const arbitrary& base, uint64_t exponent) {
     };
     // Below every square's threshold the square is the schoolbook's, called
     // straight: for a few wide limbs the dispatch and the sizing of its
-    // scratch cost as much as the square.
-    const wide::mul_thresholds& t = wide::thresholds();
-    const std::size_t schoolbook = std::min({t.sqr_karatsuba, t.sqr_toom3, t.sqr_ntt});
+    // scratch cost as much as the square. Squares of two and three wide limbs
+    // take wide::sqr_fixed, unrolled and inline: the schoolbook's call costs
+    // as much as their products (pinned on the EPYC of docs/performance.md,
+    // each square waiting on the one before, sqr_basecase beside sqr_fixed in
+    // one process: 2 wide limbs 10.6 to 5.9 ns, 3 wide limbs 12.7 to 12.1 ns;
+    // from 4 on the schoolbook's mulx rows are faster: 16.8 against 18.2 ns).
+    const std::size_t schoolbook = wide::sqr_schoolbook_length();
     while (r-- > 0) {
         assert(2 * n <= room);
-        if (n < schoolbook)
+        if (n == 2)
+            wide::sqr_fixed<2>(next, power);
+        else if (n == 3)
+            wide::sqr_fixed<3>(next, power);
+        else if (n < schoolbook)
             wide::sqr_basecase(next, power, n);
         else
             wide::sqr(next, power, n, scratch_for(wide::sqr_scratch(n)));

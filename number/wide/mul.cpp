@@ -74,6 +74,17 @@ algorithm choose(std::size_t n, bool square) {
     return algorithm::basecase;
 }
 
+}  // namespace
+
+std::size_t sqr_schoolbook_length() {
+    // The least length at which one of choose's tests for a square holds.
+    const mul_thresholds& t = current();
+    return std::min({std::max<std::size_t>(t.sqr_ntt, toom3_min), std::max(t.sqr_toom4, toom4_min),
+                     std::max(t.sqr_toom3, toom3_min), std::max(t.sqr_karatsuba, karatsuba_min)});
+}
+
+namespace {
+
 std::size_t balanced_scratch(std::size_t n, bool square) {
     switch (choose(n, square)) {
         case algorithm::basecase:
@@ -477,22 +488,10 @@ void sqr_basecase(wlimb* z, const wlimb* x, std::size_t n) {
         double_add_squares_mulx(z, x, n);
         return;
     }
-    z[0] = 0;
-    z[n] = mul_1(z + 1, x + 1, n - 1, x[0]);
-    for (std::size_t i = 1; i + 1 < n; ++i)
-        z[n + i] = addmul_1(z + 2 * i + 1, x + i + 1, n - 1 - i, x[i]);
-    z[2 * n - 1] = lshift(z + 1, z + 1, 2 * n - 2, 1);
-    wlimb carry = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        wlimb lo;
-        const wlimb hi = mul_wide(x[i], x[i], lo);
-        dwlimb t = static_cast<dwlimb>(z[2 * i]) + lo + carry;
-        z[2 * i] = static_cast<wlimb>(t);
-        t = static_cast<dwlimb>(z[2 * i + 1]) + hi + static_cast<wlimb>(t >> 64);
-        z[2 * i + 1] = static_cast<wlimb>(t);
-        carry = static_cast<wlimb>(t >> 64);
-    }
+    doubled_cross_products(z, x, n);
+    const wlimb carry = add_squares(z, z, x, n);
     assert(carry == 0);
+    (void)carry;
 }
 
 namespace {

@@ -66,6 +66,10 @@ struct mul_thresholds {
 };
 mul_thresholds& thresholds();
 const mul_thresholds& default_thresholds();
+// The length from which the thresholds send a square past the schoolbook:
+// below it sqr is sqr_basecase, which a chain of short squares (a power's)
+// may call straight.
+std::size_t sqr_schoolbook_length();
 
 // The schoolbook kernels below the dispatch (which also serve the pieces of
 // the others): preconditions as `mul` and `sqr`.

@@ -261,6 +261,59 @@ inline wlimb rshift(wlimb* z, const wlimb* x, std::size_t n, unsigned s) {
     return out;
 }
 
+// ---- squares of a few wide limbs ----
+
+// z[0..2n) + c<<(128n) = t[0..2n) + sum over i < n of x_i^2 << (128i): a
+// square's diagonal added over its doubled cross products (the last step of
+// the schoolbook square); returns c, 0 for a square. z may be t.
+inline wlimb add_squares(wlimb* z, const wlimb* t, const wlimb* x, std::size_t n) {
+    assert(z == t || z + 2 * n <= t || t + 2 * n <= z);
+    wlimb carry = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        wlimb lo;
+        const wlimb hi = mul_wide(x[i], x[i], lo);
+        dwlimb sum = static_cast<dwlimb>(t[2 * i]) + lo + carry;
+        z[2 * i] = static_cast<wlimb>(sum);
+        sum = static_cast<dwlimb>(t[2 * i + 1]) + hi + static_cast<wlimb>(sum >> 64);
+        z[2 * i + 1] = static_cast<wlimb>(sum);
+        carry = static_cast<wlimb>(sum >> 64);
+    }
+    return carry;
+}
+
+// z[0..2n) = 2 * sum over i < j < n of x_i x_j << (64(i + j)): a square's
+// cross products as rows of mul_1 and addmul_1, doubled by one shift (the
+// schoolbook square before its diagonal). n >= 2; z disjoint from x.
+inline void doubled_cross_products(wlimb* z, const wlimb* x, std::size_t n) {
+    assert(n >= 2);
+    assert(z + 2 * n <= x || x + n <= z);
+    z[0] = 0;
+    z[n] = mul_1(z + 1, x + 1, n - 1, x[0]);
+    for (std::size_t i = 1; i + 1 < n; ++i)
+        z[n + i] = addmul_1(z + 2 * i + 1, x + i + 1, n - 1 - i, x[i]);
+    z[2 * n - 1] = lshift(z + 1, z + 1, 2 * n - 2, 1);
+}
+
+// z[0..2N) = x[0..N)^2 for a length N >= 1 known when compiling, so that the
+// rows unroll and the partial products stay in registers: the doubled cross
+// products, then the diagonal. For the shortest squares of a chain (a power's),
+// where a call, its dispatch and its loops' set-up cost more than the few
+// products. z disjoint from x.
+template <std::size_t N>
+inline void sqr_fixed(wlimb* z, const wlimb* x) {
+    static_assert(N >= 1, "a square of at least one wide limb");
+    assert(z + 2 * N <= x || x + N <= z);
+    if constexpr (N == 1) {
+        z[1] = mul_wide(x[0], x[0], z[0]);
+    } else {
+        wlimb t[2 * N];
+        doubled_cross_products(t, x, N);
+        const wlimb carry = add_squares(z, t, x, N);
+        assert(carry == 0);
+        (void)carry;
+    }
+}
+
 }  // namespace wide
 
 #endif

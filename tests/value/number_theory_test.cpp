@@ -192,8 +192,20 @@ TEST(Pow, OneWideLimbOddPartsAroundTheDoubleWideLimb) {
 // scratch growing as the power does; odd parts of one wide limb and longer.
 TEST(Pow, ForcedProductAlgorithmsAgainstGmp) {
     const wide::mul_thresholds saved = wide::thresholds();
-    const wide::mul_thresholds forced[] = {
-        {4, 100000, 100000, 4, 100000, 100000}, {4, 9, 100000, 4, 9, 100000}, {4, 9, 12, 4, 9, 12}};
+    // Karatsuba alone from 4 wide limbs; Toom-3 from 9 too; Toom-4 and the
+    // transform from 12 and 16 too.
+    const auto forced_from = [&](std::size_t toom3, std::size_t toom4, std::size_t ntt) {
+        wide::mul_thresholds t = saved;
+        t.karatsuba = t.sqr_karatsuba = 4;
+        t.toom3 = t.sqr_toom3 = toom3;
+        t.toom4 = t.sqr_toom4 = toom4;
+        t.ntt = t.sqr_ntt = ntt;
+        return t;
+    };
+    const std::size_t never = 100000;
+    const wide::mul_thresholds forced[] = {forced_from(never, never, never),
+                                           forced_from(9, never, never), forced_from(9, 12, never),
+                                           forced_from(9, 12, 16)};
     shapes::generator gen(0x9E0005u);
     const std::vector<mpz_class> bases = {3, 7, mpz_class("18446744073709551557") << 3,
                                           value_of(gen.limbs(9)) + 1, value_of(gen.limbs(40)) + 1};

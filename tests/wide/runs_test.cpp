@@ -3,7 +3,7 @@
 // limb with an addend; the shifts; each out of place and in every aliasing its
 // comment allows (the output the same run as an input, the shifts' output one
 // wide limb away), on runs of zeros, all ones and random wide limbs, with the
-// empty run's carry and borrow.
+// empty run's carry and borrow; the squares of a fixed length.
 #include <gmp.h>
 #include <gtest/gtest.h>
 
@@ -144,6 +144,29 @@ TEST(WideRuns, ProductsByOneWideLimbAgainstGmp) {
             << operands;
         ASSERT_EQ(ours, theirs) << operands;
     }
+}
+
+// sqr_fixed<N> against GMP's mpn_sqr, for each length it is built for and
+// a few more, on runs of zeros, ones, all ones (the largest square, where
+// the doubling and the diagonal carry furthest) and random wide limbs.
+template <std::size_t N>
+void check_sqr_fixed(std::mt19937_64& rng) {
+    for (int t = 0; t < 2000; ++t) {
+        const run x = t == 0 ? run(N, ones) : any_run(rng, N);
+        run square(2 * N), gmp_square(2 * N);
+        wide::sqr_fixed<N>(square.data(), x.data());
+        mpn_sqr(gmp_square.data(), x.data(), size(N));
+        ASSERT_EQ(square, gmp_square) << hex(x);
+    }
+}
+
+TEST(WideRuns, FixedLengthSquaresAgainstGmp) {
+    std::mt19937_64 rng(35);
+    check_sqr_fixed<1>(rng);
+    check_sqr_fixed<2>(rng);
+    check_sqr_fixed<3>(rng);
+    check_sqr_fixed<4>(rng);
+    check_sqr_fixed<7>(rng);
 }
 
 TEST(WideRuns, ShiftsAgainstGmp) {
