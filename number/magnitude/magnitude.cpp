@@ -207,31 +207,40 @@ arbitrary from_wide_limbs_above(const wide::wlimb* w, std::size_t n, std::size_t
 
 namespace {
 
-// The product of x[0..X) by y[0..Y) for X >= Y, 1 to 4 wide limbs each.
+// The product of x[0..X) by y[0..Y) for X >= Y, 1 to 6 wide limbs each.
 using fixed_product = void (*)(wide::wlimb*, const wide::wlimb*, const wide::wlimb*);
-constexpr fixed_product fixed_products[4][4] = {
-    {wide::mul_fixed<1, 1>, nullptr, nullptr, nullptr},
-    {wide::mul_fixed<2, 1>, wide::mul_fixed<2, 2>, nullptr, nullptr},
-    {wide::mul_fixed<3, 1>, wide::mul_fixed<3, 2>, wide::mul_fixed<3, 3>, nullptr},
-    {wide::mul_fixed<4, 1>, wide::mul_fixed<4, 2>, wide::mul_fixed<4, 3>, wide::mul_fixed<4, 4>}};
+constexpr fixed_product fixed_products[6][6] = {
+    {wide::mul_fixed<1, 1>, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {wide::mul_fixed<2, 1>, wide::mul_fixed<2, 2>, nullptr, nullptr, nullptr, nullptr},
+    {wide::mul_fixed<3, 1>, wide::mul_fixed<3, 2>, wide::mul_fixed<3, 3>, nullptr, nullptr,
+     nullptr},
+    {wide::mul_fixed<4, 1>, wide::mul_fixed<4, 2>, wide::mul_fixed<4, 3>, wide::mul_fixed<4, 4>,
+     nullptr, nullptr},
+    {wide::mul_fixed<5, 1>, wide::mul_fixed<5, 2>, wide::mul_fixed<5, 3>, wide::mul_fixed<5, 4>,
+     wide::mul_fixed<5, 5>, nullptr},
+    {wide::mul_fixed<6, 1>, wide::mul_fixed<6, 2>, wide::mul_fixed<6, 3>, wide::mul_fixed<6, 4>,
+     wide::mul_fixed<6, 5>, wide::mul_fixed<6, 6>}};
 
-// The square of x[0..N), 2 to 4 wide limbs, its products off the diagonal
+// The square of x[0..N), 2 to 6 wide limbs, its products off the diagonal
 // once (montgomery::sqr_fixed).
 using fixed_square = void (*)(wide::wlimb*, const wide::wlimb*);
-constexpr fixed_square fixed_squares[3] = {montgomery::sqr_fixed<2>, montgomery::sqr_fixed<3>,
-                                           montgomery::sqr_fixed<4>};
+constexpr fixed_square fixed_squares[5] = {montgomery::sqr_fixed<2>, montgomery::sqr_fixed<3>,
+                                           montgomery::sqr_fixed<4>, montgomery::sqr_fixed<5>,
+                                           montgomery::sqr_fixed<6>};
 
 // z[0..xn+yn) = x[0..xn) * y[0..yn), xn >= yn >= 1, for factors of up to
 // short_product_limbs limbs: for factors this short the product tier's
-// dispatch and set-up cost more than the products. Both within four wide
+// dispatch and set-up cost more than the products. Both within six wide
 // limbs: the rows unrolled at their lengths (a 2 by 2 product 145 -> 49
-// instructions, callgrind); a longer x: one row of products a wide limb of
-// y, inline; a y from five wide limbs: the basecase's rows on the machine's
-// multiply (mulx, adcx, adox) where it has them.
+// instructions, callgrind; 6 by 6, 10^2 digits, 56 -> 54 ns against the
+// mulx rows, 8 by 8 68 -> 76, so not there: best of 5 runs of 5,000,000 on
+// core 6 of the AMD EPYC); a longer x: by a y of up to four, one row of
+// products a wide limb of y, inline; from five, the basecase's rows on the
+// machine's multiply (mulx, adcx, adox) where it has them.
 void short_rows(wide::wlimb* z, const wide::wlimb* x, std::size_t xn, const wide::wlimb* y,
                 std::size_t yn) {
     assert(xn >= yn && yn >= 1);
-    if (xn <= 4) {
+    if (xn <= 6) {
         fixed_products[xn - 1][yn - 1](z, x, y);
         return;
     }
@@ -259,7 +268,7 @@ arbitrary product(const uint16_t* x, std::size_t xn, const uint16_t* y, std::siz
         if (xw == 0 || yw == 0) return arbitrary();
         // A square of one wide limb is one product, from five the basecase's
         // square; between, unrolled at its length.
-        if (square && xw >= 2 && xw <= 4) {
+        if (square && xw >= 2 && xw <= 6) {
             fixed_squares[xw - 2](wz, wx);
         } else if (square) {
             wide::sqr_basecase(wz, wx, xw);
