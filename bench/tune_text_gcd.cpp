@@ -88,9 +88,8 @@ int main() {
                   };
               });
     table("words to text: the scaled remainder tree from powers of", "words",
-          wide::to_digits_fraction_words(), {15000, 30000, 50000, 100000, 200000},
-          {1000, 3000, 10000, 30000, off}, "divisions",
-          [&](std::size_t n) -> std::function<void()> {
+          wide::to_digits_fraction_words(), {500, 1500, 5000, 15000, 50000, 200000},
+          {100, 300, 1000, 3000, off}, "divisions", [&](std::size_t n) -> std::function<void()> {
               auto x = std::make_shared<std::vector<wlimb>>(random_words(rng, n));
               auto out = std::make_shared<std::string>(wide::digits_for_words(n, 10), '0');
               return

@@ -15,6 +15,7 @@
 #include "number/wide/digits.h"
 #include "number/wide/div.h"
 #include "number/wide/mul.h"
+#include "number/wide/ntt.h"
 
 namespace wide {
 
@@ -23,10 +24,32 @@ namespace {
 // The texts whose scaled remainder tree gave up (to_digits_fraction_fallbacks).
 std::atomic<std::size_t> fallbacks{0};
 
+// The value of the 8 decimal digits at p, in three steps on one 64-bit word
+// instead of eight dependent multiply-adds: the bytes as the word's bytes
+// (the first digit lowest), less '0' each; every byte i then
+// 10 d_i + d_(i+1) (at most 99: no carry between bytes), the even ones the
+// pairs p_0..p_3; and the top half of (p_0 + p_2 2^32)(100 + 10^6 2^32) +
+// (p_1 + p_3 2^32)(1 + 10^4 2^32) is 10^6 p_0 + 10^4 p_1 + 100 p_2 + p_3, the
+// low halves (100 p_0 + p_1 and p_1) carrying nothing into it.
+inline std::uint32_t eight_digits(const char* p) {
+    std::uint64_t v = 0;
+    for (unsigned i = 0; i < 8; ++i)
+        v |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+    v -= 0x3030303030303030u;
+    v = v * 10 + (v >> 8);
+    constexpr std::uint64_t pairs_mask = 0x000000FF000000FFu;
+    v = ((v & pairs_mask) * (100 + (std::uint64_t{1000000} << 32)) +
+         ((v >> 16) & pairs_mask) * (1 + (std::uint64_t{10000} << 32))) >>
+        32;
+    return static_cast<std::uint32_t>(v);
+}
+
 // The value of the digits [p, p + len); len <= the chunk's digits, so it fits.
 inline wlimb chunk_value(const char* p, std::size_t len, unsigned base) {
     wlimb v = 0;
     if (base == 10) {
+        for (; len >= 8; p += 8, len -= 8)
+            v = v * 100000000 + eight_digits(p);
         for (std::size_t i = 0; i < len; ++i)
             v = v * 10 + (static_cast<unsigned char>(p[i]) - unsigned{'0'});
     } else {
@@ -227,9 +250,9 @@ struct writer {
             const power& p = powers[j - 1];
             fraction_words.push_back(fraction_words[j - 1] + p.wlimbs());
             const std::size_t w = fraction_words[j], fn = w - p.shift;
-            const std::size_t wrap = wrap_length(fn, p.size);
+            const std::size_t wrap = wrapped_words(fn, p.size);
             // The low half's product and its scratch, then its tree.
-            node = wrap + std::max(mul_wrap_scratch(wrap, fn, p.size), node);
+            node = wrap + std::max(wrapped_scratch(wrap, fn, p.size), node);
             // fraction_top: the quotient (below xn + w + 1 <= n + w + 1
             // wide limbs), then the dividend (below n + w) and the remainder,
             // or the tree.
@@ -309,6 +332,31 @@ struct writer {
         wlimb below, above;
     };
 
+    // A node's product f[0..fn) D[0..size) modulo 2^(64n) - 1, n =
+    // wrapped_words(fn, size): from `cyclic_from` wide limbs of D the
+    // transform's cyclic convolution of length n (ntt_mul_wrap), else
+    // mul_wrap (the transform from its own threshold, else the whole product
+    // folded). The wrap's length is about 2.4 size where the whole product's
+    // transform is 3.4 size, and its Toom-3 costs more yet: timed on core 4
+    // of the shared AMD EPYC with the AVX-512 variant, size 89: 11.5 us
+    // against 9.4 for the whole product, 177: 20.5 against 22.2, 353: 40.5
+    // against 65.5, 706: 82 against 186; with the portable one 26 against
+    // 36 at 89, 44 against 100 at 177.
+    static constexpr std::size_t cyclic_from = 160;
+    static std::size_t wrapped_words(std::size_t fn, std::size_t size) {
+        return size >= cyclic_from ? ntt_wrap_length(fn) : wrap_length(fn, size);
+    }
+    static std::size_t wrapped_scratch(std::size_t n, std::size_t fn, std::size_t size) {
+        return size >= cyclic_from ? ntt_scratch(n) : mul_wrap_scratch(n, fn, size);
+    }
+    static void wrapped(wlimb* t, std::size_t n, const wlimb* f, std::size_t fn, const power& p,
+                        wlimb* s) {
+        if (p.size >= cyclic_from)
+            ntt_mul_wrap(t, n, f, fn, p.data, p.size, s);
+        else
+            mul_wrap(t, n, f, fn, p.data, p.size, s);
+    }
+
     // The 2^j chunks of the node of level j at f[0..W_j), with its bounds,
     // before `end`; `last` where it ends the root's text, so that what
     // follows its chunks is exactly zero.
@@ -326,10 +374,10 @@ struct writer {
         // limbs are (f D)[size, w - s), which f's top s wide limbs do not
         // reach.
         wlimb* const mark = stack->mark();
-        const std::size_t fn = w - p.shift, n = wrap_length(fn, p.size);
+        const std::size_t fn = w - p.shift, n = wrapped_words(fn, p.size);
         wlimb* t = stack->take(n);
         wlimb* const product = stack->mark();
-        mul_wrap(t, n, f, fn, p.data, p.size, stack->take(mul_wrap_scratch(n, fn, p.size)));
+        wrapped(t, n, f, fn, p, stack->take(wrapped_scratch(n, fn, p.size)));
         stack->release(product);
         const wlimb* low = t + p.size;
         // With z = f P: phi P in [z - below P, z + above P) / 2^(64 w). The
@@ -640,24 +688,23 @@ std::size_t& to_digits_leaf_words() {
 }
 
 // Default from bench/tune_text_gcd.cpp (core 4 of the shared AMD EPYC, the
-// tree from powers of 3,000 wide limbs): leaves of 8 to 64 chunks within the
-// noise of each other from 5,000 to 200,000 wide limbs (16: 149 ms at
-// 100,000, 318 ms at 200,000, against 217 and 498 by divisions); a leaf of
-// m chunks costs m^2/2 wide limb products, a level above it one product of
-// about 1.7 by 0.7 times its length.
+// tree from powers of 3,000 wide limbs, its products by mul_wrap alone): leaves of 8 to 64 chunks
+// within the noise of each other from 5,000 to 200,000 wide limbs (16: 149 ms at 100,000, 318 ms at
+// 200,000, against 217 and 498 by divisions); a leaf of m chunks costs m^2/2 wide limb products, a
+// level above it one product of about 1.7 by 0.7 times its length.
 std::size_t& to_digits_fraction_chunks() {
     static std::size_t leaf = 16;
     return leaf;
 }
 
-// Default from bench/tune_text_gcd.cpp (the same run): the tree is ahead
-// where its products are the transform's cyclic convolutions (from 755 wide
-// limbs with the AVX-512 variant), behind where they are whole Toom-3
-// products (a whole 1.7 by 0.7 product costs about a division of the same
-// lengths). From powers of 3,000 wide limbs: 16.4 ms at 15,000 wide limbs
-// (17.2 by divisions), 38.3 at 30,000 (43.1), 64.2 at 50,000 (89.6), 153 at
-// 100,000 (218), 340 at 200,000 (507); from 1,000 within 5% of it, from
-// 30,000 the divisions' times up to 50,000.
+// Default from bench/tune_text_gcd.cpp (core 4 of the shared AMD EPYC, the
+// nodes' products cyclic from 160 wide limbs): the tree's root is one
+// division with a quotient as long as x, where the division tree's first
+// split has one as long as x's excess over the power, so the tree pays
+// where the levels below it are many and long. In ms, by divisions / with
+// the tree from powers of 1,000 / of 3,000 wide limbs: 5,000 wide limbs
+// 3.52 / 3.91 / 3.56, 15,000 13.9 / 11.7 / 12.3, 50,000 59.4 / 46.7 /
+// 46.4, 200,000 306 / 214 / 218; from 100 or 300, 5,000 took 4.4 and 4.2.
 std::size_t& to_digits_fraction_words() {
     static std::size_t words = 3000;
     return words;
