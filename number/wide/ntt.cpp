@@ -297,15 +297,19 @@ __attribute__((target("avx512f,avx512dq"))) void short_stages_avx512(const field
     for (std::size_t b = 0; b < n; b += 16) {
         __m512i lo = _mm512_loadu_si512(a + b), hi = _mm512_loadu_si512(a + b + 8);
         for (int k = 0; k < 3; ++k) {
-            const stage& t = stages[forward ? k : 2 - k];
+            const int i = forward ? k : 2 - k;
+            const stage& t = stages[i];
             const __m512i u = _mm512_permutex2var_epi64(lo, t.first, hi);
             const __m512i v = _mm512_permutex2var_epi64(lo, t.second, hi);
+            // h = 1 multiplies by w_2^0 = 1: the value itself, brought into
+            // [0, 2p) by a fold where the product would land in (0, 2p).
             __m512i x, y;
             if (forward) {
                 x = fold2(f, _mm512_add_epi64(u, v));
-                y = mont(f, _mm512_add_epi64(_mm512_sub_epi64(u, v), f.p2), t.w);
+                const __m512i d = diff(f, u, v);
+                y = i == 2 ? fold2(f, d) : mont(f, d, t.w);
             } else {
-                const __m512i uf = fold2(f, u), c = mont(f, v, t.w);
+                const __m512i uf = fold2(f, u), c = i == 2 ? fold2(f, v) : mont(f, v, t.w);
                 x = _mm512_add_epi64(uf, c);
                 y = _mm512_add_epi64(_mm512_sub_epi64(uf, c), f.p2);
             }
