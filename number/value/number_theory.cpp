@@ -76,6 +76,17 @@ unsigned head_power(wide::wlimb x, uint64_t e, wide::dwlimb* p) {
     return static_cast<unsigned>(bit + 1);
 }
 
+// x^e for 1 <= e and x^e < 2^64: left to right over e's bits.
+wide::wlimb word_power(wide::wlimb x, uint64_t e) {
+    assert(e >= 1);
+    wide::wlimb p = x;
+    for (int bit = static_cast<int>(bits::bit_width(e)) - 2; bit >= 0; --bit) {
+        p *= p;
+        if ((e >> bit) & 1) p *= x;
+    }
+    return p;
+}
+
 // The number p[0..n) << shift, negated when `negative`, p not zero; p[n] is
 // room for the bits shifted out of p's top (p is overwritten).
 arbitrary shifted_power(wide::wlimb* p, std::size_t n, std::size_t shift, bool negative) {
@@ -214,7 +225,7 @@ arbitrary arbitrary_detail::power(const arbitrary& base, uint64_t exponent) {
     // one process: 2 wide limbs 10.6 to 5.9 ns, 3 wide limbs 12.7 to 12.1 ns;
     // from 4 on the schoolbook's mulx rows are faster: 16.8 against 18.2 ns).
     const std::size_t schoolbook = wide::sqr_schoolbook_length();
-    while (r-- > 0) {
+    const auto square = [&] {
         assert(2 * n <= room);
         if (n == 2)
             wide::sqr_fixed<2>(next, power);
@@ -226,10 +237,32 @@ arbitrary arbitrary_detail::power(const arbitrary& base, uint64_t exponent) {
             wide::sqr(next, power, n, scratch_for(wide::sqr_scratch(n)));
         n = wide::significant(next, 2 * n);
         std::swap(power, next);
-        if (((exponent >> r) & 1) == 0) continue;
+    };
+    // An odd part of one wide limb multiplies by x^v once a window of up to
+    // `width` bits (from a set bit down to the last set bit in it, v odd),
+    // x^v within one wide limb: one row of mul_1 where the bits alone would
+    // take one a set bit. A longer odd part takes the bits one by one.
+    unsigned width = 1;
+    while (xn == 1 && width < 6 && odd_bits * ((uint64_t{2} << width) - 1) <= 64)
+        ++width;
+    while (r > 0) {
+        unsigned length = 1;
+        uint64_t v = (exponent >> (r - 1)) & 1;
+        if (v != 0 && width > 1) {
+            length = std::min(width, r);
+            v = (exponent >> (r - length)) & ((uint64_t{1} << length) - 1);
+            const unsigned low = bits::trailing_zeros(v);
+            v >>= low;
+            length -= low;
+        }
+        for (unsigned i = 0; i < length; ++i)
+            square();
+        r -= length;
+        if (v == 0) continue;
         assert(n + xn <= room);
         if (xn == 1) {
-            power[n] = wide::mul_1(power, power, n, x[0]);
+            const wide::wlimb factor = v == 1 ? x[0] : word_power(x[0], v);
+            power[n] = wide::mul_1(power, power, n, factor);
             n += power[n] != 0 ? 1 : 0;
         } else {
             wide::mul(next, power, n, x, xn, scratch_for(wide::mul_scratch(n, xn)));
