@@ -104,8 +104,17 @@ std::size_t threshold = 32;
 // 881 against 716 to 722; 2,900 1,466 against 1,008 to 1,018; 4,000 2,131
 // against 1,280 to 1,357. Reciprocal thresholds from 150 to 1,300 (Newton's
 // division throughout, at 2,000 to 51,900, before Toom-4 and this transform
-// threshold) came within 3% of each other.
-std::size_t newton_threshold = 1400;
+// threshold) came within 3% of each other. With the portable set of product
+// thresholds (the transform from 2,492 wide limbs, its vectors off, the same
+// core), recursive against Newton: 2,000 1,073 to 1,107 against 1,404; 4,000
+// 3,164 to 3,167 against 3,781 to 3,812; 5,000 5,301 to 5,703 against 5,657 to
+// 5,674; 6,000 6,356 against 6,091 to 6,151; 8,000 9,175 against 8,117 to
+// 8,424. So the default follows the set in force at start-up: twice its
+// transform threshold and a little (1,400 with AVX-512, 5,064 without).
+std::size_t default_newton_threshold() {
+    return 2 * default_thresholds().ntt + 80;
+}
+std::size_t newton_threshold = default_newton_threshold();
 std::size_t reciprocal_threshold = 600;
 
 // The window w[0..n+k) divided by the normalized d[0..n): q[0..k) and the
