@@ -92,12 +92,14 @@ void divrem_2(wlimb* q, wlimb* r, const wlimb* a, std::size_t an, const wlimb* b
     r[1] = r1 >> s;
 }
 
-void divrem_short(wlimb* q, wlimb* r, const wlimb* a, std::size_t an, const wlimb* b,
-                  std::size_t bn) {
-    if (bn == 2) {
-        divrem_2(q, r, a, an, b);
-        return;
-    }
+namespace {
+
+// divrem_short's steps for a divisor of N wide limbs, N known when compiling
+// (the products by d's low wide limbs then unroll), or of bn when N is 0.
+template <std::size_t N>
+void divrem_rows(wlimb* q, wlimb* r, const wlimb* a, std::size_t an, const wlimb* b,
+                 std::size_t divisor_wlimbs) {
+    const std::size_t bn = N == 0 ? divisor_wlimbs : N;
     assert(bn >= 2 && bn <= short_divisor_wlimbs && an >= bn && an <= short_dividend_wlimbs);
     assert(b[bn - 1] != 0);
     assert(q + an - bn + 1 <= a || a + an <= q);
@@ -160,6 +162,26 @@ void divrem_short(wlimb* q, wlimb* r, const wlimb* a, std::size_t an, const wlim
             r[i] = u[i];
     } else {
         rshift(r, u, bn, s);
+    }
+}
+
+// divrem_rows at the lengths 3 to 8 of the divisor, the longest that
+// magnitude::divide reads straight from the limbs.
+using fixed_division = void (*)(wlimb*, wlimb*, const wlimb*, std::size_t, const wlimb*,
+                                std::size_t);
+constexpr fixed_division fixed_divisions[6] = {divrem_rows<3>, divrem_rows<4>, divrem_rows<5>,
+                                               divrem_rows<6>, divrem_rows<7>, divrem_rows<8>};
+
+}  // namespace
+
+void divrem_short(wlimb* q, wlimb* r, const wlimb* a, std::size_t an, const wlimb* b,
+                  std::size_t bn) {
+    if (bn == 2) {
+        divrem_2(q, r, a, an, b);
+    } else if (bn <= 8) {
+        fixed_divisions[bn - 3](q, r, a, an, b, bn);
+    } else {
+        divrem_rows<0>(q, r, a, an, b, bn);
     }
 }
 

@@ -34,7 +34,7 @@ void divrem_2(wlimb* q, wlimb* r, const wlimb* a, std::size_t an, const wlimb* b
 // short_divisor_wlimbs, bn <= an <= short_dividend_wlimbs, b[bn-1] != 0; q
 // and r disjoint from a, b and each other. Allocates nothing. Cost:
 // (an-bn+1)*(bn-1) wide limb products and a 3-by-2 step per quotient wide limb;
-// bn == 2 is divrem_2.
+// bn == 2 is divrem_2, and 3 to 8 run at lengths known when compiling.
 void divrem_short(wlimb* q, wlimb* r, const wlimb* a, std::size_t an, const wlimb* b,
                   std::size_t bn);
 
