@@ -8,6 +8,10 @@
 
 #include "number/wide/wide.h"
 
+#if defined(ARBITRARY_WIDE_ADC)
+#include <x86intrin.h>
+#endif
+
 namespace montgomery {
 
 using wide::wlimb;
@@ -60,59 +64,100 @@ void reduce_by_products(wlimb* r, const wlimb* t, const wlimb* m, const wlimb* m
 
 // ---- a modulus of N wide limbs, N known when compiling ----
 //
-// powmod's moduli of 2 to 8 wide limbs: each loop below runs a constant
-// number of times, so the compiler unrolls it, keeps the product in
-// registers and calls nothing; the run-time kernels' calls, loop counts and
-// carries through memory cost as much as the products at these lengths.
+// powmod's moduli of 1 to 8 wide limbs: each loop below runs a constant
+// number of times and is unrolled whole, so that the product stays in
+// registers and nothing is called; the run-time kernels' calls, loop counts
+// and carries through memory cost as much as the products at these lengths.
+// Each row adds its products' low halves and high halves as two runs of adds
+// with carry (the 128-bit sums' code was half as fast again at 3 wide limbs).
 
-// t[0..2N) = x[0..N) * y[0..N); t disjoint from x and y. N^2 products, row by row.
-template <std::size_t N>
+// Every loop of the fixed kernels unrolled whole (N <= 8; 2N for the doubling).
+#define ARBITRARY_UNROLL _Pragma("GCC unroll 16")
+
+// out + carry<<64 = a + b + carry; carry is 0 or 1. One add with carry on
+// x86-64 (the chains below stay in the flags), the comparisons elsewhere or
+// when Portable (as the tests force it; every kernel below takes the flag).
+template <bool Portable = false>
+inline unsigned add_carry(unsigned carry, wlimb a, wlimb b, wlimb& out) {
+#if defined(ARBITRARY_WIDE_ADC)
+    if (!Portable) {
+        unsigned long long sum;
+        carry = _addcarry_u64(static_cast<unsigned char>(carry), a, b, &sum);
+        out = sum;
+        return carry;
+    }
+#endif
+    const wlimb s = a + carry;
+    const wlimb t = s + b;
+    out = t;
+    return static_cast<unsigned>(s < a) + static_cast<unsigned>(t < s);
+}
+
+// z[0..n) + c<<(64n) = z[0..n) + x[0..n) * u, c returned; 1 <= n <= N. The
+// products' low halves go in with one chain of carries and their high
+// halves, a wide limb up, with another, each a run of adds with carry; the
+// last high half takes both chains' carries (the row's top wide limb cannot
+// overflow).
+template <std::size_t N, bool Portable = false>
+inline wlimb addmul_row(wlimb* z, const wlimb* x, std::size_t n, wlimb u) {
+    wlimb lo[N], hi[N];
+    ARBITRARY_UNROLL
+    for (std::size_t j = 0; j < n; ++j)
+        hi[j] = wide::mul_wide(x[j], u, lo[j]);
+    unsigned c = 0;
+    ARBITRARY_UNROLL
+    for (std::size_t j = 0; j < n; ++j)
+        c = add_carry<Portable>(c, z[j], lo[j], z[j]);
+    const wlimb top = hi[n - 1] + c;  // hi <= 2^64 - 2
+    c = 0;
+    ARBITRARY_UNROLL
+    for (std::size_t j = 1; j < n; ++j)
+        c = add_carry<Portable>(c, z[j], hi[j - 1], z[j]);
+    return top + c;
+}
+
+// t[0..2N) = x[0..N) * y[0..N); t disjoint from x and y. N^2 products, row by
+// row, each row's halves as two runs of adds with carry (wide::mul_fixed's
+// rows of 128-bit sums took a third longer in powmod at 3 wide limbs).
+template <std::size_t N, bool Portable = false>
 inline void mul_fixed(wlimb* t, const wlimb* x, const wlimb* y) {
     static_assert(N >= 1, "a modulus of at least one wide limb");
-    wide::mul_fixed<N, N>(t, x, y);
+    assert(t + 2 * N <= x || x + N <= t);
+    assert(t + 2 * N <= y || y + N <= t);
+    ARBITRARY_UNROLL
+    for (std::size_t j = 0; j < N; ++j)
+        t[j] = 0;
+    ARBITRARY_UNROLL
+    for (std::size_t i = 0; i < N; ++i)
+        t[i + N] = addmul_row<N, Portable>(t + i, x, N, y[i]);
 }
 
 // t[0..2N) = x[0..N)^2; t disjoint from x. N(N-1)/2 products off the diagonal,
 // doubled, then the N on it.
-template <std::size_t N>
+template <std::size_t N, bool Portable = false>
 inline void sqr_fixed(wlimb* t, const wlimb* x) {
     static_assert(N >= 1, "a modulus of at least one wide limb");
     assert(t + 2 * N <= x || x + N <= t);
-    t[0] = 0;
-    t[2 * N - 1] = 0;
-    if (N > 1) {
-        // Row i adds x[i+1..N) * x[i] at t + 2i + 1, its carry into t[N + i].
-        wlimb c = 0;
-        for (std::size_t j = 1; j < N; ++j)
-            t[j] = wide::mul_add_add(x[j], x[0], 0, c);
-        t[N] = c;
-        for (std::size_t i = 1; i + 1 < N; ++i) {
-            c = 0;
-            for (std::size_t j = i + 1; j < N; ++j)
-                t[i + j] = wide::mul_add_add(x[j], x[i], t[i + j], c);
-            t[i + N] = c;
-        }
-    }
-    // Doubled (the sum off the diagonal is below 2^(128N - 1)) with one carry,
-    // x[i]^2 added at 2i with another: two chains of additions, no shifts
-    // (which the compiler would take to vector registers through memory).
-    wlimb doubled = 0, c = 0;
+    ARBITRARY_UNROLL
+    for (std::size_t k = 0; k < 2 * N; ++k)
+        t[k] = 0;
+    // Row i adds x[i+1..N) * x[i] at t + 2i + 1, its carry into t[N + i].
+    ARBITRARY_UNROLL
+    for (std::size_t i = 0; i + 1 < N; ++i)
+        t[i + N] = addmul_row<N, Portable>(t + 2 * i + 1, x + i + 1, N - 1 - i, x[i]);
+    // Doubled (the sum off the diagonal is below 2^(128N - 1)) with one
+    // chain of carries, x[i]^2 added at 2i with another.
+    unsigned doubled = 0, c = 0;
+    ARBITRARY_UNROLL
     for (std::size_t i = 0; i < N; ++i) {
         wlimb lo;
         const wlimb hi = wide::mul_wide(x[i], x[i], lo);
-        const wide::dwlimb a = static_cast<wide::dwlimb>(t[2 * i]) + t[2 * i] + doubled;
-        const wide::dwlimb b =
-            static_cast<wide::dwlimb>(t[2 * i + 1]) + t[2 * i + 1] + static_cast<wlimb>(a >> 64);
-        doubled = static_cast<wlimb>(b >> 64);
-        const wide::dwlimb low = static_cast<wide::dwlimb>(static_cast<wlimb>(a)) + lo + c;
-        const wide::dwlimb high =
-            static_cast<wide::dwlimb>(static_cast<wlimb>(b)) + hi + static_cast<wlimb>(low >> 64);
-        t[2 * i] = static_cast<wlimb>(low);
-        t[2 * i + 1] = static_cast<wlimb>(high);
-        c = static_cast<wlimb>(high >> 64);
+        doubled = add_carry<Portable>(doubled, t[2 * i], t[2 * i], t[2 * i]);
+        doubled = add_carry<Portable>(doubled, t[2 * i + 1], t[2 * i + 1], t[2 * i + 1]);
+        c = add_carry<Portable>(c, t[2 * i], lo, t[2 * i]);
+        c = add_carry<Portable>(c, t[2 * i + 1], hi, t[2 * i + 1]);
     }
-    assert(doubled == 0);
-    assert(c == 0);
+    assert(doubled == 0 && c == 0);
 }
 
 // r[0..N) = t[0..2N) / 2^(64N) mod m, up to a multiple of m: r < 2^(64N)
@@ -123,25 +168,23 @@ inline void sqr_fixed(wlimb* t, const wlimb* x) {
 // r == t + N. N^2 products; m is subtracted only when the sum carries out of
 // 2^(64N), rarely for most moduli, so that the branch predicts and the next
 // product need not wait for a comparison with m.
-template <std::size_t N>
+template <std::size_t N, bool Portable = false>
 inline void reduce_fixed(wlimb* r, wlimb* t, const wlimb* m, wlimb m_inv) {
     assert((m[0] & 1) != 0 && m_inv * m[0] == ~wlimb{0});
     assert(r == t + N || r + N <= t || t + 2 * N <= r);
-    // Row i adds u*m*2^(64i), which clears t[i]; its carry goes into t[i + N]
-    // with the one bit that the row before carried out of there.
-    wlimb top = 0;
-    for (std::size_t i = 0; i < N; ++i) {
-        const wlimb u = t[i] * m_inv;
-        wlimb c = 0;
-        for (std::size_t j = 0; j < N; ++j)
-            t[i + j] = wide::mul_add_add(u, m[j], t[i + j], c);
-        const wide::dwlimb s = static_cast<wide::dwlimb>(t[i + N]) + c + top;
-        t[i + N] = static_cast<wlimb>(s);
-        top = static_cast<wlimb>(s >> 64);
-    }
+    // Row i adds u*m*2^(64i), which clears t[i]; its carry, which belongs at
+    // t[i + N], waits in t[i] (no later row reads it) and all N go in at the end.
+    ARBITRARY_UNROLL
+    for (std::size_t i = 0; i < N; ++i)
+        t[i] = addmul_row<N, Portable>(t + i, m, N, t[i] * m_inv);
+    unsigned top = 0;
+    ARBITRARY_UNROLL
+    for (std::size_t j = 0; j < N; ++j)
+        top = add_carry<Portable>(top, t[N + j], t[j], t[N + j]);
     if (top != 0) {
         // top<<(64N) + t[N..2N) - m < 2^(64N): the subtraction borrows out of top.
         wlimb borrow = 0;
+        ARBITRARY_UNROLL
         for (std::size_t j = 0; j < N; ++j) {
             const wide::dwlimb s = static_cast<wide::dwlimb>(t[N + j]) - m[j] - borrow;
             t[N + j] = static_cast<wlimb>(s);
@@ -149,6 +192,7 @@ inline void reduce_fixed(wlimb* r, wlimb* t, const wlimb* m, wlimb m_inv) {
         }
         assert(borrow == 1);
     }
+    ARBITRARY_UNROLL
     for (std::size_t j = 0; j < N; ++j)
         r[j] = t[N + j];
 }

@@ -16,9 +16,10 @@ namespace {
 
 // The longest odd modulus (in wide limbs) that takes the fixed-length kernels:
 // all of them, 1 to 8. bench/scaling.py --ops powmod, core 8 of the AMD EPYC,
-// against the run-time kernels in one run: 2 wide limbs 4.14 us to 1.45, 3
-// 8.16 to 3.68, 4 16.9 to 8.09, 100 digits (6) 32.6 to 19.1; at 7 and 8 (135
-// and 150 digits, bench by hand) within the noise of the run-time kernels.
+// against the run-time kernels in one run: 2 wide limbs 4.03 us to 1.36 (GMP
+// 1.31), 3 8.01 to 2.89 (2.81), 4 13.2 to 6.20 (6.57), 100 digits (6) 27.3 to
+// 15.2 (16.7); at 7 and 8 (135 and 150 digits, by hand) 27 and 36 us, GMP 29
+// and 38.
 constexpr std::size_t max_fixed_length = 8;
 std::size_t fixed_limit = max_fixed_length;
 
@@ -163,8 +164,10 @@ public:
 
 private:
     // Up to 4 wide limbs the step is inlined at each of the window's call
-    // sites; from 5, inlined so, the unrolled kernels outgrow the instruction
-    // cache (twice the time at 6), and every step calls one copy.
+    // sites (calling one copy took 3 wide limbs from 3.7 us to 4.7); from 5,
+    // inlined so, the unrolled kernels outgrow the instruction cache (at 8,
+    // 150 digits, 45.4 us against 36.2 called), and every step calls one copy.
+    // By hand on core 8 of the AMD EPYC.
     static constexpr std::size_t inlined_length = 4;
 
     static void step(wlimb* r, const wlimb* x, const wlimb* y, const wlimb* m, wlimb m_inv) {

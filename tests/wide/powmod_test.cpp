@@ -199,24 +199,27 @@ TEST(WordPowmod, LowAndCyclicProductsAgainstGmp) {
 // ---- the fixed-length kernels, N = 1 to 8 ----
 
 // Empty when mul_fixed, sqr_fixed and reduce_fixed of N wide limbs give
-// GMP's product, square and t / R mod m (up to a multiple of m, below R).
-template <std::size_t N>
+// GMP's product, square and t / R mod m (up to a multiple of m, below R), on
+// the adds with carry and, Portable, on the comparisons.
+template <std::size_t N, bool Portable>
 std::string check_fixed_kernels(std::mt19937_64& rng, const run& m) {
+    const std::string name = Portable ? " (portable)" : "";
     const run x = random_run(rng, N), y = random_run(rng, N);
     run t(2 * N), s(2 * N), r(N);
-    montgomery::mul_fixed<N>(t.data(), x.data(), y.data());
-    if (value(t) != value(x) * value(y)) return "mul_fixed " + value(x).get_str(16);
-    montgomery::sqr_fixed<N>(s.data(), x.data());
-    if (value(s) != value(x) * value(x)) return "sqr_fixed " + value(x).get_str(16);
+    montgomery::mul_fixed<N, Portable>(t.data(), x.data(), y.data());
+    if (value(t) != value(x) * value(y)) return "mul_fixed" + name + " " + value(x).get_str(16);
+    montgomery::sqr_fixed<N, Portable>(s.data(), x.data());
+    if (value(s) != value(x) * value(x)) return "sqr_fixed" + name + " " + value(x).get_str(16);
     // t = x*y < R^2, as the powers' lazy residues make it.
     const mpz_class R = mpz_class(1) << (64 * N), tv = value(t);
     mpz_class inverse;
     mpz_invert(inverse.get_mpz_t(), R.get_mpz_t(), value(m).get_mpz_t());
-    montgomery::reduce_fixed<N>(r.data(), t.data(), m.data(), montgomery::negated_inverse(m[0]));
+    montgomery::reduce_fixed<N, Portable>(r.data(), t.data(), m.data(),
+                                          montgomery::negated_inverse(m[0]));
     const mpz_class rv = value(r);
     if (rv % value(m) != tv * inverse % value(m) || rv >= R)
-        return "reduce_fixed " + tv.get_str(16) + " mod " + value(m).get_str(16) + " = " +
-               rv.get_str(16);
+        return "reduce_fixed" + name + " " + tv.get_str(16) + " mod " + value(m).get_str(16) +
+               " = " + rv.get_str(16);
     return "";
 }
 
@@ -224,7 +227,10 @@ template <std::size_t... N>
 std::string check_fixed_kernels(std::mt19937_64& rng, std::size_t n, const run& m,
                                 std::index_sequence<N...>) {
     std::string failure;
-    ((failure += n == N + 1 ? check_fixed_kernels<N + 1>(rng, m) : std::string()), ...);
+    ((failure += n == N + 1 ? check_fixed_kernels<N + 1, false>(rng, m) +
+                                  check_fixed_kernels<N + 1, true>(rng, m)
+                            : std::string()),
+     ...);
     return failure;
 }
 
