@@ -789,7 +789,8 @@ public:
     // with an even n. A root below 2^32 comes from a double's estimate, checked
     // with one exact power only when the estimate lies near an integer; a longer
     // root from Newton's iteration from above, started from the root of the top
-    // bits (so the precision doubles level by level); n == 2 is isqrt.
+    // bits (so the precision doubles level by level); n == 2 is isqrt, and an
+    // even n with a root past 64 bits is iroot(isqrt(x), n / 2).
     template <class T, arbitrary_detail::if_integer<T> = 0>
     friend arbitrary iroot(const arbitrary& x, T n) {
         // A degree beyond 64 bits acts as the greatest 64-bit one of its

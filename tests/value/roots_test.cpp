@@ -85,13 +85,14 @@ TEST(Iroot, PerfectPowersAndNeighbours) {
 }
 
 // Long roots, whose Newton levels divide recursively and multiply past the
-// schoolbook: random x, and r^n - 1, r^n, r^n + 1 for a long r.
+// schoolbook, and the even degrees through isqrt: random x, and r^n - 1,
+// r^n, r^n + 1 for a long r.
 TEST(Iroot, LongRootsAgainstGmp) {
     shapes::generator gen(0x200706u);
     for (int i = 0; i < 6 && !HasFailure(); ++i) {
         const arbitrary x = abs(gen.any(3000)) + 1;
         const arbitrary r = abs(gen.any(800)) + 2;
-        for (const unsigned n : {3u, 4u, 5u, 7u, 16u}) {
+        for (const unsigned n : {3u, 4u, 5u, 6u, 7u, 12u, 16u}) {
             check_root(x, n);
             const arbitrary p = pow(r, n);
             check_root(p, n);
