@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     const int samples = quick ? 3 : 7;
     const double step = quick ? 1.25 : 1.08;
     constexpr std::size_t never = ~std::size_t{0};
-    wide::mul_thresholds t = {never, never, never, never, never, never, never, never};
+    wide::mul_thresholds t = {never, never, never, never, never, never, never, never, never};
     using T = wide::mul_thresholds;
     for (const bool square : {false, true}) {
         tune("karatsuba", t, square ? &T::sqr_karatsuba : &T::karatsuba, square,
@@ -131,7 +131,9 @@ int main(int argc, char** argv) {
              samples);
         tune("ntt", t, square ? &T::sqr_ntt : &T::ntt, square, sizes(300, 6000, step), samples);
     }
-    std::printf("constexpr mul_thresholds tuned = {%zu, %zu, %zu, %zu, %zu, %zu, %zu, %zu};\n",
+    // The unbalanced Toom products' threshold is not scanned here (every
+    // product above is square): the line keeps the default's.
+    std::printf("constexpr mul_thresholds tuned = {%zu, %zu, %zu, %zu, %zu, %zu, %zu, %zu, %zu};\n",
                 t.karatsuba, t.toom3, t.toom4, t.ntt, t.sqr_karatsuba, t.sqr_toom3, t.sqr_toom4,
-                t.sqr_ntt);
+                t.sqr_ntt, wide::default_thresholds().toom_unbalanced);
 }

@@ -39,9 +39,12 @@ constexpr std::size_t never = ~std::size_t{0};
 // ahead at 680, 14-42% ahead from 700 to 1,440 words; squares 9% behind at
 // 680, 5% ahead at 760, 20-37% from 920. The portable set (the transform
 // without AVX-512) keeps its transform thresholds from the earlier tuner
-// runs, with the steps below taken from the set above.
-constexpr mul_thresholds tuned_portable = {32, 200, 400, 2492, 52, 296, never, 2396};
-constexpr mul_thresholds tuned_avx512 = {32, 200, 400, 660, 52, 359, never, 740};
+// runs, with the steps below taken from the set above. The unbalanced Toom
+// products (not in the tuner, whose products are square) against the cut,
+// the same way: 11-20% behind with y of 40 wide limbs, 9-14% ahead at 96 by
+// 64 and 150 by 100, 4-14% ahead at 450-600 by 300 and 600-1,000 by 520.
+constexpr mul_thresholds tuned_portable = {32, 200, 400, 2492, 52, 296, never, 2396, 64};
+constexpr mul_thresholds tuned_avx512 = {32, 200, 400, 660, 52, 359, never, 740, 64};
 
 const mul_thresholds& tuned() {
     static const mul_thresholds t = ntt_vectors_supported() ? tuned_avx512 : tuned_portable;
@@ -60,7 +63,8 @@ mul_thresholds& current() {
 // of at least one wide limb and room for its three middle terms.
 // Toom-4 needs a top piece of at least one wide limb (n - 3 ceil(n/4) >= 1
 // for every n from 10).
-constexpr std::size_t karatsuba_min = 4, toom3_min = 9, toom4_min = 10;
+// The unbalanced Toom products need y's top piece of at least one wide limb.
+constexpr std::size_t karatsuba_min = 4, toom3_min = 9, toom4_min = 10, unbalanced_min = 4;
 
 enum class algorithm { basecase, karatsuba, toom3, toom4, ntt };
 
@@ -91,8 +95,7 @@ std::size_t balanced_scratch(std::size_t n, bool square) {
             return 0;
         case algorithm::karatsuba: {
             const std::size_t h = (n + 1) / 2;
-            return 4 * h + 1 +
-                   std::max(balanced_scratch(h, square), balanced_scratch(n - h, square));
+            return 4 * h + std::max(balanced_scratch(h, square), balanced_scratch(n - h, square));
         }
         case algorithm::toom3: {
             const std::size_t k = (n + 2) / 3;
@@ -158,29 +161,62 @@ void add_middle(wlimb* z, std::size_t zn, std::size_t k, std::initializer_list<c
     }
 }
 
+// z[p..zn) += c; returns the carry out of z[zn - 1]. The carry runs up only
+// as far as it goes.
+wlimb add_1_at(wlimb* z, std::size_t zn, std::size_t p, wlimb c) {
+    for (std::size_t i = p; c != 0 && i < zn; ++i) {
+        z[i] += c;
+        c = z[i] < c;
+    }
+    return c;
+}
+
+// z[p..zn) -= b; returns the borrow out of z[zn - 1]. The borrow runs up
+// only as far as it goes.
+wlimb sub_1_at(wlimb* z, std::size_t zn, std::size_t p, wlimb b) {
+    for (std::size_t i = p; b != 0 && i < zn; ++i) {
+        const wlimb zi = z[i];
+        z[i] = zi - b;
+        b = zi < b;
+    }
+    return b;
+}
+
 // Karatsuba: x = x1 B^h + x0, y likewise (B = 2^64, h = ceil(n/2)), and
-// x0 y1 + x1 y0 = x0 y0 + x1 y1 - (x0 - x1)(y0 - y1).
+// x0 y1 + x1 y0 = x0 y0 + x1 y1 - (x0 - x1)(y0 - y1). With x0 y0 = a1 B^h + a0
+// and x1 y1 = b1 B^h + b0 in z (a0, a1, b0 of h wide limbs, b1 of 2l - h), the
+// product is a0 + (a0 + u) B^h + (u + b1) B^2h + b1 B^3h -+ zm B^h for u = a1 +
+// b0 (whose carry counts at B^2h and at B^3h): three passes of h wide limbs
+// and one of 2h, in place.
 template <bool square>
 void karatsuba(wlimb* z, const wlimb* x, const wlimb* y, std::size_t n, wlimb* s) {
     assert(n >= karatsuba_min);
-    const std::size_t h = (n + 1) / 2, l = n - h;
+    const std::size_t h = (n + 1) / 2, l = n - h, zn = 2 * n;
     wlimb* dx = s;
     wlimb* dy = s + h;
-    wlimb* zm = s + 2 * h + 1;
-    wlimb* rest = s + 4 * h + 1;
+    wlimb* zm = s + 2 * h;
+    wlimb* rest = s + 4 * h;
     // The sign of (x0 - x1)(y0 - y1); a square is never negative.
     bool negative = abs_diff(dx, x, h, x + h, l);
     negative = square ? false : negative != abs_diff(dy, y, h, y + h, l);
     balanced<square>(z, x, y, h, rest);                  // x0 y0 in z[0..2h)
     balanced<square>(z + 2 * h, x + h, y + h, l, rest);  // x1 y1 in z[2h..2n)
     balanced<square>(zm, dx, dy, h, rest);
-    // The middle term t = x0 y0 + x1 y1 -+ zm in s[0..2h], over dx and dy.
-    wlimb* t = s;
-    t[2 * h] = add(t, z, 2 * h, z + 2 * h, 2 * l);
-    const wlimb out = negative ? add(t, t, 2 * h + 1, zm, 2 * h) : sub(t, t, 2 * h + 1, zm, 2 * h);
-    assert(out == 0);
-    (void)out;
-    add_at(z, 2 * n, h, t, 2 * h + 1);
+    wlimb* const mid = z + 2 * h;                               // b0, then u, then u + b1
+    const wlimb cu = add_n(mid, z + h, mid, h);                 // u = a1 + b0
+    const wlimb clo = add_n(z + h, z, mid, h);                  // a0 + u
+    const wlimb chi = add(mid, mid, h, z + 3 * h, zn - 3 * h);  // u + b1
+    // V = x0 y0 + x1 y1 + (x0 y0 + x1 y1) B^h may pass B^2n where zm is
+    // subtracted; what leaves the top cancels over the steps.
+    wlimb top = add_1_at(z, zn, 2 * h, cu + clo);
+    top += add_1_at(z, zn, 3 * h, cu + chi);
+    if (negative) {
+        top += add_1_at(z, zn, 3 * h, add_n(z + h, z + h, zm, 2 * h));
+    } else {
+        top -= sub_1_at(z, zn, 3 * h, sub_n(z + h, z + h, zm, 2 * h));
+    }
+    assert(top == 0);
+    (void)top;
 }
 
 // e1 = x0 + x1 + x2, em = |x0 - x1 + x2|, e2 = x0 + 2 x1 + 4 x2, each k + 1
@@ -203,15 +239,50 @@ bool evaluate(const wlimb* x, std::size_t k, std::size_t l, wlimb* e1, wlimb* em
     return negative;
 }
 
-// Toom-3 at the points 0, 1, -1, 2 and infinity: with pieces of k wide limbs,
-// the product's coefficients c0..c4 follow from W(t) = c0 + c1 t + ... + c4 t^4
-// at those points:
-//   c0 = W(0), c4 = W(inf), t1 = (W(1) + W(-1))/2 = c0 + c2 + c4,
-//   t2 = (W(1) - W(-1))/2 = c1 + c3, u = (W(2) - c0 - 4 c2 - 16 c4)/2 = c1 + 4 c3,
-//   c3 = (u - t2)/3, c1 = t2 - c3.
+// Toom-3's interpolation (the points 0, 1, -1, 2 and infinity), from c0 in
+// z[0..2k), c4 in z[4k..zn) (c4n = zn - 4k wide limbs, at most 2k), W(1),
+// |W(-1)| and W(2) in w1, wm and w2 (L = 2k + 2 wide limbs each; negative:
+// W(-1) < 0); t has 2L wide limbs, disjoint from all. Leaves the product in
+// z[0..zn):
+//   t1 = (W(1) + W(-1))/2 = c0 + c2 + c4, t2 = (W(1) - W(-1))/2 = c1 + c3,
+//   u = (W(2) - c0 - 4 c2 - 16 c4)/2 = c1 + 4 c3, c3 = (u - t2)/3, c1 = t2 - c3.
 // Every coefficient is a sum of products of non-negative pieces, so every
 // value on the way is non-negative but W(-1), handled as a sign and a
-// magnitude. The products of k + 1 wide limbs are below 49 B^2k: L = 2k + 2 wide limbs.
+// magnitude.
+void interpolate3(wlimb* z, std::size_t zn, std::size_t k, std::size_t c4n, wlimb* w1, wlimb* wm,
+                  wlimb* w2, bool negative, wlimb* t) {
+    const std::size_t L = 2 * k + 2;
+    assert(zn == 4 * k + c4n && c4n <= 2 * k);
+    const wlimb* c0 = z;
+    const wlimb* c4 = z + 4 * k;
+    wlimb* tmp = t;
+    wlimb* shifted = t + L;
+    wlimb out = sub_n(tmp, w1, wm, L);  // W(1) - |W(-1)|
+    out |= add_n(wm, w1, wm, L);        // W(1) + |W(-1)|
+    wlimb* t1 = negative ? tmp : wm;
+    wlimb* t2 = negative ? wm : tmp;
+    rshift(t1, t1, L, 1);
+    rshift(t2, t2, L, 1);
+    out |= sub(t1, t1, L, c0, 2 * k);  // c2 = t1 - c0 - c4
+    out |= sub(t1, t1, L, c4, c4n);
+    out |= sub(w2, w2, L, c0, 2 * k);
+    out |= lshift(shifted, t1, L, 2);
+    out |= sub_n(w2, w2, shifted, L);
+    shifted[c4n] = lshift(shifted, c4, c4n, 4);
+    out |= sub(w2, w2, L, shifted, c4n + 1);
+    rshift(w2, w2, L, 1);         // u
+    out |= sub_n(w2, w2, t2, L);  // 3 c3
+    divexact_by3(w2, w2, L);      // c3
+    out |= sub_n(t2, t2, w2, L);  // c1
+    assert(out == 0);
+    (void)out;
+    add_middle(z, zn, k, {t2, t1, w2}, L);
+}
+
+// Toom-3 at the points 0, 1, -1, 2 and infinity: with pieces of k wide limbs,
+// the product's coefficients c0..c4 follow from W(t) = c0 + c1 t + ... + c4 t^4
+// at those points (interpolate3). The products of k + 1 wide limbs are below
+// 49 B^2k: L = 2k + 2 wide limbs.
 template <bool square>
 void toom3(wlimb* z, const wlimb* x, const wlimb* y, std::size_t n, wlimb* s) {
     assert(n >= toom3_min);
@@ -234,31 +305,30 @@ void toom3(wlimb* z, const wlimb* x, const wlimb* y, std::size_t n, wlimb* s) {
     balanced<square>(w2, ex2, ey2, k + 1, rest);
     balanced<square>(z, x, y, k, rest);                          // c0 in z[0..2k)
     balanced<square>(z + 4 * k, x + 2 * k, y + 2 * k, l, rest);  // c4 in z[4k..zn)
-    const wlimb* c0 = z;
-    const wlimb* c4 = z + 4 * k;
-    // The evaluations are spent: their space holds two temporaries.
-    wlimb* tmp = s;
-    wlimb* shifted = s + L;
-    wlimb out = sub_n(tmp, w1, wm, L);  // W(1) - |W(-1)|
-    out |= add_n(wm, w1, wm, L);        // W(1) + |W(-1)|
-    wlimb* t1 = negative ? tmp : wm;
-    wlimb* t2 = negative ? wm : tmp;
-    rshift(t1, t1, L, 1);
-    rshift(t2, t2, L, 1);
-    out |= sub(t1, t1, L, c0, 2 * k);  // c2 = t1 - c0 - c4
-    out |= sub(t1, t1, L, c4, 2 * l);
-    out |= sub(w2, w2, L, c0, 2 * k);
-    out |= lshift(shifted, t1, L, 2);
-    out |= sub_n(w2, w2, shifted, L);
-    shifted[2 * l] = lshift(shifted, c4, 2 * l, 4);
-    out |= sub(w2, w2, L, shifted, 2 * l + 1);
-    rshift(w2, w2, L, 1);         // u
-    out |= sub_n(w2, w2, t2, L);  // 3 c3
-    divexact_by3(w2, w2, L);      // c3
-    out |= sub_n(t2, t2, w2, L);  // c1
-    assert(out == 0);
-    (void)out;
-    add_middle(z, zn, k, {t2, t1, w2}, L);
+    // The evaluations are spent: their space holds the interpolation's.
+    interpolate3(z, zn, k, 2 * l, w1, wm, w2, negative, s);
+}
+
+// e[0..m) = 2 e + p[0..pn) (a step of Horner's rule at 2); pn <= m; returns
+// what leaves the top (zero where the caller's bound holds).
+wlimb double_add(wlimb* e, std::size_t m, const wlimb* p, std::size_t pn) {
+    wlimb carry = lshift(e, e, m, 1);
+    carry |= add(e, e, m, p, pn);
+    return carry;
+}
+
+// For x of four pieces (as below): x(1) in e1 and |x(-1)| in em, from a =
+// x0 + x2 and b = x1 + x3 in ta and tb (k + 1 wide limbs each, all
+// disjoint); true when x(-1) < 0.
+bool evaluate4_ones(const wlimb* x, std::size_t k, std::size_t l, wlimb* e1, wlimb* em, wlimb* ta,
+                    wlimb* tb) {
+    ta[k] = add_n(ta, x, x + 2 * k, k);
+    tb[k] = add(tb, x + k, k, x + 3 * k, l);
+    const bool negative = abs_diff(em, ta, k + 1, tb, k + 1);
+    const wlimb carry = add_n(e1, ta, tb, k + 1);
+    assert(carry == 0);
+    (void)carry;
+    return negative;
 }
 
 // The five values of x = x3 B^3k + x2 B^2k + x1 B^k + x0 (x3 of l wide limbs,
@@ -273,10 +343,8 @@ unsigned evaluate4(const wlimb* x, std::size_t k, std::size_t l, wlimb* e1, wlim
     const wlimb* x3 = x + 3 * k;
     const std::size_t m = k + 1;
     // x(+-1) from a = x0 + x2 and b = x1 + x3 (in e2 and em2 for the while).
-    e2[k] = add_n(e2, x, x2, k);
-    em2[k] = add(em2, x1, k, x3, l);
-    unsigned negative = abs_diff(em1, e2, m, em2, m) ? 1u : 0u;
-    wlimb carry = add_n(e1, e2, em2, m);
+    unsigned negative = evaluate4_ones(x, k, l, e1, em1, e2, em2) ? 1u : 0u;
+    wlimb carry = 0;
     // x(+-2) from a = x0 + 4 x2 (in eh) and b = 2 (x1 + 4 x3) (in e2).
     eh[k] = lshift(eh, x2, k, 2);
     carry |= add(eh, eh, m, x, k);
@@ -290,10 +358,8 @@ unsigned evaluate4(const wlimb* x, std::size_t k, std::size_t l, wlimb* e1, wlim
     // 8 x(1/2) by Horner's rule from x0.
     eh[k] = lshift(eh, x, k, 1);
     carry |= add(eh, eh, m, x1, k);
-    carry |= lshift(eh, eh, m, 1);
-    carry |= add(eh, eh, m, x2, k);
-    carry |= lshift(eh, eh, m, 1);
-    carry |= add(eh, eh, m, x3, l);
+    carry |= double_add(eh, m, x2, k);
+    carry |= double_add(eh, m, x3, l);
     assert(carry == 0);
     (void)carry;
     return negative;
@@ -436,6 +502,132 @@ void balanced(wlimb* z, const wlimb* x, const wlimb* y, std::size_t n, wlimb* s)
     }
 }
 
+// The unbalanced shapes: y in two pieces of k = ceil(yn/2) wide limbs, x in
+// three (2k < xn <= 3k, Toom-3,2) or four (3k < xn <= 4k, Toom-4,2), the top
+// pieces of lx = xn - (pieces - 1) k and ly = yn - k wide limbs.
+enum class shape { cut, toom32, toom42 };
+
+shape unbalanced_shape(std::size_t xn, std::size_t yn) {
+    const std::size_t k = (yn + 1) / 2;
+    // Nearer to square than 8/7 the cut's one balanced product and a short
+    // one win (by 2-17% at 310 and 320 by 300, level at 345 by 300).
+    if (7 * (xn - yn) < yn || yn < std::max(current().toom_unbalanced, unbalanced_min))
+        return shape::cut;
+    if (xn > 2 * k && xn <= 3 * k) return shape::toom32;
+    if (xn > 3 * k && xn <= 4 * k) return shape::toom42;
+    return shape::cut;
+}
+
+// mul_scratch(max(a, b), min(a, b)).
+std::size_t product_scratch(std::size_t a, std::size_t b) {
+    return mul_scratch(std::max(a, b), std::min(a, b));
+}
+
+// z[0..an+bn) = a * b for any order of the lengths (both >= 1).
+void product(wlimb* z, const wlimb* a, std::size_t an, const wlimb* b, std::size_t bn, wlimb* s) {
+    if (an >= bn) {
+        mul(z, a, an, b, bn, s);
+    } else {
+        mul(z, b, bn, a, an, s);
+    }
+}
+
+std::size_t unbalanced_scratch(std::size_t xn, std::size_t yn, shape sh) {
+    const std::size_t k = (yn + 1) / 2, m = k + 1, L = 2 * k + 2;
+    const std::size_t pieces = sh == shape::toom32 ? 3 : 4;
+    const std::size_t lx = xn - (pieces - 1) * k, ly = yn - k;
+    const std::size_t own = sh == shape::toom32 ? 5 * m + 2 * L : 6 * m + 3 * L;
+    return own + std::max({balanced_scratch(m, false), balanced_scratch(k, false),
+                           product_scratch(lx, ly)});
+}
+
+// y(1) = y0 + y1 and |y(-1)| = |y0 - y1| (and y(2) = y0 + 2 y1 when e2 is
+// not null), each k + 1 wide limbs, for y = y1 B^k + y0 (y1 of l wide limbs,
+// 1 <= l <= k); true when y0 < y1.
+bool evaluate2(const wlimb* y, std::size_t k, std::size_t l, wlimb* e1, wlimb* em, wlimb* e2) {
+    const wlimb* y1 = y + k;
+    e1[k] = add(e1, y, k, y1, l);
+    const bool negative = abs_diff(em, y, k, y1, l);
+    em[k] = 0;
+    if (e2 != nullptr) {
+        e2[l] = lshift(e2, y1, l, 1);
+        for (std::size_t i = l + 1; i <= k; ++i)
+            e2[i] = 0;
+        const wlimb carry = add(e2, e2, k + 1, y, k);
+        assert(carry == 0);
+        (void)carry;
+    }
+    return negative;
+}
+
+// x(1), |x(-1)| and x(2) = x0 + 2 x1 + 4 x2 + 8 x3 (below 15 B^k), k + 1 wide
+// limbs each, for x = x3 B^3k + x2 B^2k + x1 B^k + x0 (x3 of l wide limbs, 1
+// <= l <= k); t[0..k] scratch; true when x(-1) < 0.
+bool evaluate4_three(const wlimb* x, std::size_t k, std::size_t l, wlimb* e1, wlimb* em, wlimb* e2,
+                     wlimb* t) {
+    const wlimb* x1 = x + k;
+    const wlimb* x2 = x + 2 * k;
+    const wlimb* x3 = x + 3 * k;
+    const std::size_t m = k + 1;
+    // a and b in e2 and t for the while.
+    const bool negative = evaluate4_ones(x, k, l, e1, em, e2, t);
+    // x(2) by Horner's rule from x3.
+    e2[l] = lshift(e2, x3, l, 1);
+    for (std::size_t i = l + 1; i < m; ++i)
+        e2[i] = 0;
+    wlimb carry = add(e2, e2, m, x2, k);
+    carry |= double_add(e2, m, x1, k);
+    carry |= double_add(e2, m, x, k);
+    assert(carry == 0);
+    (void)carry;
+    return negative;
+}
+
+// Toom-3,2 (the points 0, 1, -1 and infinity; four products of about k wide
+// limbs against the cut's one of 2k and two of k): W(t) = c0 + c1 t + c2 t^2
+// + c3 t^3, c0 = x0 y0, c3 = x2 y1, (W(1) + W(-1))/2 = c0 + c2, (W(1) -
+// W(-1))/2 = c1 + c3. Toom-4,2 (the points 0, 1, -1, 2 and infinity; five
+// products against two of 2k): a product of degree 4, interpolated as
+// Toom-3's, c4 = x3 y1. The evaluations are below 15 B^k and 3 B^k, their
+// products below 45 B^2k: L = 2k + 2 wide limbs.
+void toom_unbalanced(wlimb* z, const wlimb* x, std::size_t xn, const wlimb* y, std::size_t yn,
+                     wlimb* s, shape sh) {
+    const std::size_t k = (yn + 1) / 2, m = k + 1, L = 2 * k + 2, zn = xn + yn;
+    const std::size_t pieces = sh == shape::toom32 ? 3 : 4;
+    const std::size_t lx = xn - (pieces - 1) * k, ly = yn - k;
+    assert(lx >= 1 && lx <= k && ly >= 1 && ly <= k);
+    wlimb* ex1 = s;
+    wlimb* exm = s + m;
+    wlimb* ex2 = s + 2 * m;
+    wlimb* ey1 = s + 3 * m;
+    wlimb* eym = s + 4 * m;
+    wlimb* ey2 = sh == shape::toom32 ? nullptr : s + 5 * m;
+    wlimb* w1 = s + (sh == shape::toom32 ? 5 : 6) * m;
+    wlimb* wm = w1 + L;
+    wlimb* w2 = wm + L;
+    wlimb* rest = w1 + (sh == shape::toom32 ? 2 : 3) * L;
+    const bool x_negative = sh == shape::toom32 ? evaluate(x, k, lx, ex1, exm, ex2)
+                                                : evaluate4_three(x, k, lx, ex1, exm, ex2, w1);
+    const bool negative = x_negative != evaluate2(y, k, ly, ey1, eym, ey2);
+    balanced<false>(w1, ex1, ey1, m, rest);
+    balanced<false>(wm, exm, eym, m, rest);
+    balanced<false>(z, x, y, k, rest);  // c0 in z[0..2k)
+    const std::size_t top = pieces * k;
+    product(z + top, x + (pieces - 1) * k, lx, y + k, ly, rest);  // the top coefficient
+    if (sh == shape::toom42) {
+        balanced<false>(w2, ex2, ey2, m, rest);
+        interpolate3(z, zn, k, lx + ly, w1, wm, w2, negative, s);
+        return;
+    }
+    // Toom-3,2: c2 = (W(1) + W(-1))/2 - c0, c1 = (W(1) - W(-1))/2 - c3.
+    const auto [even, odd] = halves(w1, wm, s, L, negative);
+    wlimb out = sub(even, even, L, z, 2 * k);
+    out |= sub(odd, odd, L, z + top, lx + ly);
+    assert(out == 0);
+    (void)out;
+    add_middle(z, zn, k, {odd, even}, L);
+}
+
 bool direct_ntt(std::size_t xn, std::size_t yn) {
     return choose(yn, false) == algorithm::ntt && xn <= 2 * yn;
 }
@@ -535,6 +727,8 @@ std::size_t mul_scratch(std::size_t xn, std::size_t yn) {
     if (choose(yn, false) == algorithm::basecase) return 0;
     if (xn == yn) return balanced_scratch(yn, false);
     if (direct_ntt(xn, yn)) return ntt_scratch(xn + yn);
+    const shape sh = unbalanced_shape(xn, yn);
+    if (sh != shape::cut) return unbalanced_scratch(xn, yn, sh);
     const std::size_t r = xn % yn;
     return 2 * yn + std::max(balanced_scratch(yn, false), r == 0 ? 0 : mul_scratch(yn, r));
 }
@@ -557,6 +751,11 @@ void mul(wlimb* z, const wlimb* x, std::size_t xn, const wlimb* y, std::size_t y
     }
     if (direct_ntt(xn, yn)) {
         ntt_mul(z, x, xn, y, yn, s);
+        return;
+    }
+    const shape sh = unbalanced_shape(xn, yn);
+    if (sh != shape::cut) {
+        toom_unbalanced(z, x, xn, y, yn, s, sh);
         return;
     }
     // Pieces of x as long as y: the first straight into z, each later one

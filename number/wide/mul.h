@@ -5,11 +5,12 @@
 // limb products), Karatsuba (three half-size products: O(n^1.585)), Toom-3
 // (five third-size products: O(n^1.465)), Toom-4 (seven quarter-size
 // products: O(n^1.404)), then a number-theoretic transform
-// (ntt.h, O(n log n)); squares have their own thresholds and kernels. A
-// longer operand is cut into pieces as long as the shorter one, each piece a
-// balanced product, never padded; in the transform's range an operand up to
-// twice as long as the other is not cut, one transform taking the whole
-// product. All scratch space
+// (ntt.h, O(n log n)); squares have their own thresholds and kernels. An
+// operand from 8/7 to 2 times as long as the other takes Toom-3,2 or Toom-4,2
+// (four or five products of half the shorter one); a longer one is cut into
+// pieces as long as the shorter one, each piece a balanced product, never
+// padded; in the transform's range an operand up to twice as long as the
+// other is not cut, one transform taking the whole product. All scratch space
 // of one product comes from one block (the caller's, or one allocation sized
 // up front by mul and sqr, which throw std::bad_alloc before they write z).
 #ifndef ARBITRARY_NUMBER_WIDE_MUL_H
@@ -63,6 +64,9 @@ void mul_wrap(wlimb* z, std::size_t n, const wlimb* x, std::size_t xn, const wli
 struct mul_thresholds {
     std::size_t karatsuba, toom3, toom4, ntt;
     std::size_t sqr_karatsuba, sqr_toom3, sqr_toom4, sqr_ntt;
+    // xn-by-yn products, yn < xn <= 2 yn (about), take Toom-3,2 or Toom-4,2
+    // from yn = `toom_unbalanced` (below the transform), else x is cut.
+    std::size_t toom_unbalanced;
 };
 mul_thresholds& thresholds();
 const mul_thresholds& default_thresholds();

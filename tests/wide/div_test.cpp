@@ -415,7 +415,7 @@ TEST(WordRunDivision, NewtonAgainstGmp) {
 // on divisors of every style and top wide limb.
 TEST(WordRunDivision, NewtonWithWrappedRemainders) {
     std::mt19937_64 rng(8);
-    wide::thresholds() = wide::mul_thresholds{4, 9, 10, 9, 4, 9, 10, 9};
+    wide::thresholds() = wide::mul_thresholds{4, 9, 10, 9, 4, 9, 10, 9, 4};
     const shapes::scoped_threshold by_newton(wide::newton_division_threshold(), 9);
     const shapes::scoped_threshold steps(wide::newton_reciprocal_threshold(), 9);
     for (int t = 0; t < 120 && !HasFailure(); ++t) {
@@ -492,7 +492,7 @@ TEST(WordRunDivision, PreparedDivisorsAgainstGmp) {
     for (const std::size_t newton : {std::size_t{9}, std::size_t{1} << 40}) {
         const shapes::scoped_threshold by_newton(wide::newton_division_threshold(), newton);
         const shapes::scoped_threshold steps(wide::newton_reciprocal_threshold(), 9);
-        wide::thresholds() = wide::mul_thresholds{4, 9, 10, 9, 4, 9, 10, 9};
+        wide::thresholds() = wide::mul_thresholds{4, 9, 10, 9, 4, 9, 10, 9, 4};
         for (int t = 0; t < 60 && !HasFailure(); ++t) {
             const std::size_t bn = 2 + rng() % 70;
             const run b =

@@ -124,27 +124,34 @@ std::vector<forcing> forcings() {
     defaults.push_back(10 * d.ntt);
     return {
         {"schoolbook",
-         {never, never, never, never, never, never, never, never},
+         {never, never, never, never, never, never, never, never, never},
          {1, 2, 3, 5, 17, 64, 301}},
         {"karatsuba",
-         {4, never, never, never, 4, never, never, never},
+         {4, never, never, never, 4, never, never, never, never},
          {4, 5, 6, 7, 8, 9, 15, 16, 17, 33, 100, 517}},
         {"toom3",
-         {4, 9, never, never, 4, 9, never, never},
+         {4, 9, never, never, 4, 9, never, never, never},
          {9, 10, 11, 12, 13, 14, 26, 27, 28, 81, 250, 1001}},
         {"toom3 over schoolbook",
-         {never, 9, never, never, never, 9, never, never},
+         {never, 9, never, never, never, 9, never, never, never},
          {9, 10, 11, 30, 95}},
         // Toom-4 from its least size: every n mod 4, top pieces of one wide
         // limb (13, 17), pieces over Karatsuba and Toom-3 below.
         {"toom4",
-         {4, 9, 10, never, 4, 9, 10, never},
+         {4, 9, 10, never, 4, 9, 10, never, never},
          {10, 11, 12, 13, 14, 15, 16, 17, 18, 39, 40, 41, 42, 101, 255, 1001}},
         {"toom4 over schoolbook",
-         {never, never, 10, never, never, never, 10, never},
+         {never, never, 10, never, never, never, 10, never, never},
          {10, 11, 13, 30, 47, 95}},
-        {"toom4 over toom3", {never, 9, 40, never, never, 9, 40, never}, {40, 41, 121, 161, 499}},
-        {"ntt", {4, 9, never, 9, 4, 9, never, 9}, {9, 10, 31, 64, 65, 1000, 4097}},
+        {"toom4 over toom3",
+         {never, 9, 40, never, never, 9, 40, never, never},
+         {40, 41, 121, 161, 499}},
+        {"ntt", {4, 9, never, 9, 4, 9, never, 9, never}, {9, 10, 31, 64, 65, 1000, 4097}},
+        // The unbalanced Toom products take the shorter operands of a third
+        // and n - 1 (EachAlgorithmAgainstGmp's shapes) where they fit.
+        {"toom32 and toom42",
+         {4, 9, 10, never, 4, 9, 10, never, 4},
+         {5, 6, 7, 9, 13, 16, 17, 40, 101, 255}},
         {"defaults", d, defaults},
     };
 }
@@ -206,7 +213,7 @@ TEST(WordProduct, EachAlgorithmAgainstGmp) {
 // by such operands and by itself, at each n mod 4.
 TEST(WordProduct, ToomFourPieceSigns) {
     std::mt19937_64 rng(29);
-    const forced scope({never, never, 10, never, never, never, 10, never});
+    const forced scope({never, never, 10, never, never, never, 10, never, never});
     for (const std::size_t n : {40, 41, 42, 43}) {
         const std::size_t k = (n + 3) / 4;
         std::vector<run> operands;
@@ -223,6 +230,35 @@ TEST(WordProduct, ToomFourPieceSigns) {
             check_square(operands[i]);
             for (const std::size_t j : {i, (i * 7 + 3) % 81, 80 - i, std::size_t{40}})
                 check_product(operands[i], operands[j]);
+        }
+    }
+}
+
+// Toom-3,2 and Toom-4,2 against GMP at every edge of their shapes: for y of
+// yn wide limbs (odd and even, k = ceil(yn/2)), x of 2k + 1 (the least
+// Toom-3,2 takes), 3k - 1, 3k, 3k + 1 (the least of Toom-4,2), 4k - 1 and 4k,
+// and 4k + 1 (cut again); random, all ones, a top wide limb of 1; over the
+// schoolbook, over Karatsuba and Toom-3, and with the defaults.
+TEST(WordProduct, UnbalancedToomShapes) {
+    std::mt19937_64 rng(31);
+    const wide::mul_thresholds d = wide::default_thresholds();
+    const wide::mul_thresholds settings[] = {
+        {never, never, never, never, never, never, never, never, 4},
+        {4, 9, never, never, 4, 9, never, never, 4},
+        {4, 9, 10, never, 4, 9, 10, never, 20},
+        {d.karatsuba, d.toom3, d.toom4, d.ntt, d.sqr_karatsuba, d.sqr_toom3, d.sqr_toom4, d.sqr_ntt,
+         d.toom3},
+    };
+    for (const wide::mul_thresholds& t : settings) {
+        const forced scope(t);
+        for (const std::size_t yn : {4, 5, 6, 7, 20, 21, 33, 64, 129, 400}) {
+            const std::size_t k = (yn + 1) / 2;
+            for (const std::size_t xn :
+                 {2 * k + 1, 3 * k - 1, 3 * k, 3 * k + 1, 4 * k - 1, 4 * k, 4 * k + 1}) {
+                if (xn <= yn) continue;
+                for (shape s : {shape::random, shape::all_ones, shape::top_one, shape::zero_runs})
+                    check_product(make(rng, xn, s), make(rng, yn, s));
+            }
         }
     }
 }
@@ -264,10 +300,10 @@ TEST(WordProduct, UnbalancedPieces) {
             check_product(make(rng, xn, s), make(rng, yn, s));
     }
     // The same through Karatsuba and Toom-3 alone.
-    for (const wide::mul_thresholds t :
-         {wide::mul_thresholds{4, never, never, never, 4, never, never, never},
-          wide::mul_thresholds{4, 9, never, never, 4, 9, never, never},
-          wide::mul_thresholds{4, 9, 10, never, 4, 9, 10, never}}) {
+    for (const wide::mul_thresholds& t :
+         {wide::mul_thresholds{4, never, never, never, 4, never, never, never, never},
+          wide::mul_thresholds{4, 9, never, never, 4, 9, never, never, never},
+          wide::mul_thresholds{4, 9, 10, never, 4, 9, 10, never, never}}) {
         const forced scope(t);
         check_product(make(rng, 500, shape::random), make(rng, 37, shape::random));
         check_product(make(rng, 129, shape::all_ones), make(rng, 64, shape::all_ones));
@@ -358,7 +394,9 @@ TEST(WordProduct, WrapAroundAgainstGmp) {
         wide::mul_thresholds thresholds;
         std::vector<std::size_t> lengths;
     } cases[] = {
-        {"transform from 9", {4, 9, never, 9, 4, 9, never, 9}, {12, 16, 24, 32, 48, 96, 17, 100}},
+        {"transform from 9",
+         {4, 9, never, 9, 4, 9, never, 9, never},
+         {12, 16, 24, 32, 48, 96, 17, 100}},
         {"defaults", d, {wide::ntt_wrap_length(d.ntt + 1), wide::ntt_wrap_length(2 * d.ntt), 40}},
     };
     for (const auto& c : cases) {
