@@ -26,9 +26,11 @@ std::size_t fixed_limit = max_fixed_length;
 // The window width for an exponent of `bits` bits: w costs 2^(w-1) products
 // for the table and about bits/(w+1) on the way, and these bounds are where
 // one more bit starts to cost fewer.
-constexpr unsigned max_window = 6;
+constexpr unsigned max_window = 8;
 unsigned window_width(std::size_t bits) {
-    const std::size_t bounds[] = {8, 24, 80, 240, 672};  // max_window - 1 of them
+    // 2^(w-1) (w+1)(w+2) from w = 2 on: 1,792 and 4,608 bits for 7 and 8
+    // (at 10^4 digits 3,819 products in all where 6 took 4,778).
+    const std::size_t bounds[] = {8, 24, 80, 240, 672, 1792, 4608};  // max_window - 1 of them
     unsigned w = 1;
     for (const std::size_t bound : bounds)
         if (bits > bound) ++w;

@@ -96,7 +96,8 @@ TEST(WordPowmod, ReductionAgainstGmp) {
 
 TEST(WordPowmod, OddAndEvenModuliAgainstGmp) {
     std::mt19937_64 rng(32);
-    const std::size_t exponent_bits[] = {1, 2, 8, 9, 24, 25, 80, 81, 240, 241, 672, 673, 2000};
+    const std::size_t exponent_bits[] = {1,   2,   8,   9,   24,   25,   80,   81,
+                                         240, 241, 672, 673, 1792, 1793, 4608, 4609};
     // {recursive division, reduction by products}: both forced, and the
     // defaults.
     const std::size_t thresholds[][2] = {
@@ -120,7 +121,7 @@ TEST(WordPowmod, OddAndEvenModuliAgainstGmp) {
             if (t % 7 == 0) m[n - 1] = 1;
             if (m[n - 1] == 0) m[n - 1] = ~wlimb{0};
             if (n == 1 && m[0] < 2) m[0] = 2 + t % 2;
-            const std::size_t bits = exponent_bits[rng() % 13];
+            const std::size_t bits = exponent_bits[rng() % 16];
             run e = random_run(rng, (bits + 63) / 64);
             e.back() &= ~wlimb{0} >> (63 - (bits - 1) % 64);
             e.back() |= wlimb{1} << (bits - 1) % 64;
@@ -253,8 +254,8 @@ TEST(WordPowmod, FixedKernelsAgainstGmp) {
 // Odd moduli of 1 to 9 wide limbs (9 past the fixed kernels), each power by
 // the fixed kernels and by the run-time ones (fixed_length_limit() 0, the
 // portable rows and mulx), against GMP: exponents 0, 1, 2, all ones of 1 to 3
-// wide limbs and random ones of every window width; bases 0, 1, m - 1 and
-// random.
+// wide limbs and random ones of every window width (to 8, past 4,608 bits);
+// bases 0, 1, m - 1 and random.
 TEST(WordPowmod, EveryOddModulusWidthAgainstGmp) {
     std::mt19937_64 rng(34);
     const wlimb ones = ~wlimb{0};
@@ -276,7 +277,7 @@ TEST(WordPowmod, EveryOddModulusWidthAgainstGmp) {
             } else if (kind < 5) {
                 e = run(1 + rng() % 3, ones);
             } else {
-                const std::size_t bits = 1 + rng() % 800;
+                const std::size_t bits = 1 + rng() % (t % 10 == 5 ? 6000 : 800);
                 e = random_run(rng, (bits + 63) / 64);
                 e.back() |= wlimb{1} << (bits - 1) % 64;
             }
