@@ -1,5 +1,6 @@
 // Powers, integer square roots, greatest common divisors and modular powers.
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
@@ -86,6 +87,26 @@ wide::wlimb word_power(wide::wlimb x, uint64_t e) {
     }
     return p;
 }
+
+// For each odd x below 64, at x / 2: the greatest power x^k below 2^64 and
+// its k (for 1: 1 and 1, never used), computed when compiling.
+struct packed_power {
+    wide::wlimb power;
+    unsigned exponent;
+};
+constexpr std::array<packed_power, 32> packed_powers = [] {
+    std::array<packed_power, 32> table{};
+    table[0] = {1, 1};
+    for (wide::wlimb x = 3; x < 64; x += 2) {
+        packed_power p = {x, 1};
+        while (p.power <= UINT64_MAX / x) {
+            p.power *= x;
+            ++p.exponent;
+        }
+        table[x / 2] = p;
+    }
+    return table;
+}();
 
 // The number p[0..n) << shift, negated when `negative`, p not zero; p[n] is
 // room for the bits shifted out of p's top (p is overwritten).
@@ -182,6 +203,28 @@ arbitrary arbitrary_detail::power(const arbitrary& base, uint64_t exponent) {
         if (estimate < 64.0 * static_cast<double>(room))
             room = static_cast<std::size_t>(estimate / 64) + 4;
     }
+    // The chain of squares below raises b, one wide limb, to f, then
+    // multiplies by `tail`: b = x and f = exponent, but an odd part below 64
+    // raises its packed power B = x^k (the greatest below 2^64) to
+    // exponent / k and multiplies by x^(exponent mod k) last. Its chain's
+    // last square is then up to two wide limbs shorter than x's, the rest
+    // left to rows of mul_1 (3^209, 10^2 digits: one square of two wide limbs
+    // where x's chain takes squares of two and three). Only for short powers:
+    // B's chain takes a row a set bit where x's takes one a window (pinned,
+    // bench/scaling.cpp pow, best of seven interleaved runs: 200 digits 75.3
+    // to 69.8 ns, 10^3 digits (52 wide limbs) even, 2,000 digits 1.05 to 1.07
+    // us, 10^4 digits 14.3 to 14.9 us).
+    wide::wlimb b = x[0], tail = 1;
+    uint64_t f = exponent;
+    if (xn == 1 && x[0] < 64 && room <= 32) {
+        const packed_power& packed = packed_powers[x[0] / 2];
+        assert(x[0] >= 3 && exponent > packed.exponent);
+        f = exponent / packed.exponent;
+        const uint64_t rest = exponent % packed.exponent;
+        b = packed.power;
+        if (rest != 0) tail = word_power(x[0], rest);
+        r = head_power(b, f, &head);
+    }
     // Two runs of that many words hold every step, left as allocated (never
     // filled ahead), so that only the words written take memory.
     std::unique_ptr<wide::wlimb[]> power_heap, next_heap;
@@ -194,8 +237,8 @@ arbitrary arbitrary_detail::power(const arbitrary& base, uint64_t exponent) {
         next = next_heap.get();
     }
     // Left to right over the exponent's bits: square, then multiply by x
-    // where the bit is set; from the head for an odd part of one wide limb,
-    // which multiplies by x with one row of mul_1 in place.
+    // where the bit is set; for an odd part of one wide limb, b's chain from
+    // its head, multiplying by b with one row of mul_1 in place.
     std::size_t n = xn;
     if (xn == 1) {
         power[0] = static_cast<wide::wlimb>(head);
@@ -238,19 +281,23 @@ arbitrary arbitrary_detail::power(const arbitrary& base, uint64_t exponent) {
         n = wide::significant(next, 2 * n);
         std::swap(power, next);
     };
-    // An odd part of one wide limb multiplies by x^v once a window of up to
+    // An odd part of one wide limb multiplies by b^v once a window of up to
     // `width` bits (from a set bit down to the last set bit in it, v odd),
-    // x^v within one wide limb: one row of mul_1 where the bits alone would
+    // b^v within one wide limb: one row of mul_1 where the bits alone would
     // take one a set bit. A longer odd part takes the bits one by one.
+    // (Windows of a bit or two save nothing: the short powers skip them.)
     unsigned width = 1;
-    while (xn == 1 && width < 6 && odd_bits * ((uint64_t{2} << width) - 1) <= 64)
-        ++width;
+    if (xn == 1 && r > 3) {
+        const std::size_t b_bits = bits::bit_width(b);
+        while (width < 6 && b_bits * ((uint64_t{2} << width) - 1) <= 64)
+            ++width;
+    }
     while (r > 0) {
         unsigned length = 1;
-        uint64_t v = (exponent >> (r - 1)) & 1;
+        uint64_t v = (f >> (r - 1)) & 1;
         if (v != 0 && width > 1) {
             length = std::min(width, r);
-            v = (exponent >> (r - length)) & ((uint64_t{1} << length) - 1);
+            v = (f >> (r - length)) & ((uint64_t{1} << length) - 1);
             const unsigned low = bits::trailing_zeros(v);
             v >>= low;
             length -= low;
@@ -261,7 +308,7 @@ arbitrary arbitrary_detail::power(const arbitrary& base, uint64_t exponent) {
         if (v == 0) continue;
         assert(n + xn <= room);
         if (xn == 1) {
-            const wide::wlimb factor = v == 1 ? x[0] : word_power(x[0], v);
+            const wide::wlimb factor = v == 1 ? b : word_power(b, v);
             power[n] = wide::mul_1(power, power, n, factor);
             n += power[n] != 0 ? 1 : 0;
         } else {
@@ -269,6 +316,11 @@ arbitrary arbitrary_detail::power(const arbitrary& base, uint64_t exponent) {
             n = wide::significant(next, n + xn);
             std::swap(power, next);
         }
+    }
+    if (tail != 1) {
+        assert(n < room);
+        power[n] = wide::mul_1(power, power, n, tail);
+        n += power[n] != 0 ? 1 : 0;
     }
     // The scratch and the run not holding the power are freed before the
     // result is allocated.
