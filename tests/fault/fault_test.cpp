@@ -820,6 +820,11 @@ TEST(FailingAllocation, TextAndGcdKeepEveryValue) {
     const shapes::scoped_threshold newton(wide::newton_division_threshold(), 3);
     const shapes::scoped_threshold steps(wide::newton_reciprocal_threshold(), 3);
     EXPECT_GT(run_all(text_and_gcd_cases(), failing_allocation_kind), 0);
+    // With the scaled remainder tree from every power, leaves of one chunk:
+    // its table and stack allocated apart, its root's division.
+    const shapes::scoped_threshold tree(wide::to_digits_fraction_words(), 0);
+    const shapes::scoped_threshold leaves(wide::to_digits_fraction_chunks(), 1);
+    EXPECT_GT(run_all(text_and_gcd_cases(), failing_allocation_kind), 0);
 }
 
 TEST(FailingAllocation, RootsInversesAndFloorDivisionKeepEveryValue) {

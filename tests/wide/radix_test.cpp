@@ -297,6 +297,23 @@ TEST(RadixConversion, ScaledRemainderTreeAgainstGmp) {
     }
 }
 
+// The built defaults, and the tree's power threshold at a power's length
+// (1,412 nonzero wide limbs for B^2048 in decimal) and one past it, on
+// numbers long enough that top() splits by that power and by the next.
+TEST(RadixConversion, ScaledRemainderTreeAtItsThreshold) {
+    shapes::generator gen(0x5AD1C007u);
+    for (const std::size_t words :
+         {std::size_t{1412}, std::size_t{1413}, wide::to_digits_fraction_words()}) {
+        SCOPED_TRACE(testing::Message() << "the tree from " << words << " wide limbs");
+        const shapes::scoped_threshold from(wide::to_digits_fraction_words(), words);
+        for (const std::size_t digits :
+             {std::size_t{80000}, std::size_t{99000}, std::size_t{175000}}) {
+            for (const std::string& t : hard_texts(gen, 10, digits + gen.pick(1000)))
+                check_words(mpz_class(t, 10), 10);
+        }
+    }
+}
+
 TEST(RadixConversion, WordRunsBothWays) {
     // The kernels on their own: words to digits to words, zero words and
     // all-ones words included, and the digits' count bound met.
