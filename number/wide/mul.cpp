@@ -30,8 +30,9 @@ constexpr std::size_t never = ~std::size_t{0};
 // loads on the machine, so each step was settled by the two settings
 // interleaved in one process, over random placements of the operands (a
 // product's rows run 10-50% slower when its output lies just above an
-// operand modulo 4096 bytes): Karatsuba from 32 (8-13% ahead at 40-156
-// words), squares from 52 (5-8% at 52-64); Toom-3 from 200 (4-8% at
+// operand modulo 4096 bytes): Karatsuba from 26 (8-13% ahead of a
+// threshold of 51 at 40-156 words, 2-9% of one of 32 at 26-62, 22 behind by
+// 6-7% at 22 and 44), squares from 52 (5-8% at 52-64); Toom-3 from 200 (4-8% at
 // 200-300), squares level from 180 to 520 so left at 359; Toom-4 from 400
 // (level to 4% ahead at 400-700), squares 0-10% behind Toom-3 so never by
 // default. The transform (AVX-512, as of the stages in registers) against
@@ -43,8 +44,8 @@ constexpr std::size_t never = ~std::size_t{0};
 // products (not in the tuner, whose products are square) against the cut,
 // the same way: 11-20% behind with y of 40 wide limbs, 9-14% ahead at 96 by
 // 64 and 150 by 100, 4-14% ahead at 450-600 by 300 and 600-1,000 by 520.
-constexpr mul_thresholds tuned_portable = {32, 200, 400, 2492, 52, 296, never, 2396, 64};
-constexpr mul_thresholds tuned_avx512 = {32, 200, 400, 660, 52, 359, never, 740, 64};
+constexpr mul_thresholds tuned_portable = {26, 200, 400, 2492, 52, 296, never, 2396, 64};
+constexpr mul_thresholds tuned_avx512 = {26, 200, 400, 660, 52, 359, never, 740, 64};
 
 const mul_thresholds& tuned() {
     static const mul_thresholds t = ntt_vectors_supported() ? tuned_avx512 : tuned_portable;
