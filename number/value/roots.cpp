@@ -326,6 +326,18 @@ arbitrary isqrt(const arbitrary& x) {
     if (x.sign() < 0) throw std::domain_error("arbitrary: isqrt of a negative number");
     uint64_t w = 0;
     if (x.magnitude_u64(w)) return arbitrary(word_isqrt(w));
+#ifdef ARBITRARY_HAS_INT128
+    // Two wide limbs: sqrtrem_2 on the normalized value, with no view and no
+    // block: 44.8 -> 39.4 ns (bench/scaling.cpp's harness, 38 digits, pinned to
+    // core 5 of the AMD EPYC; GMP 10.7).
+    arbitrary_detail::uint128 v = 0;
+    if (x.magnitude_u128(v)) {
+        const wide::wlimb a[2] = {static_cast<wide::wlimb>(v), static_cast<wide::wlimb>(v >> 64)};
+        wide::wlimb s = 0;
+        wide::sqrt(&s, a, 2, nullptr);
+        return arbitrary(s);
+    }
+#endif
     // Zimmermann's recursive root on the wide limbs (number/wide/sqrt.h); the
     // root's limbs are the one allocation below stack_root_wlimbs.
     const magnitude::view m(x);
