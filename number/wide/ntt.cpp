@@ -11,6 +11,7 @@
 // permutation pass is needed between them.
 #include "number/wide/ntt.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 
@@ -86,10 +87,32 @@ struct field {
         const wlimb mp = static_cast<wlimb>((static_cast<dwlimb>(m) * p) >> 64);
         return static_cast<wlimb>(t >> 64) - mp + p;
     }
+    // Shoup's product a*w mod p in [0, 2p) for any a < 2^64, w < p and
+    // wq = floor(w 2^64 / p): a*w - floor(a*wq / 2^64) p, below 2p for p < 2^63
+    // (the quotient is short of the true one by at most 1).
+    wlimb shoup(wlimb a, wlimb w, wlimb wq) const {
+        const wlimb q = static_cast<wlimb>((static_cast<dwlimb>(a) * wq) >> 64);
+        return a * w - q * p;
+    }
     // a mod 2p for a < 4p.
     wlimb fold2(wlimb a) const { return a >= p2 ? a - p2 : a; }
     // a mod p for a < 2p.
     wlimb fold(wlimb a) const { return a >= p ? a - p : a; }
+};
+
+// The twiddles of the stages, for every half-length h: below `block`, w[h + j]
+// = w_{2h}^j mod p (fully reduced) and q[h + j] its Shoup quotient
+// floor(w[h + j] 2^64 / p), so that a butterfly's product is one high and
+// two low products (Montgomery's reduction takes two of each); from `block`
+// on, w[h + j] = w_{2h}^j R mod p for Montgomery's products, with no
+// quotients: the stages above the first-level blocks stream over all of a,
+// and a second table streaming beside the first cost more there than the
+// products saved (a product of 10^7 digits, n = 2^20, pinned to one core of
+// the AMD EPYC, two runs each: 46-49 ms with Shoup's products in the blocks
+// alone, 87-88 ms with them everywhere, 54-57 ms with none).
+struct roots {
+    const wlimb* w;
+    const wlimb* q;
 };
 
 // The constants of Garner's reconstruction from residues r_i mod p_i:
@@ -180,17 +203,41 @@ __attribute__((target("avx512f,avx512dq"))) inline __m512i mont(const vector_fie
     return _mm512_add_epi64(_mm512_sub_epi64(mul_high(a, b), mul_high_prime(f, m)), f.p);
 }
 
+// field::shoup per lane.
+__attribute__((target("avx512f,avx512dq"))) inline __m512i shoup(const vector_field& f, __m512i a,
+                                                                 __m512i w, __m512i wq) {
+    return _mm512_sub_epi64(_mm512_mullo_epi64(a, w), _mm512_mullo_epi64(mul_high(a, wq), f.p));
+}
+
 // field::fold2 per lane: x - 2p wraps above x unless x >= 2p.
 __attribute__((target("avx512f,avx512dq"))) inline __m512i fold2(const vector_field& f, __m512i x) {
     return _mm512_min_epu64(x, _mm512_sub_epi64(x, f.p2));
 }
 
+// field::fold per lane: x - p wraps above x unless x >= p.
+__attribute__((target("avx512f,avx512dq"))) inline __m512i fold(const vector_field& f, __m512i x) {
+    return _mm512_min_epu64(x, _mm512_sub_epi64(x, f.p));
+}
+
+// c * w per lane, w the twiddles at index i of the table: by Shoup's product
+// with their quotients q[i..i+8) or by Montgomery's (see roots).
+template <bool by_shoup>
+__attribute__((target("avx512f,avx512dq"))) inline __m512i times_twiddle(const vector_field& f,
+                                                                         __m512i c, __m512i w,
+                                                                         const wlimb* q,
+                                                                         std::size_t i) {
+    return by_shoup ? shoup(f, c, w, _mm512_loadu_si512(q + i)) : mont(f, c, w);
+}
+
 // One stage of half-length h (a multiple of 8) over a[0..n), as
-// forward_stages (`forward`) or inverse_stages does it.
-template <bool forward>
+// forward_stages (`forward`) or inverse_stages does it, by Shoup's products
+// below `block` and Montgomery's from it (see roots).
+template <bool forward, bool by_shoup>
 __attribute__((target("avx512f,avx512dq"))) void stage_avx512(const field& s, wlimb* a,
-                                                              std::size_t n, const wlimb* w,
+                                                              std::size_t n, const roots& tw,
                                                               std::size_t h) {
+    const wlimb* w = tw.w + h;
+
     const vector_field f = lanes(s);
     for (std::size_t b = 0; b < n; b += 2 * h) {
         wlimb* x = a + b;
@@ -201,9 +248,9 @@ __attribute__((target("avx512f,avx512dq"))) void stage_avx512(const field& s, wl
             if (forward) {
                 _mm512_storeu_si512(x + j, fold2(f, _mm512_add_epi64(u, v)));
                 const __m512i d = _mm512_add_epi64(_mm512_sub_epi64(u, v), f.p2);
-                _mm512_storeu_si512(y + j, mont(f, d, wj));
+                _mm512_storeu_si512(y + j, times_twiddle<by_shoup>(f, d, wj, tw.q, h + j));
             } else {
-                const __m512i uf = fold2(f, u), t = mont(f, v, wj);
+                const __m512i uf = fold2(f, u), t = times_twiddle<by_shoup>(f, v, wj, tw.q, h + j);
                 _mm512_storeu_si512(x + j, _mm512_add_epi64(uf, t));
                 _mm512_storeu_si512(y + j, _mm512_add_epi64(_mm512_sub_epi64(uf, t), f.p2));
             }
@@ -217,6 +264,17 @@ __attribute__((target("avx512f,avx512dq"))) void pointwise_avx512(const field& s
     const vector_field f = lanes(s);
     for (std::size_t i = 0; i < n; i += 8)
         _mm512_storeu_si512(a + i, mont(f, _mm512_loadu_si512(a + i), _mm512_loadu_si512(b + i)));
+}
+
+// shoup_form per lane, for i < n, a multiple of 8.
+__attribute__((target("avx512f,avx512dq"))) void shoup_form_avx512(const field& s, wlimb* w,
+                                                                   wlimb* q, std::size_t n) {
+    const vector_field f = lanes(s);
+    for (std::size_t i = 0; i < n; i += 8) {
+        const __m512i m = _mm512_mullo_epi64(_mm512_loadu_si512(w + i), f.p_inv);
+        _mm512_storeu_si512(q + i, _mm512_sub_epi64(_mm512_setzero_si512(), m));
+        _mm512_storeu_si512(w + i, fold(f, _mm512_sub_epi64(f.p, mul_high_prime(f, m))));
+    }
 }
 
 // a[i] = x_i mod 2p (x_i < 2^64 < 6p: two folds) for i < n, a multiple of 8,
@@ -246,11 +304,6 @@ __attribute__((target("avx512f,avx512dq"))) void powers_avx512(const field& s, w
         out[j] = s.fold(s.mont(out[j - 32], c));
 }
 
-// field::fold per lane: x - p wraps above x unless x >= p.
-__attribute__((target("avx512f,avx512dq"))) inline __m512i fold(const vector_field& f, __m512i x) {
-    return _mm512_min_epu64(x, _mm512_sub_epi64(x, f.p));
-}
-
 // x - y + 2p per lane: in (0, 4p) for x, y < 2p.
 __attribute__((target("avx512f,avx512dq"))) inline __m512i diff(const vector_field& f, __m512i x,
                                                                 __m512i y) {
@@ -274,25 +327,28 @@ __attribute__((target("avx512f,avx512dq"))) inline __m512i lanes_of(long long i0
 template <bool forward>
 __attribute__((target("avx512f,avx512dq"))) void short_stages_avx512(const field& s, wlimb* a,
                                                                      std::size_t n,
-                                                                     const wlimb* tw) {
+                                                                     const roots& tw) {
     const vector_field f = lanes(s);
     struct stage {
-        __m512i first, second, back_low, back_high, w;
+        __m512i first, second, back_low, back_high, w, q;
     };
-    const auto w = [tw](long long i) { return static_cast<long long>(tw[i]); };
+    const auto w = [&tw](long long i) { return static_cast<long long>(tw.w[i]); };
+    const auto q = [&tw](long long i) { return static_cast<long long>(tw.q[i]); };
     const stage stages[3] = {
         // h = 4: entries 0-3 with 4-7 of each register.
         {lanes_of(0, 1, 2, 3, 8, 9, 10, 11), lanes_of(4, 5, 6, 7, 12, 13, 14, 15),
          lanes_of(0, 1, 2, 3, 8, 9, 10, 11), lanes_of(4, 5, 6, 7, 12, 13, 14, 15),
-         lanes_of(w(4), w(5), w(6), w(7), w(4), w(5), w(6), w(7))},
+         lanes_of(w(4), w(5), w(6), w(7), w(4), w(5), w(6), w(7)),
+         lanes_of(q(4), q(5), q(6), q(7), q(4), q(5), q(6), q(7))},
         // h = 2: entries 0-1 with 2-3 of each group of four.
         {lanes_of(0, 1, 4, 5, 8, 9, 12, 13), lanes_of(2, 3, 6, 7, 10, 11, 14, 15),
          lanes_of(0, 1, 8, 9, 2, 3, 10, 11), lanes_of(4, 5, 12, 13, 6, 7, 14, 15),
-         lanes_of(w(2), w(3), w(2), w(3), w(2), w(3), w(2), w(3))},
+         lanes_of(w(2), w(3), w(2), w(3), w(2), w(3), w(2), w(3)),
+         lanes_of(q(2), q(3), q(2), q(3), q(2), q(3), q(2), q(3))},
         // h = 1: even entries with odd ones.
         {lanes_of(0, 2, 4, 6, 8, 10, 12, 14), lanes_of(1, 3, 5, 7, 9, 11, 13, 15),
          lanes_of(0, 8, 1, 9, 2, 10, 3, 11), lanes_of(4, 12, 5, 13, 6, 14, 7, 15),
-         _mm512_set1_epi64(w(1))},
+         _mm512_set1_epi64(w(1)), _mm512_set1_epi64(q(1))},
     };
     for (std::size_t b = 0; b < n; b += 16) {
         __m512i lo = _mm512_loadu_si512(a + b), hi = _mm512_loadu_si512(a + b + 8);
@@ -307,9 +363,9 @@ __attribute__((target("avx512f,avx512dq"))) void short_stages_avx512(const field
             if (forward) {
                 x = fold2(f, _mm512_add_epi64(u, v));
                 const __m512i d = diff(f, u, v);
-                y = i == 2 ? fold2(f, d) : mont(f, d, t.w);
+                y = i == 2 ? fold2(f, d) : shoup(f, d, t.w, t.q);
             } else {
-                const __m512i uf = fold2(f, u), c = i == 2 ? fold2(f, v) : mont(f, v, t.w);
+                const __m512i uf = fold2(f, u), c = i == 2 ? fold2(f, v) : shoup(f, v, t.w, t.q);
                 x = _mm512_add_epi64(uf, c);
                 y = _mm512_add_epi64(_mm512_sub_epi64(uf, c), f.p2);
             }
@@ -426,40 +482,74 @@ bool use_avx512() {
     return supported && vectors_wanted;
 }
 
+// One stage of half-length h over a[0..n) on the portable path, forward
+// (u + v, (u - v) w) or inverse (u + v w, u - v w); times_w(c, j) is c
+// times the stage's twiddle j.
+template <bool forward, typename product>
+void scalar_stage(const field& f, wlimb* a, std::size_t n, std::size_t h, product times_w) {
+    for (std::size_t b = 0; b < n; b += 2 * h) {
+        wlimb* x = a + b;
+        wlimb* y = x + h;
+        for (std::size_t j = 0; j < h; ++j) {
+            if (forward) {
+                const wlimb u = x[j], v = y[j];
+                x[j] = f.fold2(u + v);
+                y[j] = times_w(u - v + f.p2, j);
+            } else {
+                const wlimb u = f.fold2(x[j]);
+                const wlimb t = times_w(y[j], j);
+                x[j] = u + t;
+                y[j] = u - t + f.p2;
+            }
+        }
+    }
+}
+
+// One stage of half-length h over a[0..n), forward or inverse: on AVX-512
+// when `vectors` and h >= 8, else portable; by Shoup's products below
+// `block`, Montgomery's from it (see roots).
+template <bool forward>
+void stage(const field& f, wlimb* a, std::size_t n, const roots& tw, std::size_t h, bool vectors) {
+#if defined(ARBITRARY_NTT_AVX512)
+    if (vectors && h >= 8) {
+        if (h >= block)
+            stage_avx512<forward, false>(f, a, n, tw, h);
+        else
+            stage_avx512<forward, true>(f, a, n, tw, h);
+        return;
+    }
+#endif
+    (void)vectors;
+    const wlimb* w = tw.w + h;
+    if (h < block)
+        scalar_stage<forward>(f, a, n, h, [&f, w, q = tw.q + h](wlimb c, std::size_t j) {
+            return f.shoup(c, w[j], q[j]);
+        });
+    else
+        scalar_stage<forward>(f, a, n, h,
+                              [&f, w](wlimb c, std::size_t j) { return f.mont(c, w[j]); });
+}
+
 // Forward stages with half-lengths h from `top` down to `bottom`, over
-// a[0..n); tw[h + j] = w_{2h}^j R mod p.
-void forward_stages(const field f, wlimb* a, std::size_t n, const wlimb* tw, std::size_t top,
+// a[0..n); tw the roots w_{2h}^j (see roots).
+void forward_stages(const field f, wlimb* a, std::size_t n, const roots& tw, std::size_t top,
                     std::size_t bottom) {
     const bool vectors = use_avx512();
     for (std::size_t h = top; h >= bottom; h /= 2) {
-        const wlimb* w = tw + h;
 #if defined(ARBITRARY_NTT_AVX512)
-        if (vectors && h >= 8) {
-            stage_avx512<true>(f, a, n, w, h);
-            continue;
-        }
         if (vectors && h == 4 && bottom == 1 && n % 16 == 0) {
             short_stages_avx512<true>(f, a, n, tw);
             break;
         }
 #endif
-        (void)vectors;
-        for (std::size_t b = 0; b < n; b += 2 * h) {
-            wlimb* x = a + b;
-            wlimb* y = x + h;
-            for (std::size_t j = 0; j < h; ++j) {
-                const wlimb u = x[j], v = y[j];
-                x[j] = f.fold2(u + v);
-                y[j] = f.mont(u - v + f.p2, w[j]);
-            }
-        }
+        stage<true>(f, a, n, tw, h, vectors);
         if (h == 1) break;
     }
 }
 
-// Inverse stages with half-lengths h from `bottom` up to `top`; tw[h + j] =
-// u_{2h}^j R mod p for the root u the inverse runs on (see twiddles).
-void inverse_stages(const field f, wlimb* a, std::size_t n, const wlimb* tw, std::size_t bottom,
+// Inverse stages with half-lengths h from `bottom` up to `top`; tw the roots
+// u_{2h}^j (see roots) for the root u the inverse runs on (see twiddles).
+void inverse_stages(const field f, wlimb* a, std::size_t n, const roots& tw, std::size_t bottom,
                     std::size_t top) {
     const bool vectors = use_avx512();
 #if defined(ARBITRARY_NTT_AVX512)
@@ -468,31 +558,13 @@ void inverse_stages(const field f, wlimb* a, std::size_t n, const wlimb* tw, std
         bottom = 8;
     }
 #endif
-    for (std::size_t h = bottom; h <= top; h *= 2) {
-        const wlimb* w = tw + h;
-#if defined(ARBITRARY_NTT_AVX512)
-        if (vectors && h >= 8) {
-            stage_avx512<false>(f, a, n, w, h);
-            continue;
-        }
-#endif
-        (void)vectors;
-        for (std::size_t b = 0; b < n; b += 2 * h) {
-            wlimb* x = a + b;
-            wlimb* y = x + h;
-            for (std::size_t j = 0; j < h; ++j) {
-                const wlimb u = f.fold2(x[j]);
-                const wlimb t = f.mont(y[j], w[j]);
-                x[j] = u + t;
-                y[j] = u - t + f.p2;
-            }
-        }
-    }
+    for (std::size_t h = bottom; h <= top; h *= 2)
+        stage<false>(f, a, n, tw, h, vectors);
 }
 
 // a[0..n) from natural order to its transform in bit-reversed order; entries
 // in [0, 2p) before and after.
-void forward(const field& f, wlimb* a, std::size_t n, const wlimb* tw) {
+void forward(const field& f, wlimb* a, std::size_t n, const roots& tw) {
     if (n < 2) return;
     if (n > block) {
         forward_stages(f, a, n, tw, n / 2, block);
@@ -506,7 +578,7 @@ void forward(const field& f, wlimb* a, std::size_t n, const wlimb* tw) {
 // The inverse of `forward` times n when tw holds the inverse roots; with the
 // forward ones (as convolve runs it) entry k ends as entry (n - k) mod n of
 // that. Entries in [0, 4p) after.
-void inverse(const field& f, wlimb* a, std::size_t n, const wlimb* tw) {
+void inverse(const field& f, wlimb* a, std::size_t n, const roots& tw) {
     if (n < 2) return;
     if (n > block) {
         for (std::size_t b = 0; b < n; b += block)
@@ -541,17 +613,48 @@ void powers(const field& f, wlimb w, std::size_t count, wlimb* out) {
         out[j] = f.fold(f.mont(out[j - 8], w8));
 }
 
-// tw[h + j] = w_{2h}^j R mod p (fully reduced) for every half-length h < n,
-// w a primitive n-th root. The inverse takes the same table: run with the
-// forward root it gives n times the coefficients in reversed order (entry k
-// holds coefficient (n - k) mod n), which the caller reads back reversed, so
-// no second table of inverse roots is made.
-void twiddles(const field& f, wlimb w, std::size_t n, wlimb* tw) {
+// On the AVX-512 path, kernel(k) for the first k = count / 8 * 8 entries of
+// a run, returning k (the caller finishes the rest); else 0.
+template <typename vector_kernel>
+std::size_t vector_lead(std::size_t count, vector_kernel kernel) {
+    if (!use_avx512()) return 0;
+    const std::size_t k = count / 8 * 8;
+    kernel(k);
+    return k;
+}
+
+// w[i] from W = w[i] R mod p (Montgomery form) to w[i] mod p, fully reduced,
+// and q[i] = floor(w[i] 2^64 / p), for i < count. With m = W p^-1 mod 2^64,
+// w[i] = W / R mod p = mont(W, 1) = p - hi(m p) (then folded), and
+// w[i] 2^64 = q[i] p + W gives q[i] = -W p^-1 = -m mod 2^64.
+void shoup_form(const field& f, wlimb* w, wlimb* q, std::size_t count) {
+    std::size_t i = vector_lead(count, [&](std::size_t k) {
+#if defined(ARBITRARY_NTT_AVX512)
+        shoup_form_avx512(f, w, q, k);
+#else
+        (void)k;
+#endif
+    });
+    for (; i < count; ++i) {
+        const wlimb m = w[i] * f.p_inv;
+        q[i] = 0 - m;
+        w[i] = f.fold(f.p - static_cast<wlimb>((static_cast<dwlimb>(m) * f.p) >> 64));
+    }
+}
+
+// The stages' twiddles tw and quotients tq (see roots) for every half-length
+// h < n, w a primitive n-th root; tq has min(n, block) wide limbs. The
+// inverse takes the same table: run with the forward root it gives n times
+// the coefficients in reversed order (entry k holds coefficient (n - k) mod
+// n), which the caller reads back reversed, so no second table of inverse
+// roots is made.
+void twiddles(const field& f, wlimb w, std::size_t n, wlimb* tw, wlimb* tq) {
     const std::size_t h = n / 2;
     powers(f, w, h, tw + h);
     for (std::size_t g = h / 2; g >= 1; g /= 2)
         for (std::size_t j = 0; j < g; ++j)
             tw[g + j] = tw[2 * g + 2 * j];
+    if (n >= 2) shoup_form(f, tw + 1, tq + 1, std::min(n, block) - 1);
 }
 
 // The first forward step of a length n = 3m: for j < m the three-point
@@ -668,6 +771,17 @@ void load(const field& f, wlimb* a, std::size_t n, const source& x) {
         a[i] = 0;
 }
 
+// The power of two of a transform length n (2^k or 3 * 2^k): the length of
+// the stages' twiddle table.
+std::size_t power_of_two(std::size_t n) {
+    return n % 3 == 0 ? n / 3 : n;
+}
+
+// The length of the table of their Shoup quotients (see roots).
+std::size_t quotients(std::size_t n) {
+    return std::min(power_of_two(n), block);
+}
+
 // The least 2^k or 3 * 2^k at or above zn: at most 1.5 times zn (from 3).
 std::size_t transform_length(std::size_t zn) {
     std::size_t n = 1;
@@ -687,11 +801,13 @@ bool ntt_vectors_supported() {
 }
 
 std::size_t ntt_scratch(std::size_t zn) {
-    return 3 * transform_length(zn) + zn;
+    const std::size_t n = transform_length(zn);
+    return 3 * n + quotients(n) + zn;
 }
 
 std::size_t ntt_sqr_scratch(std::size_t zn) {
-    return 2 * transform_length(zn) + zn;
+    const std::size_t n = transform_length(zn);
+    return 2 * n + quotients(n) + zn;
 }
 
 namespace {
@@ -699,9 +815,10 @@ namespace {
 // z[0..count) + carry<<(64 count) = the first count coefficients of the
 // cyclic convolution of length n (a transform length) of x[0..xn) and
 // y[0..yn), coefficient i times 2^(64i); returns the carry. 1 <= xn, yn <=
-// n, count <= n; z disjoint from x and y; s has 3n + count wide limbs (2n +
-// count for a square): one residue at a time (prime by prime: transform,
-// pointwise product, inverse, scale), the twiddles, Garner's second digit,
+// n, count <= n; z disjoint from x and y; s has 3n + m + count wide limbs
+// (2n + m + count for a square; m = quotients(n)): one residue at a time
+// (prime by prime: transform, pointwise product, inverse, scale), the
+// twiddles, their Shoup quotients, Garner's second digit,
 // and y's transform last (a square has none). Garner's reconstruction goes
 // along with the primes: the first residue into z, the second turned into
 // t2, the third closes each coefficient and its carry. y == x with yn == xn
@@ -717,10 +834,11 @@ dwlimb convolve(const sink& z, std::size_t count, const source& x, const source&
     static const garner g;
     const bool square = x.bytes == y.bytes && x.size == y.size;
     const bool three = n % 3 == 0;
-    const std::size_t m = three ? n / 3 : n;  // the power of two
+    const std::size_t m = power_of_two(n);
     wlimb* const a = s;
     wlimb* const tw = s + n;  // m for the powers of two, 2m for the first step of a 3m
-    wlimb* const t2 = s + 2 * n;
+    wlimb* const tq = s + 2 * n;
+    wlimb* const t2 = tq + quotients(n);
     wlimb* const yt = t2 + count;
     // The inverse runs on the forward roots, so its entry k is coefficient
     // (n - k) mod n: the coefficients kept, c < count, are entries 0 and
@@ -730,13 +848,14 @@ dwlimb convolve(const sink& z, std::size_t count, const source& x, const source&
     for (int k = 0; k < 3; ++k) {
         const field f(primes[k].p);
         const wlimb w = pow_mod(primes[k].generator, (f.p - 1) / n, f.p);
-        twiddles(f, three ? mul_mod(w, mul_mod(w, w, f.p), f.p) : w, m, tw);
+        twiddles(f, three ? mul_mod(w, mul_mod(w, w, f.p), f.p) : w, m, tw, tq);
+        const roots stage_roots{tw, tq};
         const wlimb w3 = three ? to_montgomery(pow_mod(w, m, f.p), f.p) : 0;
         if (three) powers(f, w, 2 * m, tw + m);
         const auto transform = [&](wlimb* v) {
             if (three) forward_three(f, v, m, tw + m, w3);
             for (std::size_t r = 0; r < n; r += m)
-                forward(f, v + r, m, tw);
+                forward(f, v + r, m, stage_roots);
         };
         load(f, a, n, x);
         transform(a);
@@ -746,17 +865,17 @@ dwlimb convolve(const sink& z, std::size_t count, const source& x, const source&
             transform(yt);
             b = yt;
         }
-        std::size_t i = 0;
+        std::size_t i = vector_lead(n, [&](std::size_t k) {
 #if defined(ARBITRARY_NTT_AVX512)
-        if (use_avx512()) {
-            i = n / 8 * 8;
-            pointwise_avx512(f, a, b, i);
-        }
+            pointwise_avx512(f, a, b, k);
+#else
+        (void)k;
 #endif
+        });
         for (; i < n; ++i)
             a[i] = f.mont(a[i], b[i]);
         for (std::size_t r = 0; r < n; r += m)
-            inverse(f, a + r, m, tw);
+            inverse(f, a + r, m, stage_roots);
         if (three) inverse_three(f, a, m, tw + m, w3);
         // The products carry a factor 1/R and the inverse a factor n: scale by
         // R/n, as mont(a, R^2/n mod p); only the coefficients kept.

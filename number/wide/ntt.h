@@ -5,9 +5,10 @@
 // p = c * 2^40 + 1 just below 2^62 by cyclic convolutions of length N = 2^k
 // or 3 * 2^k, the least at or above xn + yn (one three-point step ahead of
 // the powers of two keeps N below 1.5 (xn + yn)), and put together by the Chinese remainder theorem
-// (Garner), the three primes' product being above 2^185. The butterflies multiply in Montgomery
-// form with lazy reduction (values kept below 2p or 4p, p < 2^62), so a butterfly is three 64-bit
-// products and no division. Cost O(n log n) wide limb products; the threshold where it overtakes
+// (Garner), the three primes' product being above 2^185. The butterflies multiply by Shoup's
+// method (twiddles with precomputed quotients), the pointwise products in Montgomery form, with
+// lazy reduction (values kept below 2p or 4p, p < 2^62), so a butterfly is three 64-bit products
+// and no division. Cost O(n log n) wide limb products; the threshold where it overtakes
 // Toom-3 is in mul.cpp.
 #ifndef ARBITRARY_NUMBER_WIDE_NTT_H
 #define ARBITRARY_NUMBER_WIDE_NTT_H
@@ -27,8 +28,8 @@ bool& ntt_vectors();
 bool ntt_vectors_supported();
 
 // Wide limbs of scratch ntt_mul needs for a product of zn = xn + yn wide
-// limbs (three transform lengths and zn), and for a square (one length less:
-// no second factor's transform).
+// limbs (three transform lengths, the power of two in the length, and zn),
+// and for a square (one length less: no second factor's transform).
 std::size_t ntt_scratch(std::size_t zn);
 std::size_t ntt_sqr_scratch(std::size_t zn);
 
