@@ -176,9 +176,11 @@ arbitrary arbitrary_detail::power(const arbitrary& base, uint64_t exponent) {
     // An odd part of one wide limb takes the exponent's top bits at once in
     // 128-bit products (all of them when its power is below 2^128: then the
     // result is the one allocation).
+    // (A power of at least 2^128 by its bit length skips the try.)
     wide::dwlimb head = 0;
     unsigned r = bits::bit_width(exponent) - 1;  // the exponent's bits still to take
-    if (xn == 1) {
+    const bool short_power = xn == 1 && (odd_bits - 1) * exponent < 128;
+    if (short_power) {
         r = head_power(x[0], exponent, &head);
         if (r == 0) {
             wide::wlimb w[3] = {static_cast<wide::wlimb>(head),
@@ -223,6 +225,8 @@ arbitrary arbitrary_detail::power(const arbitrary& base, uint64_t exponent) {
         const uint64_t rest = exponent % packed.exponent;
         b = packed.power;
         if (rest != 0) tail = word_power(x[0], rest);
+        r = head_power(b, f, &head);
+    } else if (xn == 1 && !short_power) {
         r = head_power(b, f, &head);
     }
     // Two runs of that many words hold every step, left as allocated (never
