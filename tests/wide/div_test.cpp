@@ -517,6 +517,27 @@ TEST(WordRunDivision, PreparedDivisorsAgainstGmp) {
     }
 }
 
+// Around the default thresholds with the default products: divisors one below
+// each threshold, at it and one above (the recursion's, Newton's), quotients of
+// one wide limb, a third of the divisor (Newton's one block), the divisor's
+// length and one more (two blocks, the 2n-by-n shape) and twice and a half
+// (three blocks, the top one shorter), on random divisors and divisors whose top
+// wide limbs are all ones, each against GMP.
+TEST(WordRunDivision, AroundTheDefaultThresholds) {
+    std::mt19937_64 rng(11);
+    for (const std::size_t threshold :
+         {wide::recursive_division_threshold(), wide::newton_division_threshold()})
+        for (const std::size_t bn : {threshold - 1, threshold, threshold + 1})
+            for (const std::size_t qn : {std::size_t{1}, bn / 3, bn, bn + 1, 2 * bn + bn / 2}) {
+                run b = random_divisor(rng, bn, 0, 0);
+                if (qn % 2 == 0) std::fill(b.end() - 3, b.end(), ~wlimb{0});
+                run a = random_run(rng, bn + qn - 1, qn == bn ? 2u : 0u);
+                if (a.back() == 0) a.back() = 1;
+                const std::string failure = check_divrem(a, b);
+                ASSERT_TRUE(failure.empty()) << bn << " by " << qn << "\n" << failure;
+            }
+}
+
 // Far past the thresholds: a few large divisions at the default thresholds.
 TEST(WordRunDivision, LargeAgainstGmp) {
     std::mt19937_64 rng(6);
