@@ -212,7 +212,7 @@ wlimb sqrtrem_2(wlimb& r1, wlimb& r0, wlimb a1, wlimb a0) {
     // more) is within 2^12 of sqrt(a), so e = a - s^2 is below 2^77 in
     // magnitude. One Newton step s + e/(2s), in doubles (e's top 57 bits, and
     // 1/(2s) as d/(2x), whose division runs beside the root's), rounded to
-    // the nearest integer, lands within one of the root with no integer
+    // the nearest integer, lands on the root or one above it with no integer
     // division. The conversions are the signed ones (no branch): a1/2 < 2^63,
     // and d - 2^63 in [0, 2^63) once d is capped below 2^64 (at 2^64 - 2^11,
     // within the 2^12).
@@ -235,17 +235,19 @@ wlimb sqrtrem_2(wlimb& r1, wlimb& r0, wlimb a1, wlimb a0) {
     // The root is below 2^64: s + k = 2^64 (one above a root of 2^64 - 1) is capped.
     const wlimb moved = s + static_cast<wlimb>(k);
     s = k > 0 && moved < s ? ~wlimb{0} : moved;
-    // s + step is within 2^-30 of sqrt(a) (the step's errors are far below
-    // one), so the nearest integer is the root or one above it (sqrt(a) just
-    // below an integer); one correction either way, without branches (which
-    // would mispredict), settles it, the upward one for safety only.
-    s -= static_cast<wlimb>(static_cast<dwlimb>(s) * s > a);
-    dwlimb rest = a - static_cast<dwlimb>(s) * s;
-    // (s + 1)^2 <= a exactly when a - s^2 > 2s; then the rest loses 2s + 1.
-    const dwlimb twice = 2 * static_cast<dwlimb>(s);
-    const wlimb up = rest > twice;
-    rest -= (twice + 1) & (0 - static_cast<dwlimb>(up));
-    s += up;
+    // s + step lies within 2^-34 of sqrt(a): the Newton step from s lands at
+    // most (2^13)^2 / (2s) < 2^-38 above it; e's dropped 20 bits move the
+    // step by less than 2^-44, and the doubles' roundings (e's top bits,
+    // 0.5/x, d against s, the products: a relative error below 2^-49 of a
+    // step below 2^13) by less than 2^-36. Its nearest integer is the root
+    // or, for sqrt(a) within that of root + 1/2 or more, one above it; one
+    // correction down, without a branch (which would mispredict), settles it:
+    // (s - 1)^2 = s^2 - (2s - 1).
+    const dwlimb square = static_cast<dwlimb>(s) * s;
+    const wlimb over = square > a;
+    const dwlimb rest =
+        a - square + ((2 * static_cast<dwlimb>(s) - 1) & (0 - static_cast<dwlimb>(over)));
+    s -= over;
     assert(static_cast<dwlimb>(s) * s <= a && rest <= 2 * static_cast<dwlimb>(s));
     r1 = static_cast<wlimb>(rest >> 64);
     r0 = static_cast<wlimb>(rest);
