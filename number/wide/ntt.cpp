@@ -94,6 +94,17 @@ struct field {
         const wlimb q = static_cast<wlimb>((static_cast<dwlimb>(a) * wq) >> 64);
         return a * w - q * p;
     }
+    // A factor for Shoup's products from its Montgomery form W = w R mod p: w
+    // fully reduced and its quotient floor(w 2^64 / p). With m = W p^-1 mod
+    // 2^64, w = W / R mod p = mont(W, 1) = p - hi(m p) (then folded), and
+    // w 2^64 = q p + W gives q = -W p^-1 = -m mod 2^64.
+    struct shoup_factor {
+        wlimb w, q;
+    };
+    shoup_factor shoup_of(wlimb W) const {
+        const wlimb m = W * p_inv;
+        return {fold(p - static_cast<wlimb>((static_cast<dwlimb>(m) * p) >> 64)), 0 - m};
+    }
     // a mod 2p for a < 4p.
     wlimb fold2(wlimb a) const { return a >= p2 ? a - p2 : a; }
     // a mod p for a < 2p.
@@ -209,6 +220,19 @@ __attribute__((target("avx512f,avx512dq"))) inline __m512i shoup(const vector_fi
     return _mm512_sub_epi64(_mm512_mullo_epi64(a, w), _mm512_mullo_epi64(mul_high(a, wq), f.p));
 }
 
+// A factor for shoup() in every lane: w and its quotient.
+struct vector_factor {
+    __m512i w, q;
+};
+__attribute__((target("avx512f,avx512dq"))) inline vector_factor lanes(field::shoup_factor c) {
+    return {_mm512_set1_epi64(static_cast<long long>(c.w)),
+            _mm512_set1_epi64(static_cast<long long>(c.q))};
+}
+__attribute__((target("avx512f,avx512dq"))) inline __m512i shoup(const vector_field& f, __m512i a,
+                                                                 const vector_factor& c) {
+    return shoup(f, a, c.w, c.q);
+}
+
 // field::fold2 per lane: x - 2p wraps above x unless x >= 2p.
 __attribute__((target("avx512f,avx512dq"))) inline __m512i fold2(const vector_field& f, __m512i x) {
     return _mm512_min_epu64(x, _mm512_sub_epi64(x, f.p2));
@@ -266,7 +290,7 @@ __attribute__((target("avx512f,avx512dq"))) void pointwise_avx512(const field& s
         _mm512_storeu_si512(a + i, mont(f, _mm512_loadu_si512(a + i), _mm512_loadu_si512(b + i)));
 }
 
-// shoup_form per lane, for i < n, a multiple of 8.
+// shoup_form (field::shoup_of) per lane, for i < n, a multiple of 8.
 __attribute__((target("avx512f,avx512dq"))) void shoup_form_avx512(const field& s, wlimb* w,
                                                                    wlimb* q, std::size_t n) {
     const vector_field f = lanes(s);
@@ -293,13 +317,12 @@ __attribute__((target("avx512f,avx512dq"))) void load_avx512(const field& s, wli
 __attribute__((target("avx512f,avx512dq"))) void powers_avx512(const field& s, wlimb* out,
                                                                std::size_t count, wlimb c) {
     const vector_field f = lanes(s);
-    const __m512i cv = _mm512_set1_epi64(static_cast<long long>(c));
+    const vector_factor cv = lanes(s.shoup_of(c));  // by Shoup's method
     std::size_t j = 32;
     for (; j + 32 <= count; j += 32)
-        for (std::size_t k = 0; k < 32; k += 8) {
-            const __m512i m = mont(f, _mm512_loadu_si512(out + j + k - 32), cv);
-            _mm512_storeu_si512(out + j + k, _mm512_min_epu64(m, _mm512_sub_epi64(m, f.p)));
-        }
+        for (std::size_t k = 0; k < 32; k += 8)
+            _mm512_storeu_si512(out + j + k,
+                                fold(f, shoup(f, _mm512_loadu_si512(out + j + k - 32), cv)));
     for (; j < count; ++j)
         out[j] = s.fold(s.mont(out[j - 32], c));
 }
@@ -384,7 +407,7 @@ __attribute__((target("avx512f,avx512dq"))) void three_avx512(const field& s, wl
                                                               std::size_t m, const wlimb* tw,
                                                               wlimb c) {
     const vector_field f = lanes(s);
-    const __m512i cv = _mm512_set1_epi64(static_cast<long long>(c));
+    const vector_factor cv = lanes(s.shoup_of(c));  // the products by c by Shoup's method
     const __m512i even = lanes_of(0, 2, 4, 6, 8, 10, 12, 14);
     wlimb* b = a + m;
     wlimb* d = a + 2 * m;
@@ -398,18 +421,18 @@ __attribute__((target("avx512f,avx512dq"))) void three_avx512(const field& s, wl
             _mm512_storeu_si512(a + j,
                                 fold2(f, _mm512_add_epi64(fold2(f, _mm512_add_epi64(a0, a1)), a2)));
             const __m512i y1 =
-                _mm512_add_epi64(fold2(f, diff(f, a0, a2)), mont(f, diff(f, a1, a2), cv));
+                _mm512_add_epi64(fold2(f, diff(f, a0, a2)), shoup(f, diff(f, a1, a2), cv));
             const __m512i y2 =
-                _mm512_add_epi64(fold2(f, diff(f, a0, a1)), mont(f, diff(f, a2, a1), cv));
+                _mm512_add_epi64(fold2(f, diff(f, a0, a1)), shoup(f, diff(f, a2, a1), cv));
             _mm512_storeu_si512(b + j, mont(f, y1, w1));
             _mm512_storeu_si512(d + j, mont(f, y2, w2));
         } else {
             const __m512i z0 = fold2(f, a0), z1 = mont(f, a1, w1), z2 = mont(f, a2, w2);
             _mm512_storeu_si512(a + j, _mm512_add_epi64(fold2(f, _mm512_add_epi64(z0, z1)), z2));
             _mm512_storeu_si512(
-                b + j, _mm512_add_epi64(fold2(f, diff(f, z0, z2)), mont(f, diff(f, z1, z2), cv)));
+                b + j, _mm512_add_epi64(fold2(f, diff(f, z0, z2)), shoup(f, diff(f, z1, z2), cv)));
             _mm512_storeu_si512(
-                d + j, _mm512_add_epi64(fold2(f, diff(f, z0, z1)), mont(f, diff(f, z2, z1), cv)));
+                d + j, _mm512_add_epi64(fold2(f, diff(f, z0, z1)), shoup(f, diff(f, z2, z1), cv)));
         }
     }
 }
@@ -425,14 +448,15 @@ __attribute__((target("avx512f,avx512dq"))) void garner_avx512(int k, const fiel
                                                                wlimb scale, unsigned char* z,
                                                                wlimb* t2, dwlimb& carry) {
     const vector_field f = lanes(s), f2 = lanes(g.f2), f3 = lanes(g.f3);
-    const __m512i sv = _mm512_set1_epi64(static_cast<long long>(scale));
+    // The products by constants by Shoup's method.
+    const vector_factor sv = lanes(s.shoup_of(scale));
+    const vector_factor inv12 = lanes(g.f2.shoup_of(g.inv_p1_mod_p2));
+    const vector_factor inv13 = lanes(g.f3.shoup_of(g.inv_p1_mod_p3));
+    const vector_factor inv23 = lanes(g.f3.shoup_of(g.inv_p2_mod_p3));
     const __m512i reversed = lanes_of(7, 6, 5, 4, 3, 2, 1, 0);
-    const __m512i inv12 = _mm512_set1_epi64(static_cast<long long>(g.inv_p1_mod_p2));
-    const __m512i inv13 = _mm512_set1_epi64(static_cast<long long>(g.inv_p1_mod_p3));
-    const __m512i inv23 = _mm512_set1_epi64(static_cast<long long>(g.inv_p2_mod_p3));
     for (std::size_t c = 1; c < end; c += 8) {
         const __m512i r = _mm512_permutexvar_epi64(reversed, _mm512_loadu_si512(a + n - c - 7));
-        const __m512i v = fold(f, mont(f, r, sv));
+        const __m512i v = fold(f, shoup(f, r, sv));
         if (k == 0) {
             _mm512_storeu_si512(z + 8 * c, v);
             continue;
@@ -440,15 +464,15 @@ __attribute__((target("avx512f,avx512dq"))) void garner_avx512(int k, const fiel
         const __m512i r1 = _mm512_loadu_si512(z + 8 * c);
         if (k == 1) {
             const __m512i d = fold(f2, _mm512_sub_epi64(_mm512_add_epi64(v, f2.p), fold(f2, r1)));
-            _mm512_storeu_si512(t2 + c, fold(f2, mont(f2, d, inv12)));
+            _mm512_storeu_si512(t2 + c, fold(f2, shoup(f2, d, inv12)));
             continue;
         }
         const __m512i t2v = _mm512_loadu_si512(t2 + c);
         const __m512i d1 = fold(f3, _mm512_sub_epi64(_mm512_add_epi64(v, f3.p), fold(f3, r1)));
-        const __m512i e = fold(f3, mont(f3, d1, inv13));
+        const __m512i e = fold(f3, shoup(f3, d1, inv13));
         const __m512i d2 = fold(f3, _mm512_sub_epi64(_mm512_add_epi64(e, f3.p), fold(f3, t2v)));
         alignas(64) wlimb t3[8], low[8];
-        _mm512_store_si512(t3, fold(f3, mont(f3, d2, inv23)));
+        _mm512_store_si512(t3, fold(f3, shoup(f3, d2, inv23)));
         for (std::size_t i = 0; i < 8; ++i) {
             wlimb r1i;
             std::memcpy(&r1i, z + 8 * (c + i), 8);
@@ -624,9 +648,7 @@ std::size_t vector_lead(std::size_t count, vector_kernel kernel) {
 }
 
 // w[i] from W = w[i] R mod p (Montgomery form) to w[i] mod p, fully reduced,
-// and q[i] = floor(w[i] 2^64 / p), for i < count. With m = W p^-1 mod 2^64,
-// w[i] = W / R mod p = mont(W, 1) = p - hi(m p) (then folded), and
-// w[i] 2^64 = q[i] p + W gives q[i] = -W p^-1 = -m mod 2^64.
+// and q[i] = floor(w[i] 2^64 / p), for i < count (field::shoup_of).
 void shoup_form(const field& f, wlimb* w, wlimb* q, std::size_t count) {
     std::size_t i = vector_lead(count, [&](std::size_t k) {
 #if defined(ARBITRARY_NTT_AVX512)
@@ -636,9 +658,9 @@ void shoup_form(const field& f, wlimb* w, wlimb* q, std::size_t count) {
 #endif
     });
     for (; i < count; ++i) {
-        const wlimb m = w[i] * f.p_inv;
-        q[i] = 0 - m;
-        w[i] = f.fold(f.p - static_cast<wlimb>((static_cast<dwlimb>(m) * f.p) >> 64));
+        const field::shoup_factor c = f.shoup_of(w[i]);
+        w[i] = c.w;
+        q[i] = c.q;
     }
 }
 
