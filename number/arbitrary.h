@@ -744,7 +744,9 @@ public:
 
     // base^exponent by squaring and multiplying, exact, for an exponent of any
     // integer type (an even base's power of two taken out and put back by one
-    // shift); pow(0, 0) is 1; 0, 1 and -1 to any power are immediate;
+    // shift; a power below 2^128 in 128-bit products; an odd part below 64
+    // squared as its greatest power below 2^64 where the power is short);
+    // pow(0, 0) is 1; 0, 1 and -1 to any power are immediate;
     // normalized. A power that could not be stored (as for `<<`) throws
     // std::length_error before allocating, a negative exponent
     // std::domain_error.
