@@ -64,15 +64,15 @@ void reduce_by_products(wlimb* r, const wlimb* t, const wlimb* m, const wlimb* m
 
 // ---- a modulus of N wide limbs, N known when compiling ----
 //
-// powmod's moduli of 1 to 8 wide limbs: each loop below runs a constant
+// powmod's moduli of 1 to 11 wide limbs: each loop below runs a constant
 // number of times and is unrolled whole, so that the product stays in
 // registers and nothing is called; the run-time kernels' calls, loop counts
 // and carries through memory cost as much as the products at these lengths.
 // Each row adds its products' low halves and high halves as two runs of adds
 // with carry (the 128-bit sums' code was half as fast again at 3 wide limbs).
 
-// Every loop of the fixed kernels unrolled whole (N <= 8; 2N for the doubling).
-#define ARBITRARY_UNROLL _Pragma("GCC unroll 16")
+// Every loop of the fixed kernels unrolled whole (N <= 11; 2N for the squares).
+#define ARBITRARY_UNROLL _Pragma("GCC unroll 32")
 
 // out + carry<<64 = a + b + carry; carry is 0 or 1. One add with carry on
 // x86-64 (the chains below stay in the flags), the comparisons elsewhere or

@@ -15,12 +15,15 @@ namespace wide {
 namespace {
 
 // The longest odd modulus (in wide limbs) that takes the fixed-length kernels:
-// all of them, 1 to 8. bench/scaling.py --ops powmod, core 8 of the AMD EPYC,
+// all of them, 1 to 11. bench/scaling.py --ops powmod, core 8 of the AMD EPYC,
 // against the run-time kernels in one run: 2 wide limbs 4.03 us to 1.36 (GMP
 // 1.31), 3 8.01 to 2.89 (2.81), 4 13.2 to 6.20 (6.57), 100 digits (6) 27.3 to
 // 15.2 (16.7); at 7 and 8 (135 and 150 digits, by hand) 27 and 36 us, GMP 29
-// and 38.
-constexpr std::size_t max_fixed_length = 8;
+// and 38. By hand from 9 (pm harness, best of 15): 9 wide limbs (160 digits)
+// 68 us on the run-time kernels, 48 fixed (GMP 47), 11 (212 digits) 121
+// against 102 (87); at 12 (225 digits) the fixed ones fall behind, 146
+// against 141 (106), at 16 352 against 295.
+constexpr std::size_t max_fixed_length = 11;
 std::size_t fixed_limit = max_fixed_length;
 
 // The window width for an exponent of `bits` bits: w costs 2^(w-1) products
@@ -263,10 +266,11 @@ void powmod(wlimb* r, const wlimb* b, const wlimb* e, std::size_t en, const wlim
     const std::size_t bits = wlimb_bits * en - bits::leading_zeros(e[en - 1]);
     const unsigned w = window_width(bits);
     using fixed = void (*)(wlimb*, const wlimb*, const wlimb*, std::size_t, unsigned, const wlimb*);
-    static constexpr fixed fixed_powers[] = {fixed_power<1>, fixed_power<2>, fixed_power<3>,
-                                             fixed_power<4>, fixed_power<5>, fixed_power<6>,
-                                             fixed_power<7>, fixed_power<8>};
-    static_assert(sizeof fixed_powers / sizeof fixed_powers[0] == max_fixed_length, "1 to 8");
+    static constexpr fixed fixed_powers[] = {fixed_power<1>,  fixed_power<2>, fixed_power<3>,
+                                             fixed_power<4>,  fixed_power<5>, fixed_power<6>,
+                                             fixed_power<7>,  fixed_power<8>, fixed_power<9>,
+                                             fixed_power<10>, fixed_power<11>};
+    static_assert(sizeof fixed_powers / sizeof fixed_powers[0] == max_fixed_length, "1 to 11");
     if ((m[0] & 1) != 0 && mn <= std::min(fixed_limit, max_fixed_length))
         return fixed_powers[mn - 1](r, b, e, bits, w, m);
     const std::size_t odd_powers = std::size_t{1} << (w - 1);

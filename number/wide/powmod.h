@@ -5,7 +5,7 @@
 // w from the exponent's length), each step a square or a product by the wide limb
 // tier's mul and sqr, then a reduction: Montgomery's for an odd modulus (wide limb
 // by wide limb, or by two products for a long one), the division for an even one.
-// An odd modulus of 1 to 8 wide limbs takes montgomery.h's kernels of a fixed
+// An odd modulus of 1 to 11 wide limbs takes montgomery.h's kernels of a fixed
 // length instead, product and reduction unrolled, everything on the stack.
 #ifndef ARBITRARY_NUMBER_WIDE_POWMOD_H
 #define ARBITRARY_NUMBER_WIDE_POWMOD_H
@@ -23,7 +23,7 @@ namespace wide {
 void powmod(wlimb* r, const wlimb* b, const wlimb* e, std::size_t en, const wlimb* m,
             std::size_t mn);
 
-// The longest odd modulus, in wide limbs (at most 8), whose powers take the
+// The longest odd modulus, in wide limbs (at most 11), whose powers take the
 // kernels of a length known when compiling (montgomery.h's fixed kernels)
 // rather than the run-time ones; settable so that tests can force either.
 std::size_t& fixed_length_limit();

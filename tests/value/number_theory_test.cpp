@@ -409,7 +409,7 @@ TEST(Powmod, OddModulusOfOneWideLimb) {
     }
 }
 
-// Moduli of 1 to 9 wide limbs, odd (Montgomery's form; to 8 the kernels of
+// Moduli of 1 to 12 wide limbs, odd (Montgomery's form; to 11 the kernels of
 // a fixed length) and even (the division), beside GMP: bases negative, above
 // the modulus and of either sign beyond it, exponents 0, 1, 2, all ones and
 // random ones, and the modulus 1.
@@ -417,18 +417,19 @@ TEST(Powmod, EveryModulusWidthAgainstGmp) {
     gmp_randclass random(gmp_randinit_mt);
     random.seed(0x9E000Bu);
     for (int i = 0; i < 900 && !HasFailure(); ++i) {
-        const unsigned n = 1 + i % 9;
+        // n runs through the widths; j, the round, picks the rest.
+        const unsigned n = 1 + i % 12, j = static_cast<unsigned>(i / 12);
         mpz_class m = random.get_z_bits(64 * n);
-        mpz_setbit(m.get_mpz_t(), 64 * n - 1 - i / 9 % 3 * 20);
-        if (i % 2 == 0) mpz_setbit(m.get_mpz_t(), 0);
+        mpz_setbit(m.get_mpz_t(), 64 * n - 1 - j % 3 * 20);
+        if (j % 2 == 0) mpz_setbit(m.get_mpz_t(), 0);
         if (i % 97 == 0) m = 1;
-        mpz_class b = random.get_z_bits(64 * n * (1 + i % 3));
-        if (i % 4 == 1) b = -b;
-        if (i % 13 == 0) b = m;
-        if (i % 13 == 1) b = -m - 1;
-        const mpz_class ones = (mpz_class(1) << (64 * (1 + i % 2))) - 1;
+        mpz_class b = random.get_z_bits(64 * n * (1 + j % 5 % 3));
+        if (j % 4 == 1) b = -b;
+        if (j % 13 == 0) b = m;
+        if (j % 13 == 1) b = -m - 1;
+        const mpz_class ones = (mpz_class(1) << (64 * (1 + j % 7 % 2))) - 1;
         const mpz_class exponents[] = {0, 1, 2, ones, random.get_z_bits(1 + i % 700)};
-        const mpz_class& e = exponents[i / 2 % 5];
+        const mpz_class& e = exponents[j / 2 % 5];
         check_powmod(arbitrary::parse(b.get_str()), arbitrary::parse(e.get_str()),
                      arbitrary::parse(m.get_str()));
     }

@@ -3,7 +3,7 @@
 // ones (the division, forced through the schoolbook and
 // the recursive algorithm), exponents at every window width's bounds, and
 // moduli of all-ones words, a top word of 1 and powers of two; the kernels
-// of a modulus of 1 to 8 wide limbs (montgomery.h's fixed ones) against GMP
+// of a modulus of 1 to 11 wide limbs (montgomery.h's fixed ones) against GMP
 // and against the run-time kernels, each length forced through both.
 #include "number/wide/powmod.h"
 
@@ -197,7 +197,7 @@ TEST(WordPowmod, LowAndCyclicProductsAgainstGmp) {
     }
 }
 
-// ---- the fixed-length kernels, N = 1 to 8 ----
+// ---- the fixed-length kernels, N = 1 to 11 ----
 
 // Empty when mul_fixed, sqr_fixed and reduce_fixed of N wide limbs give
 // GMP's product, square and t / R mod m (up to a multiple of m, below R), on
@@ -239,19 +239,19 @@ TEST(WordPowmod, FixedKernelsAgainstGmp) {
     std::mt19937_64 rng(33);
     const wlimb ones = ~wlimb{0};
     for (int t = 0; t < 4000; ++t) {
-        const std::size_t n = 1 + t % 8;
+        const std::size_t n = 1 + t % 11;
         // Moduli of all ones (the reduction's carry out of R most often), a
         // top wide limb of 1, and random ones.
         run m = t % 5 == 0 ? run(n, ones) : random_run(rng, n);
         if (t % 5 == 1) m[n - 1] = 1;
         m[0] |= 1;
         if (m[n - 1] == 0) m[n - 1] = ones;
-        const std::string failure = check_fixed_kernels(rng, n, m, std::make_index_sequence<8>());
+        const std::string failure = check_fixed_kernels(rng, n, m, std::make_index_sequence<11>());
         ASSERT_TRUE(failure.empty()) << failure;
     }
 }
 
-// Odd moduli of 1 to 9 wide limbs (9 past the fixed kernels), each power by
+// Odd moduli of 1 to 12 wide limbs (12 past the fixed kernels), each power by
 // the fixed kernels and by the run-time ones (fixed_length_limit() 0, the
 // portable rows and mulx), against GMP: exponents 0, 1, 2, all ones of 1 to 3
 // wide limbs and random ones of every window width (to 8, past 4,608 bits);
@@ -264,13 +264,13 @@ TEST(WordPowmod, EveryOddModulusWidthAgainstGmp) {
         const shapes::scoped_threshold fixed(wide::fixed_length_limit(), limit);
         for (int t = 0; t < 1800; ++t) {
             const shapes::scoped_switch row_path(wide::mulx_kernels(), t % 4 != 0);
-            const std::size_t n = 1 + t % 9;
+            const std::size_t n = 1 + t % 12;
             run m = t % 7 == 0 ? run(n, ones) : random_run(rng, n);
             if (t % 7 == 1) m[n - 1] = 1;
             m[0] |= 1;
             if (m[n - 1] == 0) m[n - 1] = ones;
             if (n == 1 && m[0] < 3) m[0] = 3;
-            const unsigned kind = static_cast<unsigned>(t / 9 % 8);
+            const unsigned kind = static_cast<unsigned>(t / 12 % 8);
             run e;
             if (kind < 3) {
                 e = {kind};  // 0, 1, 2
