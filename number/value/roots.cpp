@@ -133,15 +133,26 @@ words next_shifted_left(const words& w, std::size_t count) {
 
 // The next Newton iterate floor(((n - 1)y + floor(x / t)) / n), t = y^(n-1)
 // (not zero); *rest = x mod t and *mod_n = ((n - 1)y + floor(x / t)) mod n
-// when asked for.
+// when asked for. When `above`, an iterate at least that and at most one
+// more, from the top of the operands alone (no rest then): with d low wide
+// limbs dropped from x and t, so that t keeps two wide limbs more than the
+// quotient's qn, and X = x/B^d, T = t/B^d (B = 2^64), the quotient q' of
+// floor(X) by floor(T) lies between X/T - 1/T and X/(T - 1) < X/T + 2/B
+// (X/T < B^qn <= T/B), so q' + 1 is floor(x/t) or up to two above it, which
+// moves the iterate by at most 2/n < 1. The division then costs qn by qn + 2
+// wide limbs, where t may be n - 1 times as long as the quotient.
 words newton_step(const words& x, const words& t, const words& y, uint64_t n, words* rest = nullptr,
-                  uint64_t* mod_n = nullptr) {
-    words q(std::max(x.size() >= t.size() ? x.size() - t.size() + 1 : 0, y.size()) + 2, 0);
-    words r(t.size());
+                  uint64_t* mod_n = nullptr, bool above = false) {
+    assert(!above || rest == nullptr);
+    const std::size_t qn = x.size() >= t.size() ? x.size() - t.size() + 1 : 0;
+    const std::size_t d = above && t.size() > qn + 2 ? t.size() - qn - 2 : 0;
+    words q(std::max(qn, y.size()) + 2, 0);
+    words r(t.size() - d);
     if (x.size() >= t.size())
-        wide::divrem(q.data(), r.data(), x.data(), x.size(), t.data(), t.size());
+        wide::divrem(q.data(), r.data(), x.data() + d, x.size() - d, t.data() + d, t.size() - d);
     else
         std::copy(x.begin(), x.end(), r.begin());
+    if (d != 0) wide::add_1(q.data(), q.data(), q.size(), 1);
     // + (n - 1)y, then / n; q has room for the carries.
     words m(y.size() + 1);
     m[y.size()] = wide::mul_1(m.data(), y.data(), y.size(), n - 1);
@@ -249,7 +260,10 @@ words root_of(const words& x, uint64_t n, bool exact) {
     for (;; start = false) {
         const words t = power(y, n - 1);
         if (!start && compare(product(t, y), x) <= 0) return y;  // the start is above r
-        y = newton_step(x, t, y, n);
+        // Below the top, an iterate from above within one more of it is all
+        // the level above needs (its start carries the error, squared by its
+        // step): the division on the operands' top wide limbs.
+        y = newton_step(x, t, y, n, nullptr, nullptr, !exact);
         if (!exact) return y;
     }
 }
