@@ -122,15 +122,22 @@ constexpr struct digit_pairs {
     }
 } pairs{};
 
-// The 8 digits of v < 10^8 backwards before `end`, two a step.
+// The 8 digits of v < 10^8 backwards before `end`, all on one 64-bit word:
+// v = 10^4 h + l as two 32-bit lanes; each lane x = 100 a + b with
+// a = floor(x 5243 / 2^19) (exact below 43,699; x 5243 < 2^26, so no lane
+// reaches the next) as four 16-bit lanes; each z = 10 c + d with
+// c = floor(z 103 / 2^10) (exact below 179) as eight bytes, the first digit
+// the lowest byte, plus '0' each. The masks drop what the shifts bring down
+// from the lane above. Checked against every v below 10^8.
 inline char* write_eight(char* end, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
-        const std::uint32_t d = v % 100;
-        v /= 100;
-        end -= 2;
-        end[0] = pairs.text[2 * d];
-        end[1] = pairs.text[2 * d + 1];
-    }
+    const std::uint64_t hl = (v / 10000) | (std::uint64_t{v % 10000} << 32);
+    const std::uint64_t a = ((hl * 5243) >> 19) & 0x0000007F0000007Fu;
+    const std::uint64_t y = a | ((hl - a * 100) << 16);
+    const std::uint64_t c = ((y * 103) >> 10) & 0x000F000F000F000Fu;
+    const std::uint64_t digits = (c | ((y - c * 10) << 8)) + 0x3030303030303030u;
+    end -= 8;
+    for (unsigned i = 0; i < 8; ++i)
+        end[i] = static_cast<char>(digits >> (8 * i));
     return end;
 }
 
