@@ -354,12 +354,16 @@ public:
 
     // receiver := receiver + x (or - x), exact. The `arbitrary&` overloads
     // may move x to limb form (`widen_for_add`; its value never changes); the
-    // `const arbitrary&` overloads work on a copy; an int is only read. x may
-    // be the receiver itself.
+    // `const arbitrary&` overloads work on a copy; the `arbitrary&&`
+    // overloads are the `arbitrary&` ones on x itself (a temporary such as
+    // `sum += a % m` is not copied first), the receiver ending as the copy
+    // would leave it; an int is only read. x may be the receiver itself.
     arbitrary& operator+=(arbitrary& x);
     arbitrary& operator-=(arbitrary& x);
     arbitrary& operator+=(const arbitrary& x);
     arbitrary& operator-=(const arbitrary& x);
+    arbitrary& operator+=(arbitrary&& x);
+    arbitrary& operator-=(arbitrary&& x);
     arbitrary& operator+=(int32_t n);
     arbitrary& operator-=(int32_t n);
     // receiver := receiver * x, exact; a limb-form product is never trimmed.

@@ -57,6 +57,16 @@ arbitrary& arbitrary::operator-=(const arbitrary& x) {
     return *this -= copy;
 }
 
+// A temporary operand is its own copy: the receiver ends as the const
+// overloads leave it, with no copy of the limbs (one allocation fewer).
+arbitrary& arbitrary::operator+=(arbitrary&& x) {
+    return *this += x;
+}
+
+arbitrary& arbitrary::operator-=(arbitrary&& x) {
+    return *this -= x;
+}
+
 arbitrary& arbitrary::operator+=(int32_t n) {
     widen_for_add();
     if (!limbs.empty()) {

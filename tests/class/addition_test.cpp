@@ -23,8 +23,8 @@ using shapes::value_of;
 enum class op { add, subtract };
 
 // receiver op= operand through every overload that takes the operand: the
-// non-const number (which may promote it), the const number and, for a
-// small-form operand, its int. Checks the value, the operand's value, the
+// non-const number (which may promote it), the const number, a temporary
+// and, for a small-form operand, its int. Checks the value, the operand's value, the
 // returned reference and, when given, the shape of the result: `number_shape`
 // for the number overloads, `int_shape` for the int one.
 void check_every_overload(const arbitrary& receiver, op o, const arbitrary& operand,
@@ -55,6 +55,12 @@ void check_every_overload(const arbitrary& receiver, op o, const arbitrary& oper
         if (number_shape) {
             EXPECT_EQ(describe(x), number_shape) << what << " (const operand)";
         }
+        // A temporary operand (the arbitrary&& overloads): the receiver as
+        // the const operand leaves it, shape and all.
+        arbitrary t = receiver;
+        arbitrary& result = o == op::add ? (t += arbitrary(operand)) : (t -= arbitrary(operand));
+        EXPECT_EQ(&result, &t) << what << " (temporary operand)";
+        EXPECT_EQ(describe(t), describe(x)) << what << " (temporary operand)";
     }
     if (operand.limbs.empty()) {
         arbitrary x = receiver;

@@ -261,6 +261,8 @@ std::vector<fault_case> arithmetic_cases() {
         cases.push_back({name + ": *=", make, [](numbers& s) { s.a *= s.b; }});
         cases.push_back({name + ": += const", make, [](numbers& s) { s.a += std::as_const(s.b); }});
         cases.push_back({name + ": -= const", make, [](numbers& s) { s.a -= std::as_const(s.b); }});
+        cases.push_back({name + ": += temporary", make, [](numbers& s) { s.a += arbitrary(s.b); }});
+        cases.push_back({name + ": -= temporary", make, [](numbers& s) { s.a -= arbitrary(s.b); }});
         cases.push_back({name + ": *= const", make, [](numbers& s) { s.a *= std::as_const(s.b); }});
         cases.push_back({name + ": =", make, [](numbers& s) { s.a = s.b; }});
     };
