@@ -35,17 +35,18 @@ constexpr std::size_t never = ~std::size_t{0};
 // 6-7% at 22 and 44), squares from 52 (5-8% at 52-64); Toom-3 from 200 (4-8% at
 // 200-300), squares level from 180 to 520 so left at 359; Toom-4 from 400
 // (level to 4% ahead at 400-700), squares 0-10% behind Toom-3 so never by
-// default. The transform (AVX-512, as of the stages in registers) against
-// the Toom products: 46% behind at 520 words, 14% at 600, 4% at 640, 12%
-// ahead at 680, 14-42% ahead from 700 to 1,440 words; squares 9% behind at
-// 680, 5% ahead at 760, 20-37% from 920. The portable set (the transform
+// default. The transform (AVX-512, with the cyclic convolution just past
+// its lengths) against the Toom products: 41% behind at 300 words, 12% at
+// 350, level at 400, 11-20% ahead at 450-560, 8-10% at 600-640; squares
+// (which take the convolution less often at these sizes) 9% behind at 680,
+// 5% ahead at 760, 20-37% from 920. The portable set (the transform
 // without AVX-512) keeps its transform thresholds from the earlier tuner
 // runs, with the steps below taken from the set above. The unbalanced Toom
 // products (not in the tuner, whose products are square) against the cut,
 // the same way: 11-20% behind with y of 40 wide limbs, 9-14% ahead at 96 by
 // 64 and 150 by 100, 4-14% ahead at 450-600 by 300 and 600-1,000 by 520.
 constexpr mul_thresholds tuned_portable = {26, 200, 400, 2492, 52, 296, never, 2396, 64};
-constexpr mul_thresholds tuned_avx512 = {26, 200, 400, 660, 52, 359, never, 740, 64};
+constexpr mul_thresholds tuned_avx512 = {26, 200, 400, 420, 52, 359, never, 740, 64};
 
 const mul_thresholds& tuned() {
     static const mul_thresholds t = ntt_vectors_supported() ? tuned_avx512 : tuned_portable;
@@ -90,6 +91,28 @@ std::size_t sqr_schoolbook_length() {
 
 namespace {
 
+// The transform's lengths step (2^k and 3 * 2^k, a third or a half up): a
+// product of zn wide limbs just past a length N (h = zn - N <= zn / 8)
+// takes one cyclic convolution of length N, W = P mod (B^N - 1), and the low
+// h wide limbs of P from x[0..h) y[0..h); 0 when zn is not so placed.
+std::size_t wrapped_length(std::size_t zn) {
+    const std::size_t n = ntt_wrap_length(zn - zn / 8);
+    return n < zn ? n : 0;
+}
+
+// The low product's scratch in transform_product (a square's or a product's).
+std::size_t low_scratch(std::size_t h) {
+    return std::max(mul_scratch(h, h), sqr_scratch(h));
+}
+
+std::size_t transform_scratch(std::size_t zn, bool square) {
+    const std::size_t whole = square ? ntt_sqr_scratch(zn) : ntt_scratch(zn);
+    const std::size_t n = wrapped_length(zn);
+    if (n == 0) return whole;
+    const std::size_t h = zn - n;
+    return std::max(whole, 3 * h + low_scratch(h) + ntt_scratch(n));
+}
+
 std::size_t balanced_scratch(std::size_t n, bool square) {
     switch (choose(n, square)) {
         case algorithm::basecase:
@@ -113,7 +136,40 @@ std::size_t balanced_scratch(std::size_t n, bool square) {
         case algorithm::ntt:
             break;
     }
-    return square ? ntt_sqr_scratch(2 * n) : ntt_scratch(2 * n);
+    return transform_scratch(2 * n, square);
+}
+
+// z[0..xn+yn) = x * y (x == y, xn == yn: a square) on the transform; s from
+// transform_scratch. With P = L + H B^N (L < B^N, H < B^h), W = L + H or, when
+// L + H >= B^N - 1, L + H - (B^N - 1). D = (W - P) mod B^h tells them apart:
+// H = D and W >= D in the first case; H = D - 1 and W < D in the second, but
+// for D = 0, where both fit when W < B^h (W is the whole product then, or
+// H is all ones): that case takes the whole transform.
+void transform_product(wlimb* z, const wlimb* x, std::size_t xn, const wlimb* y, std::size_t yn,
+                       wlimb* s) {
+    const std::size_t zn = xn + yn, n = wrapped_length(zn);
+    if (n != 0) {
+        const std::size_t h = zn - n;
+        assert(xn <= n && yn <= n && h <= std::min(xn, yn));
+        wlimb* low = s;        // x[0..h) y[0..h), 2h wide limbs
+        wlimb* d = s + 2 * h;  // D
+        wlimb* rest = s + 3 * h;
+        if (x == y && xn == yn) {
+            sqr(low, x, h, rest);
+        } else {
+            mul(low, x, h, y, h, rest);
+        }
+        ntt_mul_wrap(z, n, x, xn, y, yn, s + 3 * h + low_scratch(h));
+        sub_n(d, z, low, h);  // D = W - P mod B^h
+        if (significant(d, h) != 0 || significant(z + h, n - h) != 0) {
+            const wlimb borrow = sub(z, z, n, d, h);       // L = W - D, mod B^N
+            const wlimb out = sub_1(z + n, d, h, borrow);  // H = D - borrow
+            assert(out == 0);
+            (void)out;
+            return;
+        }
+    }
+    ntt_mul(z, x, xn, y, yn, s);
 }
 
 // z[0..2n) = x[0..n) * y[0..n), or x^2 when `square` (y unused).
@@ -498,7 +554,7 @@ void balanced(wlimb* z, const wlimb* x, const wlimb* y, std::size_t n, wlimb* s)
             toom4<square>(z, x, y, n, s);
             return;
         case algorithm::ntt:
-            ntt_mul(z, x, n, square ? x : y, n, s);
+            transform_product(z, x, n, square ? x : y, n, s);
             return;
     }
 }
@@ -641,6 +697,12 @@ mul_thresholds& thresholds() {
 
 bool whole_transform(std::size_t xn, std::size_t yn, bool square) {
     assert(xn >= yn && yn >= 1);
+    // Just past a transform length, mul and sqr take the cyclic convolution
+    // below it; up to 2^16 wide limbs (where the caller's copies of the
+    // operands are below 1 MB) that is worth the copies, so the caller is
+    // sent to them. Past it the byte transform's saving of the copies is
+    // kept (both are the same product; the scratch covers either).
+    if (xn + yn < (std::size_t{1} << 16) && wrapped_length(xn + yn) != 0) return false;
     if (square) return xn == yn && choose(xn, true) == algorithm::ntt;
     return direct_ntt(xn, yn);
 }
@@ -727,7 +789,7 @@ std::size_t mul_scratch(std::size_t xn, std::size_t yn) {
     assert(xn >= yn && yn >= 1);
     if (choose(yn, false) == algorithm::basecase) return 0;
     if (xn == yn) return balanced_scratch(yn, false);
-    if (direct_ntt(xn, yn)) return ntt_scratch(xn + yn);
+    if (direct_ntt(xn, yn)) return transform_scratch(xn + yn, false);
     const shape sh = unbalanced_shape(xn, yn);
     if (sh != shape::cut) return unbalanced_scratch(xn, yn, sh);
     const std::size_t r = xn % yn;
@@ -751,7 +813,7 @@ void mul(wlimb* z, const wlimb* x, std::size_t xn, const wlimb* y, std::size_t y
         return;
     }
     if (direct_ntt(xn, yn)) {
-        ntt_mul(z, x, xn, y, yn, s);
+        transform_product(z, x, xn, y, yn, s);
         return;
     }
     const shape sh = unbalanced_shape(xn, yn);

@@ -10,7 +10,10 @@
 // (four or five products of half the shorter one); a longer one is cut into
 // pieces as long as the shorter one, each piece a balanced product, never
 // padded; in the transform's range an operand up to twice as long as the
-// other is not cut, one transform taking the whole product. All scratch space
+// other is not cut, one transform taking the whole product (or, when xn + yn
+// is just past one of the transform's lengths N, at most N/7 beyond, the
+// cyclic convolution of length N and the product's low xn + yn - N wide
+// limbs, which tell the part that wrapped). All scratch space
 // of one product comes from one block (the caller's, or one allocation sized
 // up front by mul and sqr, which throw std::bad_alloc before they write z).
 #ifndef ARBITRARY_NUMBER_WIDE_MUL_H
@@ -38,7 +41,9 @@ void sqr(wlimb* z, const wlimb* x, std::size_t n, wlimb* s);
 // Whether mul(z, x, xn, y, yn, s) (xn >= yn) or, when `square`, sqr(z, x,
 // xn, s) (yn == xn) is one transform over the whole product, ntt_mul with
 // mul_scratch or sqr_scratch wide limbs of scratch (ntt.h): then a caller
-// may call ntt_mul_bytes on its own runs instead, with that scratch.
+// may call ntt_mul_bytes on its own runs instead, with that scratch. False
+// below 2^16 wide limbs where the cyclic convolution is taken (the copies
+// cost less than the longer transform).
 bool whole_transform(std::size_t xn, std::size_t yn, bool square);
 
 // Products modulo 2^(64n) - 1 (for the remainders of a division by Newton's

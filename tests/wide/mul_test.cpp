@@ -263,6 +263,51 @@ TEST(WordProduct, UnbalancedToomShapes) {
     }
 }
 
+// Products just past a transform length N (2^k or 3 * 2^k) take the cyclic
+// convolution of length N and the low wide limbs: xn + yn from N + 1 to N +
+// (xn + yn) / 8, balanced and unbalanced, squares; random, all ones (whose
+// wrapped part is all ones), top wide limbs of 1 or 0, and the product 1 of
+// operands padded with zeros (D = 0 and W below B^h: the whole transform),
+// and products whose low N wide limbs and wrapped part pass B^N - 1.
+TEST(WordProduct, TransformJustPastItsLength) {
+    std::mt19937_64 rng(37);
+    const wide::mul_thresholds d = wide::default_thresholds();
+    const wide::mul_thresholds settings[] = {
+        {4, 9, never, 9, 4, 9, never, 9, never},
+        d,
+    };
+    for (const wide::mul_thresholds& t : settings) {
+        const forced scope(t);
+        for (const std::size_t length : {64, 96, 128, 1024, 1536, 2048}) {
+            for (const std::size_t h : {std::size_t{1}, std::size_t{2}, length / 8 - 1}) {
+                const std::size_t zn = length + h;
+                for (const std::size_t yn : {zn / 2, zn / 3 + 1}) {
+                    const std::size_t xn = zn - yn;
+                    for (shape s : all_shapes) {
+                        const run x = make(rng, xn, s);
+                        check_product(x, make(rng, yn, s));
+                        if (xn == yn) check_square(x);
+                    }
+                    run one_x(xn, 0), one_y(yn, 0);
+                    one_x[0] = one_y[0] = 1;
+                    check_product(one_x, one_y);
+                    if (xn == yn) check_square(one_x);
+                }
+            }
+            // The wrapped case, L + H >= B^N - 1: (a B^m - 1)(a B^m + 1) =
+            // a^2 B^N - 1 for m = N/2, L all ones.
+            for (const wlimb a : {wlimb{2}, wlimb{3}, ~wlimb{0}}) {
+                const std::size_t m = length / 2;
+                run below(m + 1, ~wlimb{0}), above(m + 1, 0);
+                below[m] = a - 1;
+                above[0] = 1;
+                above[m] = a;
+                check_product(below, above);
+            }
+        }
+    }
+}
+
 // A square is the product of a number by itself, algorithm by algorithm.
 TEST(WordProduct, SquareIsTheProduct) {
     std::mt19937_64 rng(22);
