@@ -31,6 +31,17 @@ uint64_t word_isqrt(uint64_t n) {
     return r;
 }
 
+#ifdef ARBITRARY_HAS_INT128
+// floor(sqrt(v)) for v < 2^128 above a word: sqrtrem_2 on the normalized
+// value, through wide::sqrt, which needs no scratch for two wide limbs.
+uint64_t two_word_root(arbitrary_detail::uint128 v) {
+    const wide::wlimb a[2] = {static_cast<wide::wlimb>(v), static_cast<wide::wlimb>(v >> 64)};
+    wide::wlimb s = 0;
+    wide::sqrt(&s, a, 2, nullptr);
+    return s;
+}
+#endif
+
 // The wide limbs that stay on the stack (2 KiB) for a root: the operand, its
 // root, the root's scratch and the square's, to about 60 wide limbs.
 constexpr std::size_t stack_root_wlimbs = 256;
@@ -345,12 +356,7 @@ arbitrary isqrt(const arbitrary& x) {
     // block: 44.8 -> 39.4 ns (bench/scaling.cpp's harness, 38 digits, pinned to
     // core 5 of the AMD EPYC; GMP 10.7).
     arbitrary_detail::uint128 v = 0;
-    if (x.magnitude_u128(v)) {
-        const wide::wlimb a[2] = {static_cast<wide::wlimb>(v), static_cast<wide::wlimb>(v >> 64)};
-        wide::wlimb s = 0;
-        wide::sqrt(&s, a, 2, nullptr);
-        return arbitrary(s);
-    }
+    if (x.magnitude_u128(v)) return arbitrary(two_word_root(v));
 #endif
     // Zimmermann's recursive root on the wide limbs (number/wide/sqrt.h); the
     // root's limbs are the one allocation below stack_root_wlimbs.
@@ -375,6 +381,13 @@ bool is_square(const arbitrary& x) {
         const uint64_t s = word_isqrt(w);
         return s * s == w;
     }
+#ifdef ARBITRARY_HAS_INT128
+    arbitrary_detail::uint128 v = 0;
+    if (x.magnitude_u128(v)) {
+        const uint64_t s = two_word_root(v);
+        return static_cast<arbitrary_detail::uint128>(s) * s == v;
+    }
+#endif
     // s^2 == a on the wide limbs: nothing allocated below stack_root_wlimbs.
     return with_root<true>(m, [](const wide::wlimb* a, std::size_t n, const wide::wlimb* s,
                                  std::size_t sn, wide::wlimb* square) {
@@ -391,6 +404,13 @@ std::pair<arbitrary, arbitrary> sqrtrem(const arbitrary& x) {
         const uint64_t s = word_isqrt(w);
         return {arbitrary(s), arbitrary(w - s * s)};
     }
+#ifdef ARBITRARY_HAS_INT128
+    arbitrary_detail::uint128 v = 0;
+    if (x.magnitude_u128(v)) {
+        const uint64_t s = two_word_root(v);
+        return {arbitrary(s), arbitrary(v - static_cast<arbitrary_detail::uint128>(s) * s)};
+    }
+#endif
     // The rest a - s^2 on the wide limbs, in place of a: the root's limbs and
     // the rest's are the allocations below stack_root_wlimbs.
     const magnitude::view m(x);
