@@ -179,7 +179,12 @@ arbitrary arbitrary_detail::power(const arbitrary& base, uint64_t exponent) {
     // (A power of at least 2^128 by its bit length skips the try.)
     wide::dwlimb head = 0;
     unsigned r = bits::bit_width(exponent) - 1;  // the exponent's bits still to take
-    const bool short_power = xn == 1 && (odd_bits - 1) * exponent < 128;
+    // For x from 3 to 63, x^k < 2^64 <= x^(k + 1) bounds it from the table;
+    // 1 (a power of two) to any power is 1.
+    const bool short_power =
+        xn == 1 &&
+        (x[0] == 1 || (x[0] < 64 ? exponent <= 2 * uint64_t{packed_powers[x[0] / 2].exponent} + 1
+                                 : (odd_bits - 1) * exponent < 128));
     if (short_power) {
         r = head_power(x[0], exponent, &head);
         if (r == 0) {
