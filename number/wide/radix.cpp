@@ -729,7 +729,7 @@ char* to_digits(char* end, const wlimb* x, std::size_t n, unsigned base) {
     }
     writer w{base, chunk_of(base), writers[base], {}, nullptr, {}, {}, {}, {}, SIZE_MAX, {}};
     // Powers P_j while 2|P_j| <= n + 1, the largest top() splits by, and the
-    // first past it. |P_j| > 2^(j-1) (B > 2^57), so none past j = cap - 1,
+    // first past it (or not: below). |P_j| > 2^(j-1) (B > 2^57), so none past j = cap - 1,
     // cap = ceil(log2(n + 1)) + 2; P_j in slot j, of 2^j wide limbs (|P_j| <= 2^j).
     std::size_t cap = 2;
     while ((std::size_t{1} << (cap - 2)) < n + 1)
@@ -751,7 +751,13 @@ char* to_digits(char* end, const wlimb* x, std::size_t n, unsigned base) {
     w.powers.reserve(cap);
     w.powers.push_back({table.get(), 1, 0});
     table[0] = w.chunk.power;
-    while (2 * w.powers.back().wlimbs() <= n + 1) {
+    // The first past is squared only where top() may split x by it (nearer
+    // half of x, the test top() makes): its length is 2a - 1 or 2a, a the
+    // last one's, so that is known before its square, the longest of all;
+    // for a smaller x top() prefers it the less.
+    for (std::size_t a = 1; 2 * a <= n + 1; a = w.powers.back().wlimbs()) {
+        const std::size_t least = 2 * a - 1;
+        if (2 * least > n + 1 && !(least < n && 2 * a <= n && 2 * least - n < n - 2 * a)) break;
         const std::size_t j = w.powers.size();
         assert(j < cap);
         w.powers.push_back(squared(w.powers.back(), table.get() + ((std::size_t{1} << j) - 1)));
