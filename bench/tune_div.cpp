@@ -121,8 +121,8 @@ int main(int argc, char** argv) {
           {1000, 1300, 1400, 2000, 2900, off}, "recursive", time_division);
     wide::newton_division_threshold() = 2;
     table("Newton reciprocal threshold (Newton's division throughout)",
-          wide::newton_reciprocal_threshold(), {2600, 5200, 13000, 52000},
-          {300, 600, 1000, 2000, off}, "division", time_division);
+          wide::newton_reciprocal_threshold(), {1400, 2000, 2900, 5190, 13000, 51900},
+          {300, 450, 600, 800, off}, "division", time_division);
     wide::newton_division_threshold() = newton_default;
     // What a 2n-by-n division costs in squares of its divisor, at the
     // thresholds in force.

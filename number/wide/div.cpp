@@ -102,9 +102,11 @@ std::size_t threshold = 32;
 // 486; 1,350 388 against 392 to 401; 1,400 418 to 424 against 401 to 418;
 // 1,500 443 against 415 to 416; 1,700 559 to 566 against 524; 2,000 875 to
 // 881 against 716 to 722; 2,900 1,466 against 1,008 to 1,018; 4,000 2,131
-// against 1,280 to 1,357. Reciprocal thresholds from 150 to 1,300 (Newton's
-// division throughout, at 2,000 to 51,900, before Toom-4 and this transform
-// threshold) came within 3% of each other. With the portable set of product
+// against 1,280 to 1,357. The reciprocal's threshold (Newton's division
+// throughout, two interleaved runs, 300, 450, 600 and 800): 2,000 436, 436,
+// 448, 445 and 437, 440, 452, 450; 5,190 1,287, 1,285, 1,300, 1,317 and
+// 1,309, 1,317, 1,328, 1,330; 1,400, 2,900, 13,000 and 51,900 within 1% for
+// 300 to 600 (51,900: 14,146, 14,239, 14,135, 14,073). With the portable set of product
 // thresholds (the transform from 2,492 wide limbs, its vectors off, the same
 // core), recursive against Newton: 2,000 1,073 to 1,107 against 1,404; 4,000
 // 3,164 to 3,167 against 3,781 to 3,812; 5,000 5,301 to 5,703 against 5,657 to
@@ -115,7 +117,7 @@ std::size_t default_newton_threshold() {
     return 2 * default_thresholds().ntt + 80;
 }
 std::size_t newton_threshold = default_newton_threshold();
-std::size_t reciprocal_threshold = 600;
+std::size_t reciprocal_threshold = 450;
 
 // The window w[0..n+k) divided by the normalized d[0..n): q[0..k) and the
 // returned top bit qh hold the quotient qh<<(64k) + q, w[0..n) the remainder,
