@@ -66,9 +66,19 @@ void negated_inverse(wlimb* x, const wlimb* m, std::size_t n, wlimb m_inv, wlimb
     }
 }
 
+namespace {
+
+// The low product's split: l = 3n/10 wide limbs on top, the rest below; the
+// rows of a triangle below low_split() or where l would be 0 (n < 4).
+std::size_t low_part(std::size_t n) {
+    return n < low_split ? 0 : 3 * n / 10;
+}
+
+}  // namespace
+
 std::size_t low_product_scratch(std::size_t n) {
-    if (n < low_split) return 0;
-    const std::size_t l = 3 * n / 10, k = n - l;
+    const std::size_t l = low_part(n), k = n - l;
+    if (l == 0) return 0;
     return std::max(2 * k + wide::mul_scratch(k, k), l + low_product_scratch(l));
 }
 
@@ -76,7 +86,8 @@ void low_product(wlimb* z, const wlimb* x, const wlimb* y, std::size_t n, wlimb*
     assert(n >= 1);
     assert(z + n <= x || x + n <= z);
     assert(z + n <= y || y + n <= z);
-    if (n < low_split) {
+    const std::size_t l = low_part(n), k = n - l;
+    if (l == 0) {
         // Row i adds x[0..n-i) * y[i] at z + i; what it carries out of z is dropped.
         const bool mulx = wide::use_mulx();
         wide::mul_1_fast(z, x, n, y[0], 0, mulx);
@@ -86,7 +97,6 @@ void low_product(wlimb* z, const wlimb* x, const wlimb* y, std::size_t n, wlimb*
     }
     // x = x0 + x1 2^(64k), y likewise, k >= n/2: x*y mod 2^(64n) is x0*y0 plus
     // 2^(64k) (x1*y0 + x0*y1) mod 2^(64l), x1*x1's 2^(128k) being 0 there.
-    const std::size_t l = 3 * n / 10, k = n - l;
     wlimb* const p = s;
     wide::mul(p, x, k, y, k, s + 2 * k);
     std::copy(p, p + n, z);

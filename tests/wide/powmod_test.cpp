@@ -300,6 +300,7 @@ TEST(WordPowmod, LazyResidueThatIsAMultipleOfTheModulus) {
             run c = random_run(rng, half);
             c[0] |= 1;
             if (c[half - 1] == 0) c[half - 1] = 1;
+            if (half == 1 && c[0] == 1) c[0] = 3;  // m = 1 is no modulus here
             const mpz_class cv = value(c), mv = cv * cv;
             const run m = words_of(mv, (mpz_sizeinbase(mv.get_mpz_t(), 2) + 63) / 64);
             const run e = {2 + static_cast<wlimb>(t)};
