@@ -36,17 +36,18 @@ constexpr std::size_t never = ~std::size_t{0};
 // 200-300), squares level from 180 to 520 so left at 359; Toom-4 from 400
 // (level to 4% ahead at 400-700), squares 0-10% behind Toom-3 so never by
 // default. The transform (AVX-512, with the cyclic convolution just past
-// its lengths) against the Toom products: 41% behind at 300 words, 12% at
-// 350, level at 400, 11-20% ahead at 450-560, 8-10% at 600-640; squares
-// (which take the convolution less often at these sizes) 9% behind at 680,
-// 5% ahead at 760, 20-37% from 920. The portable set (the transform
+// its lengths, as of main at 4dd941b) against the Toom products: 27% behind
+// at 300 words, level at 350, 5-8% ahead at 384-400 and 11-20% at 450-560;
+// squares 18% behind at 400, level at 450, 7-15% ahead at 480-512 and 2-21%
+// from 519 to 720 (so on this set Toom-4's products never come, the
+// transform ahead of them). The portable set (the transform
 // without AVX-512) keeps its transform thresholds from the earlier tuner
 // runs, with the steps below taken from the set above. The unbalanced Toom
 // products (not in the tuner, whose products are square) against the cut,
 // the same way: 11-20% behind with y of 40 wide limbs, 9-14% ahead at 96 by
 // 64 and 150 by 100, 4-14% ahead at 450-600 by 300 and 600-1,000 by 520.
 constexpr mul_thresholds tuned_portable = {26, 200, 400, 2492, 52, 296, never, 2396, 64};
-constexpr mul_thresholds tuned_avx512 = {26, 200, 400, 420, 52, 359, never, 740, 64};
+constexpr mul_thresholds tuned_avx512 = {26, 200, 400, 370, 52, 359, never, 460, 64};
 
 const mul_thresholds& tuned() {
     static const mul_thresholds t = ntt_vectors_supported() ? tuned_avx512 : tuned_portable;
