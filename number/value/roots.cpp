@@ -46,32 +46,29 @@ uint64_t two_word_root(arbitrary_detail::uint128 v) {
 // root, the root's scratch and the square's, to about 60 wide limbs.
 constexpr std::size_t stack_root_wlimbs = 256;
 
-// The root of x >= 2^64 (its magnitude m) on wide limbs, handed to
-// finish(a, n, s, sn, square) with a[0..n) the magnitude's wide limbs,
-// s[0..sn) its root and, when `squares`, square[0..2sn + sqr_scratch(sn))
-// free (room for s^2 and its scratch); a, s and square lie in one block, on
-// the stack to stack_root_wlimbs wide limbs, allocated past that. finish may
-// change a.
-template <bool squares, class finish_root>
+// The root of x >= 2^64 (its magnitude m) on wide limbs, and with `rests`
+// its rest, handed to finish(s, sn, r, rn): s[0..sn) the root, r[0..rn) the
+// rest (rn = 0 without `rests`); the magnitude's wide limbs, the root, the
+// rest and the scratch lie in one block, on the stack to stack_root_wlimbs
+// wide limbs, allocated past that.
+template <bool rests, class finish_root>
 auto with_root(const magnitude::view& m, finish_root finish) {
     const std::size_t n = (m.size() + 3) / 4, sn = (n + 1) / 2;
-    const std::size_t root_work = wide::sqrt_scratch(n);
-    const std::size_t work =
-        squares ? std::max(root_work, 2 * sn + wide::sqr_scratch(sn)) : root_work;
-    const std::size_t size = n + sn + work;
+    const std::size_t size =
+        n + sn + (rests ? sn + 1 + wide::sqrtrem_scratch(n) : wide::sqrt_scratch(n));
     wide::wlimb local[stack_root_wlimbs];
     std::unique_ptr<wide::wlimb[]> heap;
     wide::wlimb* const a =
         size > stack_root_wlimbs ? (heap.reset(new wide::wlimb[size]), heap.get()) : local;
     wide::wlimb* const s = a + n;
     magnitude::load_words(a, m.data(), m.size());
-    wide::sqrt(s, a, n, s + sn);
-    return finish(a, n, s, sn, s + sn);
-}
-
-// square[0..2sn) = s^2, with the scratch after it that with_root leaves.
-void square_root_back(wide::wlimb* square, const wide::wlimb* s, std::size_t sn) {
-    wide::sqr(square, s, sn, square + 2 * sn);
+    if (!rests) {
+        wide::sqrt(s, a, n, s + sn);
+        return finish(s, sn, s + sn, 0);
+    }
+    wide::wlimb* const r = s + sn;
+    const std::size_t rn = wide::sqrtrem(s, r, a, n, r + sn + 1);
+    return finish(s, sn, r, rn);
 }
 
 // ---- n-th roots on wide limbs ----
@@ -362,7 +359,7 @@ arbitrary isqrt(const arbitrary& x) {
     // root's limbs are the one allocation below stack_root_wlimbs.
     const magnitude::view m(x);
     return with_root<false>(
-        m, [](wide::wlimb*, std::size_t, const wide::wlimb* s, std::size_t sn, wide::wlimb*) {
+        m, [](const wide::wlimb* s, std::size_t sn, const wide::wlimb*, std::size_t) {
             return magnitude::from_wide_limbs(s, sn, false);
         });
 }
@@ -388,13 +385,9 @@ bool is_square(const arbitrary& x) {
         return static_cast<arbitrary_detail::uint128>(s) * s == v;
     }
 #endif
-    // s^2 == a on the wide limbs: nothing allocated below stack_root_wlimbs.
-    return with_root<true>(m, [](const wide::wlimb* a, std::size_t n, const wide::wlimb* s,
-                                 std::size_t sn, wide::wlimb* square) {
-        square_root_back(square, s, sn);
-        // s^2 <= a < 2^(64n): its wide limbs from n up are zero.
-        return wide::compare(square, a, n) == 0;
-    });
+    // The rest is zero: nothing allocated below stack_root_wlimbs.
+    return with_root<true>(m, [](const wide::wlimb*, std::size_t, const wide::wlimb*,
+                                 std::size_t rn) { return rn == 0; });
 }
 
 std::pair<arbitrary, arbitrary> sqrtrem(const arbitrary& x) {
@@ -411,21 +404,16 @@ std::pair<arbitrary, arbitrary> sqrtrem(const arbitrary& x) {
         return {arbitrary(s), arbitrary(v - static_cast<arbitrary_detail::uint128>(s) * s)};
     }
 #endif
-    // The rest a - s^2 on the wide limbs, in place of a: the root's limbs and
-    // the rest's are the allocations below stack_root_wlimbs.
+    // The rest from the root's own (wide::sqrtrem, no square): the root's limbs
+    // and the rest's are the allocations below stack_root_wlimbs.
     const magnitude::view m(x);
-    return with_root<true>(m, [](wide::wlimb* a, std::size_t n, const wide::wlimb* s,
-                                 std::size_t sn, wide::wlimb* square) {
-        square_root_back(square, s, sn);
-        // s^2 <= a < 2^(64n): its wide limbs from n up are zero.
-        const wide::wlimb borrow = wide::sub_n(a, a, square, n);
-        assert(borrow == 0);
-        (void)borrow;
-        std::pair<arbitrary, arbitrary> result;
-        result.first = magnitude::from_wide_limbs(s, sn, false);
-        result.second = magnitude::from_wide_limbs(a, n, false);
-        return result;
-    });
+    return with_root<true>(
+        m, [](const wide::wlimb* s, std::size_t sn, const wide::wlimb* r, std::size_t rn) {
+            std::pair<arbitrary, arbitrary> result;
+            result.first = magnitude::from_wide_limbs(s, sn, false);
+            result.second = magnitude::from_wide_limbs(r, rn, false);
+            return result;
+        });
 }
 
 std::pair<arbitrary, arbitrary> arbitrary::root_remainder(const arbitrary& x, uint64_t n) {

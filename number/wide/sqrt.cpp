@@ -202,6 +202,21 @@ void root_rest(wlimb* s, wlimb* r, const wlimb* a, std::size_t n, wlimb* t) {
     if (r != nullptr) std::copy(w, w + n + 1, r);
 }
 
+// x[0..n + n%2) = a[0..n) * 4^k, the top wide limb at least 2^62 and the
+// length even (a zero wide limb below when n is odd), and returns k < 64: a*4^k
+// has the root floor(sqrt(a))*2^k plus less than 2^k, so the root's top bits
+// are the answer. n >= 1, a[n-1] != 0; x disjoint from a.
+unsigned normalized(wlimb* x, const wlimb* a, std::size_t n) {
+    const std::size_t pad = n % 2;
+    const unsigned shift = bits::leading_zeros(a[n - 1]) & ~1u;
+    x[0] = 0;
+    if (shift == 0)
+        std::copy(a, a + n, x + pad);
+    else
+        lshift(x + pad, a, n, shift);
+    return 32 * static_cast<unsigned>(pad) + shift / 2;
+}
+
 }  // namespace
 
 wlimb sqrtrem_2(wlimb& r1, wlimb& r0, wlimb a1, wlimb a0) {
@@ -263,13 +278,12 @@ std::size_t sqrt_scratch(std::size_t n) {
 
 void sqrt(wlimb* s, const wlimb* a, std::size_t n, wlimb* scratch) {
     assert(n >= 1 && a[n - 1] != 0);
-    // a*4^k, with k making the top wide limb at least 2^62 and the length even (a
-    // zero wide limb below when n is odd), has the root floor(sqrt(a))*2^k plus
-    // less than 2^k: the root's top bits are the answer.
+    // The root of a*4^k (normalized), shifted back.
     const std::size_t pad = n % 2, half = (n + pad) / 2;
-    const unsigned shift = bits::leading_zeros(a[n - 1]) & ~1u;
     if (n <= 2) {
-        // One wide limb of root from the base case, nothing of the scratch.
+        // One wide limb of root from the base case, nothing of the scratch: the
+        // normalizing shift in registers.
+        const unsigned shift = bits::leading_zeros(a[n - 1]) & ~1u;
         const wlimb lo = n == 1 ? 0 : a[0], hi = n == 1 ? a[0] : a[1];
         const wlimb top = shift == 0 ? hi : hi << shift | lo >> (64 - shift);
         wlimb r1, r0;
@@ -279,17 +293,58 @@ void sqrt(wlimb* s, const wlimb* a, std::size_t n, wlimb* scratch) {
     wlimb* const x = scratch;
     wlimb* const root = x + 2 * half;
     wlimb* const t = root + half;
-    x[0] = 0;
-    if (shift == 0)
-        std::copy(a, a + n, x + pad);
-    else
-        lshift(x + pad, a, n, shift);
+    const unsigned scale = normalized(x, a, n);
     root_rest(root, nullptr, x, half, t);
-    const unsigned scale = 32 * static_cast<unsigned>(pad) + shift / 2;
     if (scale == 0)
         std::copy(root, root + half, s);
     else
         rshift(s, root, half, scale);
+}
+
+std::size_t sqrtrem_scratch(std::size_t n) {
+    assert(n >= 1);
+    const std::size_t half = (n + 1) / 2;
+    return 2 * half + half + (half + 1) + 2 * (half + 3) + scratch_words(half);
+}
+
+std::size_t sqrtrem(wlimb* s, wlimb* r, const wlimb* a, std::size_t n, wlimb* scratch) {
+    assert(n >= 1 && a[n - 1] != 0);
+    // As sqrt, with the rest R of x = a*4^k beside the root S of x: with S =
+    // s*2^k + t (t its low k bits), a - s^2 = (x - (S - t)^2) / 4^k = (R +
+    // t*(2S - t)) / 4^k, a product by one wide limb (k < 64) where the rest
+    // from s would take a square.
+    const std::size_t half = (n + 1) / 2;
+    wlimb* const x = scratch;
+    wlimb* const root = x + 2 * half;
+    wlimb* const rest = root + half;       // R: half + 1 wide limbs
+    wlimb* const twice = rest + half + 1;  // 2S - t: half + 3 wide limbs
+    wlimb* const sum = twice + half + 3;   // R + t*(2S - t): half + 3 wide limbs
+    wlimb* const t = sum + half + 3;
+    const unsigned scale = normalized(x, a, n);
+    root_rest(root, rest, x, half, t);
+    if (scale == 0) {
+        std::copy(root, root + half, s);
+        std::copy(rest, rest + half + 1, r);
+        return significant(r, half + 1);
+    }
+    const wlimb low = root[0] & ((wlimb{1} << scale) - 1);
+    twice[half] = lshift(twice, root, half, 1);
+    twice[half + 1] = twice[half + 2] = 0;
+    sub_1(twice, twice, half + 1, low);
+    sum[half + 1] = mul_1(sum, twice, half + 1, low);
+    sum[half + 2] = 0;
+    add(sum, sum, half + 3, rest, half + 1);
+    // sum / 4^scale, exact: 2*scale < 128 bits, whole wide limbs first.
+    const std::size_t words = 2 * scale / 64, count = half + 3 - words;
+    const unsigned bits_left = 2 * scale % 64;
+    if (bits_left == 0)
+        std::copy(sum + words, sum + words + count, twice);
+    else
+        rshift(twice, sum + words, count, bits_left);
+    assert(significant(twice, count) <= half + 1);
+    std::copy(twice, twice + half + 1, r);
+    rshift(s, root, half, scale);
+    return significant(r, half + 1);
 }
 
 void sqrt(wlimb* s, const wlimb* a, std::size_t n) {

@@ -32,6 +32,13 @@ std::size_t sqrt_scratch(std::size_t n);
 // a; allocates nothing.
 void sqrt(wlimb* s, const wlimb* a, std::size_t n, wlimb* scratch);
 
+// s[0..(n+1)/2) = floor(sqrt(a[0..n))), r[0..(n+1)/2 + 1) = a - s^2, whose
+// significant length it returns; n >= 1, a[n-1] != 0;
+// scratch[0..sqrtrem_scratch(n)); s, r, a and scratch disjoint; allocates
+// nothing.
+std::size_t sqrtrem_scratch(std::size_t n);
+std::size_t sqrtrem(wlimb* s, wlimb* r, const wlimb* a, std::size_t n, wlimb* scratch);
+
 // The root length, in wide limbs, below which a level of the recursion whose
 // quotient is one wide limb (root lengths 2 and 3) takes it in one schoolbook
 // step rather than from divrem. Settable so that tests can force either

@@ -1,4 +1,4 @@
-// The wide tier's square root against GMP's mpn_sqrtrem: the two-word base
+// The wide tier's square root and its rest against GMP's mpn_sqrtrem: the two-word base
 // case at its edges, then wide::sqrt on every length and shape (all ones, a
 // top word of 1, just below and at a square, powers of 4), with the division
 // inside it forced through the schoolbook, the recursive and Newton's
@@ -32,8 +32,17 @@ std::string check_sqrt(const run& a) {
     run s(sn, 0x5A5A5A5A5A5A5A5Au);
     wide::sqrt(s.data(), a.data(), n);
     run gs(sn), gr(n);
-    mpn_sqrtrem(gs.data(), gr.data(), a.data(), static_cast<mp_size_t>(n));
+    const mp_size_t grn = mpn_sqrtrem(gs.data(), gr.data(), a.data(), static_cast<mp_size_t>(n));
     if (s != gs) return "a = " + hex(a) + "\ns = " + hex(s) + " (GMP " + hex(gs) + ")";
+    // wide::sqrtrem: the same root and GMP's rest, its length returned.
+    run s2(sn, 0x5A5A5A5A5A5A5A5Au), r2(sn + 1, 0x5A5A5A5A5A5A5A5Au);
+    run scratch(wide::sqrtrem_scratch(n));
+    const std::size_t rn = wide::sqrtrem(s2.data(), r2.data(), a.data(), n, scratch.data());
+    gr.resize(static_cast<std::size_t>(grn));
+    r2.resize(rn);
+    if (s2 != gs || r2 != gr)
+        return "a = " + hex(a) + "\nsqrtrem s = " + hex(s2) + ", r = " + hex(r2) + " (GMP r " +
+               hex(gr) + ")";
     // s^2 <= a < (s + 1)^2 = s^2 + 2s + 1, in words.
     run square(2 * sn, 0), next(2 * sn + 1, 0);
     wide::sqr(square.data(), s.data(), sn);
