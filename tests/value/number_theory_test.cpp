@@ -187,6 +187,34 @@ TEST(Pow, OneWideLimbOddPartsAroundTheDoubleWideLimb) {
                 }
 }
 
+// Every odd part from 3 to 63 (shifted by 0, 5 and 64 zeros) to the
+// exponents around its bounds: 2k + 1, k the greatest with x^k < 2^64 (up to
+// which the power may be below 2^128), and the greatest exponent whose room
+// is 32 wide limbs (odd_bits * e < 29 * 64, up to which the chain is that of
+// x^k), and its multiples of k with and without a rest.
+TEST(Pow, SmallOddPartsAroundTheirBounds) {
+    const mpz_class one = 1;
+    for (unsigned x = 3; x < 64; x += 2) {
+        unsigned k = 1;
+        while (mpz_class(gmp_pow(x, k + 1)) < (one << 64))
+            ++k;
+        const unsigned odd_bits =
+            static_cast<unsigned>(mpz_sizeinbase(mpz_class(x).get_mpz_t(), 2));
+        const unsigned last_short = (29 * 64 - 1) / odd_bits;
+        std::vector<unsigned> exponents;
+        for (unsigned centre : {2 * k + 1, last_short, last_short / k * k})
+            for (unsigned e = centre - 3; e <= centre + 3; ++e)
+                exponents.push_back(e);
+        for (unsigned zeros : {0u, 5u, 64u})
+            for (unsigned e : exponents) {
+                const mpz_class v = mpz_class(x) << zeros;
+                const arbitrary r = pow(limbs_of(-v), e);
+                ASSERT_EQ(value_of(r), gmp_pow(-v, e)) << v.get_str(16) << " ^ " << e;
+                ASSERT_TRUE(normalized(r)) << describe(r);
+            }
+    }
+}
+
 // The runs' squares and products through each algorithm of the wide tier,
 // forced from a few wide limbs on (Karatsuba, Toom-3, the transform), the
 // scratch growing as the power does; odd parts of one wide limb and longer.
