@@ -572,12 +572,15 @@ std::size_t words_for_digits(std::size_t count, unsigned base) {
            (count % wlimb_bits * per_digit + wlimb_bits - 1) / wlimb_bits + 1;
 }
 
-// Default from bench/tune_text_gcd.cpp on an AMD EPYC: leaves of 8 to 64
-// chunks within 3% from 10^4 decimal digits on (a third of the linear
-// algorithm's time at 10^5, an eighth at 3*10^5); 64 keeps texts of up to
-// 1,216 digits linear, ahead by a fifth at 1,000.
+// Default from bench/tune_text_gcd.cpp (core 4 of the shared AMD EPYC, texts
+// of up to two leaves read linearly, 8 digits a step): in us, leaves of 32 /
+// 64 chunks, 3,000 digits 7.0 / 8.1, 10^4 46.5 / 49.4, 3*10^4 217 / 223,
+// 10^5 1,300 / 1,333 (8 and 16 within 2% of 32 throughout), 3*10^5 4,351 /
+// 3,898; texts of up to 64 chunks (1,216 digits) stay linear, as with
+// leaves of 64 before (1,000 digits: 1.1 us, and by the tree of leaves of
+// 32 1.3).
 std::size_t& from_digits_leaf_chunks() {
-    static std::size_t leaf = 64;
+    static std::size_t leaf = 32;
     return leaf;
 }
 
@@ -586,7 +589,10 @@ std::size_t from_digits(wlimb* z, const char* first, std::size_t count, unsigned
     const radix_chunk c = chunk_of(base);
     const std::size_t chunks = (count + c.digits - 1) / c.digits;
     const std::size_t leaf = std::max<std::size_t>(from_digits_leaf_chunks(), 1);
-    if (chunks <= leaf) return significant(z, linear_from_digits(z, first, count, base, c));
+    // Up to two leaves, linearly: a second leaf's passes cost less than the
+    // power B^leaf and the product by it.
+    if ((chunks + 1) / 2 <= leaf)
+        return significant(z, linear_from_digits(z, first, count, base, c));
 
     // Leaves of `leaf` chunks, the blocks counted from the last digit: block j
     // holds the digits [count - (j+1)*leaf*k, count - j*leaf*k), the top one

@@ -56,8 +56,9 @@ std::size_t digits_for_words(std::size_t n, unsigned base);
 // nothing else.
 char* to_digits(char* end, const wlimb* x, std::size_t n, unsigned base);
 
-// Chunks per block joined linearly when reading; blocks of fewer wide limbs
-// written a chunk per division pass. Settable so that tests can force either
+// Chunks per block joined linearly when reading (a text of up to two blocks
+// is read linearly); blocks of fewer wide limbs written a chunk per division
+// pass. Settable so that tests can force either
 // algorithm at any size (1 and SIZE_MAX are the extremes); the defaults come
 // from the benchmark that chose them (see radix.cpp).
 std::size_t& from_digits_leaf_chunks();
