@@ -536,8 +536,9 @@ std::vector<fault_case> text_and_gcd_cases() {
 }
 
 // Products on the wide tier, through each of its algorithms at their default
-// thresholds (24 by 40 limbs is schoolbook on words, 600 Karatsuba, 1,200
-// Toom-3, 6,000 the transform, 3,000 by 100 cut into pieces), as values and
+// thresholds (5 by 9 and 24 by 21 limbs the short product's unrolled rows,
+// 24 by 40 limbs is schoolbook on words, 600 Karatsuba, 1,200 Toom-3, 6,000
+// the transform, 3,000 by 100 cut into pieces), as values and
 // inside pow, isqrt and powmod with an even modulus: the receiver takes the
 // result only once it is whole.
 std::vector<fault_case> product_cases() {
@@ -549,7 +550,7 @@ std::vector<fault_case> product_cases() {
         return exact(limbs_of(negative ? mpz_class(-v) : v));
     };
     const std::pair<std::size_t, std::size_t> sizes[] = {
-        {24, 40}, {600, 600}, {1200, 1200}, {6000, 6000}, {3000, 100}};
+        {5, 9}, {24, 21}, {24, 40}, {600, 600}, {1200, 1200}, {6000, 6000}, {3000, 100}};
     std::vector<fault_case> cases;
     for (const auto& size : sizes) {
         const std::size_t an = size.first, bn = size.second;
