@@ -92,13 +92,18 @@ std::size_t sqr_schoolbook_length() {
 
 namespace {
 
-// The transform's lengths step (2^k and 3 * 2^k, a third or a half up): a
-// product of zn wide limbs just past a length N (h = zn - N <= zn / 8)
-// takes one cyclic convolution of length N, W = P mod (B^N - 1), and the low
-// h wide limbs of P from x[0..h) y[0..h); 0 when zn is not so placed.
+// The transform's lengths step (2^k and 3 * 2^k: by half from a power of
+// two, by a third from 3 * 2^k): a product of zn wide limbs just past a
+// length N takes one cyclic convolution of length N, W = P mod (B^N - 1),
+// and the low h = zn - N wide limbs of P from x[0..h) y[0..h); 0 when zn is
+// not so placed. Just past 2^k up to h = zn / 6, past 3 * 2^k up to zn / 8
+// (interleaved runs: at 590-610 words zn / 6 was 10-14% ahead of zn / 8,
+// past 1,536 at 880-900 words 10-17% behind).
 std::size_t wrapped_length(std::size_t zn) {
-    const std::size_t n = ntt_wrap_length(zn - zn / 8);
-    return n < zn ? n : 0;
+    const std::size_t n = ntt_wrap_length(zn - zn / 6);
+    if (n >= zn) return 0;
+    const bool power_of_two = (n & (n - 1)) == 0;
+    return power_of_two || zn - n <= zn / 8 ? n : 0;
 }
 
 // The low product's scratch in transform_product (a square's or a product's).

@@ -11,7 +11,8 @@
 // pieces as long as the shorter one, each piece a balanced product, never
 // padded; in the transform's range an operand up to twice as long as the
 // other is not cut, one transform taking the whole product (or, when xn + yn
-// is just past one of the transform's lengths N, at most N/7 beyond, the
+// is just past one of the transform's lengths N, at most N/7 beyond (N/5
+// past a power of two), the
 // cyclic convolution of length N and the product's low xn + yn - N wide
 // limbs, which tell the part that wrapped). All scratch space
 // of one product comes from one block (the caller's, or one allocation sized

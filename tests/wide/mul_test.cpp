@@ -265,7 +265,8 @@ TEST(WordProduct, UnbalancedToomShapes) {
 
 // Products just past a transform length N (2^k or 3 * 2^k) take the cyclic
 // convolution of length N and the low wide limbs: xn + yn from N + 1 to N +
-// (xn + yn) / 8, balanced and unbalanced, squares; random, all ones (whose
+// (xn + yn) / 8 (to N + (xn + yn) / 6 past a power of two), balanced and
+// unbalanced, squares; random, all ones (whose
 // wrapped part is all ones), top wide limbs of 1 or 0, and the product 1 of
 // operands padded with zeros (D = 0 and W below B^h: the whole transform),
 // and products whose low N wide limbs and wrapped part pass B^N - 1.
@@ -279,7 +280,8 @@ TEST(WordProduct, TransformJustPastItsLength) {
     for (const wide::mul_thresholds& t : settings) {
         const forced scope(t);
         for (const std::size_t length : {64, 96, 128, 1024, 1536, 2048}) {
-            for (const std::size_t h : {std::size_t{1}, std::size_t{2}, length / 8 - 1}) {
+            for (const std::size_t h :
+                 {std::size_t{1}, std::size_t{2}, length / 8 - 1, length / 5 - 1}) {
                 const std::size_t zn = length + h;
                 for (const std::size_t yn : {zn / 2, zn / 3 + 1}) {
                     const std::size_t xn = zn - yn;
