@@ -27,8 +27,9 @@ constexpr std::size_t never = ~std::size_t{0};
 // (bench/tune_mul.cpp) gave {31, 345, 1478, 1510, 60, 373, 1479, 2396}
 // (Karatsuba, Toom-3, Toom-4, the transform; the same for squares) in one
 // run whose times moved by up to 1.5x from size to size with the other
-// loads on the machine, so each step was settled by the two settings
-// interleaved in one process, over random placements of the operands (a
+// loads on the machine, so each step was settled by `arbitrary_tune_mul
+// --compare` (the two settings interleaved in one process, over random
+// placements of the operands; the figures below are from its first form) (a
 // product's rows run 10-50% slower when its output lies just above an
 // operand modulo 4096 bytes): Karatsuba from 26 (8-13% ahead of a
 // threshold of 51 at 40-156 words, 2-9% of one of 32 at 26-62, 22 behind by
@@ -43,8 +44,8 @@ constexpr std::size_t never = ~std::size_t{0};
 // transform ahead of them). The portable set (the transform
 // without AVX-512) keeps its transform thresholds from the earlier tuner
 // runs, with the steps below taken from the set above. The unbalanced Toom
-// products (not in the tuner, whose products are square) against the cut,
-// the same way: 11-20% behind with y of 40 wide limbs, 9-14% ahead at 96 by
+// products (not in the tuner's scans, whose products are square) against
+// the cut, the same way (sizes xn:yn): 11-20% behind with y of 40 wide limbs, 9-14% ahead at 96 by
 // 64 and 150 by 100, 4-14% ahead at 450-600 by 300 and 600-1,000 by 520.
 constexpr mul_thresholds tuned_portable = {26, 200, 400, 2492, 52, 296, never, 2396, 64};
 constexpr mul_thresholds tuned_avx512 = {26, 200, 400, 370, 52, 359, never, 460, 64};
@@ -97,7 +98,8 @@ namespace {
 // length N takes one cyclic convolution of length N, W = P mod (B^N - 1),
 // and the low h = zn - N wide limbs of P from x[0..h) y[0..h); 0 when zn is
 // not so placed. Just past 2^k up to h = zn / 6, past 3 * 2^k up to zn / 8
-// (interleaved runs: at 590-610 words zn / 6 was 10-14% ahead of zn / 8,
+// (interleaved runs as for the thresholds: at 590-610 words zn / 6 was
+// 10-14% ahead of zn / 8,
 // past 1,536 at 880-900 words 10-17% behind).
 std::size_t wrapped_length(std::size_t zn) {
     const std::size_t n = ntt_wrap_length(zn - zn / 6);
