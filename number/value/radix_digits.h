@@ -4,13 +4,28 @@
 #ifndef ARBITRARY_NUMBER_RADIX_DIGITS_H
 #define ARBITRARY_NUMBER_RADIX_DIGITS_H
 
+#include <cstdint>
+
 #include "number/arbitrary.h"
 #include "number/wide/digits.h"
 
 namespace radix_digits {
 
-// The end of the run of digits of `base` that starts at first.
+// The end of the run of digits of `base` that starts at first. In decimal 8
+// bytes a step on one 64-bit word while they are all digits: each byte's
+// top nibble 3, and its low nibble plus 6 carrying nothing into it (at most
+// 9); the step that meets another byte, and the last few bytes, one at a
+// time.
 inline const char* digits_end(const char* first, const char* last, int base) {
+    if (base == 10) {
+        constexpr uint64_t nibbles = 0xF0F0F0F0F0F0F0F0u, threes = 0x3030303030303030u;
+        for (; last - first >= 8; first += 8) {
+            uint64_t v = 0;
+            for (unsigned i = 0; i < 8; ++i)
+                v |= uint64_t{static_cast<unsigned char>(first[i])} << (8 * i);
+            if ((v & nibbles) != threes || ((v + 0x0606060606060606u) & nibbles) != threes) break;
+        }
+    }
     while (first != last && wide::digit_value(*first) < static_cast<unsigned>(base))
         ++first;
     return first;

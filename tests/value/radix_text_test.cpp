@@ -245,6 +245,34 @@ TEST(FromChars, ReadsOnlyTheGivenRange) {
     EXPECT_EQ(x, 123);
 }
 
+// The decimal run's end is found 8 bytes a step: every byte that is not a
+// digit (those beside '0' and '9' among them), at every place but the first
+// of texts of 2 to 20 digits, ends the run there, for from_chars and for parse (which
+// rejects it), and the digits before it are the value, against GMP.
+TEST(FromChars, EveryOtherByteEndsTheDecimalRunWhereItIs) {
+    std::string digits;
+    for (int i = 0; i < 40; ++i)
+        digits += static_cast<char>('1' + (i * 7) % 9);
+    for (int b = 0; b < 256; ++b) {
+        if (b >= '0' && b <= '9') continue;
+        for (std::size_t n = 2; n <= 20; ++n) {
+            for (std::size_t at = 1; at < n; ++at) {
+                std::string t = digits.substr(0, n);
+                t[at] = static_cast<char>(b);
+                arbitrary x(77);
+                const auto r = from_chars(t.data(), t.data() + t.size(), x);
+                ASSERT_EQ(r.ptr, t.data() + at) << "byte " << b << " at " << at << " of " << n;
+                ASSERT_EQ(value_of(x), mpz_class(t.substr(0, at))) << "byte " << b;
+                const bool blank =
+                    b == ' ' || b == '\t' || b == '\n' || b == '\v' || b == '\f' || b == '\r';
+                if (blank && at + 1 == n) continue;  // parse takes blanks after the number
+                EXPECT_THROW(arbitrary::parse(t), std::invalid_argument)
+                    << "byte " << b << " at " << at << " of " << n;
+            }
+        }
+    }
+}
+
 // ---- parse ----
 
 TEST(Parse, Accepts) {
