@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 
 #include "number/bits/bits.h"
@@ -225,36 +224,35 @@ wlimb sqrtrem_2(wlimb& r1, wlimb& r0, wlimb a1, wlimb a0) {
     // The double's root of x = a1*2^64 (a1 rounded to 53 bits, a0 left out:
     // a relative error below 2^-52 in all, halved by the root and rounded once
     // more) is within 2^12 of sqrt(a), so e = a - s^2 is below 2^77 in
-    // magnitude. One Newton step s + e/(2s), in doubles (e's top 57 bits, and
-    // 1/(2s) as d/(2x), whose division runs beside the root's), rounded to
-    // the nearest integer, lands on the root or one above it with no integer
-    // division. The conversions are the signed ones (no branch): a1/2 < 2^63,
-    // and d - 2^63 in [0, 2^63) once d is capped below 2^64 (at 2^64 - 2^11,
-    // within the 2^12).
+    // magnitude. One Newton step s + e/(2s), rounded to the nearest integer,
+    // lands on the root or one above it with no division: e's top 57 bits
+    // times 1/(2s) as an integer of about 50 bits, 2^114/(2s) from the
+    // double's d/(2x), whose division runs beside the root's and whose
+    // conversion beside e. The conversions are the signed ones (no branch):
+    // a1/2 < 2^63, and d - 2^63 in [0, 2^63) once d is capped below 2^64 (at
+    // 2^64 - 2^11, within the 2^12).
     const double x = static_cast<double>(static_cast<int64_t>(a1 >> 1)) * 0x1p65;
     const double d = std::min(std::sqrt(x), 0x1p64 - 0x1p11);
     const double half_inverse = 0.5 / x;
     wlimb s = (wlimb{1} << 63) + static_cast<wlimb>(static_cast<int64_t>(d - 0x1p63));
+    const int64_t inverse = static_cast<int64_t>(d * half_inverse * 0x1p114);
     // a - s^2 in two's complement; its bits from 20 to 84 are the signed e / 2^20.
     const dwlimb e = a - static_cast<dwlimb>(s) * s;
     const int64_t e_top = static_cast<int64_t>(static_cast<wlimb>(e >> 20));
-    const double step = static_cast<double>(e_top) * 0x1p20 * (d * half_inverse);
-    // The nearest integer to the step (|step| < 2^13): added to 1.5 * 2^52,
-    // the double's low mantissa bits are the step rounded, in two's complement.
-    const double rounder = 0x1.8p52;
-    const double shifted = step + rounder;
-    int64_t shifted_bits, rounder_bits;
-    std::memcpy(&shifted_bits, &shifted, sizeof shifted);
-    std::memcpy(&rounder_bits, &rounder, sizeof rounder);
-    const int64_t k = shifted_bits - rounder_bits;
+    // step * 2^94 = e_top * inverse, below 2^108 in magnitude, in two's
+    // complement; plus 2^93 and the top bits from 94 up (the top wide limb
+    // shifted arithmetically) are the step's nearest integer.
+    const dwlimb scaled =
+        static_cast<dwlimb>(e_top) * static_cast<dwlimb>(inverse) + (static_cast<dwlimb>(1) << 93);
+    const int64_t k = static_cast<int64_t>(static_cast<wlimb>(scaled >> 64)) >> 30;
     // The root is below 2^64: s + k = 2^64 (one above a root of 2^64 - 1) is capped.
     const wlimb moved = s + static_cast<wlimb>(k);
     s = k > 0 && moved < s ? ~wlimb{0} : moved;
     // s + step lies within 2^-34 of sqrt(a): the Newton step from s lands at
     // most (2^13)^2 / (2s) < 2^-38 above it; e's dropped 20 bits move the
-    // step by less than 2^-44, and the doubles' roundings (e's top bits,
-    // 0.5/x, d against s, the products: a relative error below 2^-49 of a
-    // step below 2^13) by less than 2^-36. Its nearest integer is the root
+    // step by less than 2^-44, and the inverse's roundings (0.5/x, d against
+    // s, the product, the truncation of about 2^50: a relative error below
+    // 2^-48 of a step below 2^13) by less than 2^-35. Its nearest integer is the root
     // or, for sqrt(a) within that of root + 1/2 or more, one above it; one
     // correction down, without a branch (which would mispredict), settles it:
     // (s - 1)^2 = s^2 - (2s - 1).
