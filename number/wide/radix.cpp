@@ -578,7 +578,10 @@ std::size_t words_for_digits(std::size_t count, unsigned base) {
 // 10^5 1,300 / 1,333 (8 and 16 within 2% of 32 throughout), 3*10^5 4,351 /
 // 3,898; texts of up to 64 chunks (1,216 digits) stay linear, as with
 // leaves of 64 before (1,000 digits: 1.1 us, and by the tree of leaves of
-// 32 1.3).
+// 32 1.3). With the leaves then widened to 2^L of 32 to 65 chunks (the top
+// product balanced), parse alternated with the build before on core 4:
+// 3,000 digits 6.7 -> 6.1 us, 10^4 43.9 -> 37.9, 3*10^4 201 -> 192, 10^5
+// 1,190 -> 885.
 std::size_t& from_digits_leaf_chunks() {
     static std::size_t leaf = 32;
     return leaf;
@@ -588,11 +591,22 @@ std::size_t from_digits(wlimb* z, const char* first, std::size_t count, unsigned
     assert(base >= 2 && base <= 36 && count >= 1);
     const radix_chunk c = chunk_of(base);
     const std::size_t chunks = (count + c.digits - 1) / c.digits;
-    const std::size_t leaf = std::max<std::size_t>(from_digits_leaf_chunks(), 1);
+    const std::size_t least = std::max<std::size_t>(from_digits_leaf_chunks(), 1);
     // Up to two leaves, linearly: a second leaf's passes cost less than the
     // power B^leaf and the product by it.
-    if ((chunks + 1) / 2 <= leaf)
+    if ((chunks + 1) / 2 <= least)
         return significant(z, linear_from_digits(z, first, count, base, c));
+    // 2^L leaves of `least` to 2 `least` + 1 chunks (chunks / 2^L >= least >
+    // chunks / 2^(L+1)), so that the top block is as long as those below it
+    // and the top product is balanced: with leaves of `least` chunks alone a
+    // top block of a few chunks would take the square of the longest power
+    // and a product by it of those few chunks (10^4 digits, leaves of 32:
+    // 527 chunks, the top product 15 chunks by B^512, the square 177 wide
+    // limbs).
+    std::size_t tops = 1;
+    while (chunks / tops / 2 >= least)
+        tops *= 2;
+    const std::size_t leaf = (chunks + tops - 1) / tops;
 
     // Leaves of `leaf` chunks, the blocks counted from the last digit: block j
     // holds the digits [count - (j+1)*leaf*k, count - j*leaf*k), the top one

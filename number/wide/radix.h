@@ -4,8 +4,9 @@
 // (k = 19 in decimal).
 //
 // Reading: the digits are cut into chunks of k from the last one back, each
-// chunk one wide limb; blocks of `leaf` chunks are joined linearly (one mul_1 pass
-// a chunk), then pairs of blocks bottom up as hi*B^(2^i) + lo, so the cost is
+// chunk one wide limb; 2^L blocks of `leaf` to 2 `leaf` + 1 chunks are joined
+// linearly (one mul_1 pass a chunk), then pairs of blocks bottom up as
+// hi*B^(2^i) + lo, the top pair balanced, so the cost is
 // that of the products: O(M(n) log n) with M the wide limb product.
 // Writing: x is split by the power nearest half its length into a quotient
 // and a remainder, the remainder written as exactly as many digits as the
@@ -56,11 +57,11 @@ std::size_t digits_for_words(std::size_t n, unsigned base);
 // nothing else.
 char* to_digits(char* end, const wlimb* x, std::size_t n, unsigned base);
 
-// Chunks per block joined linearly when reading (a text of up to two blocks
-// is read linearly); blocks of fewer wide limbs written a chunk per division
-// pass. Settable so that tests can force either
-// algorithm at any size (1 and SIZE_MAX are the extremes); the defaults come
-// from the benchmark that chose them (see radix.cpp).
+// The least chunks per block joined linearly when reading (blocks of that
+// to twice that and one, 2^L of them; a text of up to two is read
+// linearly); blocks of fewer wide limbs written a chunk per division pass. Settable so that tests
+// can force either algorithm at any size (1 and SIZE_MAX are the extremes); the defaults come from
+// the benchmark that chose them (see radix.cpp).
 std::size_t& from_digits_leaf_chunks();
 std::size_t& to_digits_leaf_words();
 // Chunks in a leaf of the scaled remainder tree (see radix.cpp): its text is
