@@ -11,6 +11,7 @@
 #include "number/bits/bits.h"
 #include "number/wide/div.h"
 #include "number/wide/mul.h"
+#include "number/wide/mulx.h"
 
 namespace wide {
 
@@ -132,25 +133,57 @@ lehmer_steps simulate(V a1, V a2, std::vector<lehmer_steps>* trail = nullptr,
     return valid;
 }
 
-// z[0..n) = p*x - q*y for x, y of n wide limbs; the result lies in [0, 2^(64n)).
-// z disjoint from x and y.
-void combination(wlimb* z, const wlimb* x, const wlimb* y, std::size_t n, wlimb p, wlimb q) {
-    const wlimb carry = mul_1(z, x, n, p);
-    const wlimb borrow = submul_1(z, y, n, q);
-    assert(carry == borrow);
-    (void)carry;
+// z[0..n) = p*x - q*y for x, y of n wide limbs; the result lies in
+// [0, 2^(64n)), so it is taken mod 2^(64n) and the carries out of the two
+// products and the difference must cancel. z disjoint from x and y. With
+// `mulx`, two rows of mulx.h (mul_1, then submul_1), each a carry chain the
+// processor runs at about two cycles a wide limb; else one portable pass
+// with both products' carries and the borrow beside each other (one pass
+// rather than wide.h's two rows: 570 against 630 us for the gcd of two
+// random numbers of 500 wide limbs, Lehmer's steps alone, on the AMD EPYC
+// of bench/tune_text_gcd.cpp, where the mulx rows take 483 us).
+void combination(wlimb* z, const wlimb* x, const wlimb* y, std::size_t n, wlimb p, wlimb q,
+                 bool mulx) {
+    assert(z + n <= x || x + n <= z);
+    assert(z + n <= y || y + n <= z);
+    wlimb cp = 0, cq = 0, borrow = 0;
+    if (mulx) {
+        cp = mul_1_mulx(z, x, n, p, 0);
+        cq = submul_1_mulx(z, y, n, q);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) {
+            const dwlimb px = static_cast<dwlimb>(p) * x[i] + cp;
+            const dwlimb qy = static_cast<dwlimb>(q) * y[i] + cq;
+            cp = static_cast<wlimb>(px >> 64);
+            cq = static_cast<wlimb>(qy >> 64);
+            const wlimb a = static_cast<wlimb>(px), b = static_cast<wlimb>(qy);
+            const wlimb t = a - b;  // a < b and t < borrow exclude each other
+            z[i] = t - borrow;
+            borrow = static_cast<wlimb>(a < b) | static_cast<wlimb>(t < borrow);
+        }
+    }
+    assert(cp == cq + borrow);
+    (void)cp;
+    (void)cq;
     (void)borrow;
 }
 
 // z[0..n) = remainder i of X, Y from its cofactor magnitudes: |s|X - |t|Y for
 // odd i, |t|Y - |s|X for even i.
 void remainder_from(wlimb* z, const wlimb* x, const wlimb* y, std::size_t n, std::size_t i, wlimb s,
-                    wlimb t) {
+                    wlimb t, bool mulx) {
     if (i % 2 == 1) {
-        combination(z, x, y, n, s, t);
+        combination(z, x, y, n, s, t, mulx);
     } else {
-        combination(z, y, x, n, t, s);
+        combination(z, y, x, n, t, s, mulx);
     }
+}
+
+// nu, nv = remainders i - 1 and i of X, Y from Lehmer state i = st.index.
+void remainders_from(wlimb* nu, wlimb* nv, const wlimb* x, const wlimb* y, std::size_t n,
+                     const lehmer_steps& st, bool mulx) {
+    remainder_from(nu, x, y, n, st.index - 1, st.s_prev, st.t_prev, mulx);
+    remainder_from(nv, x, y, n, st.index, st.s_cur, st.t_cur, mulx);
 }
 
 // gcd of two numbers of at most two wide limbs.
@@ -236,8 +269,9 @@ nat difference(const nat& a, const nat& b) {
 void combine_into(nat& z, const nat& a, wlimb p, const nat& b, wlimb q) {
     const std::size_t n = std::max(a.size(), b.size());
     z.assign(n + 2, 0);  // a*p + b*q < 2^(64(n+1)+1)
-    z[a.size()] = mul_1(z.data(), a.data(), a.size(), p);
-    const wlimb carry = addmul_1(z.data(), b.data(), b.size(), q);
+    const bool mulx = use_mulx();
+    z[a.size()] = mul_1_fast(z.data(), a.data(), a.size(), p, 0, mulx);
+    const wlimb carry = addmul_1_fast(z.data(), b.data(), b.size(), q, mulx);
     const wlimb out = add_1(z.data() + b.size(), z.data() + b.size(), n + 2 - b.size(), carry);
     assert(out == 0);
     (void)out;
@@ -384,8 +418,7 @@ void finish(reduction& r, bool bounded, bool track, int rows = 2) {
         y.resize(n, 0);
         nx.resize(n);
         ny.resize(n);
-        remainder_from(nx.data(), r.x.data(), y.data(), n, st.index - 1, st.s_prev, st.t_prev);
-        remainder_from(ny.data(), r.x.data(), y.data(), n, st.index, st.s_cur, st.t_cur);
+        remainders_from(nx.data(), ny.data(), r.x.data(), y.data(), n, st, use_mulx());
         trim(nx);
         trim(ny);
         for (int i = 0; i < rows; ++i) {
@@ -577,6 +610,7 @@ int symbol_from_quotients(unsigned x8, unsigned y8, const std::vector<unsigned c
 std::size_t lehmer_gcd(wlimb* g, const wlimb* x, std::size_t xn, const wlimb* y, std::size_t yn,
                        std::vector<unsigned char>* quotients = nullptr) {
     std::vector<unsigned char> found;  // the simulation's quotients
+    const bool mulx = use_mulx();
     std::size_t n = xn;
     std::size_t m = yn;
     std::vector<wlimb> arena(5 * std::max<std::size_t>(n, 1), 0);
@@ -612,8 +646,7 @@ std::size_t lehmer_gcd(wlimb* g, const wlimb* x, std::size_t xn, const wlimb* y,
         }
         if (quotients != nullptr) append(*quotients, found, st.index);
         std::fill(v + m, v + n, 0);
-        remainder_from(nu, u, v, n, st.index - 1, st.s_prev, st.t_prev);
-        remainder_from(nv, u, v, n, st.index, st.s_cur, st.t_cur);
+        remainders_from(nu, nv, u, v, n, st, mulx);
         std::swap(u, nu);
         std::swap(v, nv);
         n = significant(u, n);
@@ -654,6 +687,7 @@ std::size_t lehmer_gcd(wlimb* g, const wlimb* x, std::size_t xn, const wlimb* y,
 // cofactors and the division's quotient.
 std::pair<nat, nat> lehmer_cofactor(const wlimb* x, std::size_t xn, const wlimb* y, std::size_t yn,
                                     bool& negative) {
+    const bool mulx = use_mulx();
     std::size_t n = xn, m = yn;
     const std::size_t room = 2 * xn + 4;  // a cofactor with a product's spare wide limbs
     std::vector<wlimb> arena(5 * xn + 4 * room, 0);
@@ -679,7 +713,7 @@ std::pair<nat, nat> lehmer_cofactor(const wlimb* x, std::size_t xn, const wlimb*
         const std::size_t top = len + qn;
         std::fill(c, c + top + 1, 0);
         for (std::size_t i = 0; i < qn; ++i)
-            c[i + len] += addmul_1(c + i, b, len, qw[i]);
+            c[i + len] += addmul_1_fast(c + i, b, len, qw[i], mulx);
         c[top] += add(c, c, top, a, len);
         const std::size_t before = len;
         len = significant(c, top + 1);
@@ -706,10 +740,11 @@ std::pair<nat, nat> lehmer_cofactor(const wlimb* x, std::size_t xn, const wlimb*
             continue;
         }
         std::fill(v + m, v + n, 0);
-        remainder_from(nu, u, v, n, st.index - 1, st.s_prev, st.t_prev);
-        remainder_from(nv, u, v, n, st.index, st.s_cur, st.t_cur);
-        const wlimb hu = mul_1(ncu, cu, len, st.s_prev) + addmul_1(ncu, cv, len, st.t_prev);
-        const wlimb hv = mul_1(ncv, cu, len, st.s_cur) + addmul_1(ncv, cv, len, st.t_cur);
+        remainders_from(nu, nv, u, v, n, st, mulx);
+        const wlimb hu = mul_1_fast(ncu, cu, len, st.s_prev, 0, mulx) +
+                         addmul_1_fast(ncu, cv, len, st.t_prev, mulx);
+        const wlimb hv = mul_1_fast(ncv, cu, len, st.s_cur, 0, mulx) +
+                         addmul_1_fast(ncv, cv, len, st.t_cur, mulx);
         ncu[len] = hu;
         ncv[len] = hv;
         len = std::max(significant(ncu, len + 1), significant(ncv, len + 1));

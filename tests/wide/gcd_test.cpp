@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "number/arbitrary.h"
+#include "number/wide/mulx.h"
 #include "tests/support/normal_form.h"
 #include "tests/support/number_shapes.h"
 #include "tests/support/scoped_threshold.h"
@@ -28,21 +29,27 @@ using shapes::value_of;
 struct setting {
     const char* name;
     std::size_t top, base;  // half_gcd_threshold, half_gcd_base_threshold
+    bool mulx = true;       // the rows of mulx.h where the CPU has them, else wide.h's
 };
 
 std::vector<setting> every_setting() {
     return {{"lehmer", SIZE_MAX, SIZE_MAX},
+            {"lehmer, portable rows", SIZE_MAX, SIZE_MAX, false},
             {"half gcds from 4 words, recursive from 4", 4, 4},
+            {"half gcds from 4 words, recursive from 4, portable rows", 4, 4, false},
             {"from 9 words, recursive from 6", 9, 6},
             {"from 5 words, never recursive", 5, SIZE_MAX},
             {"defaults", wide::half_gcd_threshold(), wide::half_gcd_base_threshold()}};
 }
 
-// Sets both thresholds for a scope.
+// Sets both thresholds and the rows' path for a scope.
 struct scoped_setting {
     explicit scoped_setting(const setting& s)
-        : top(wide::half_gcd_threshold(), s.top), base(wide::half_gcd_base_threshold(), s.base) {}
+        : top(wide::half_gcd_threshold(), s.top),
+          base(wide::half_gcd_base_threshold(), s.base),
+          rows(wide::mulx_kernels(), s.mulx) {}
     shapes::scoped_threshold top, base;
+    shapes::scoped_switch rows;
 };
 
 std::string shown(const mpz_class& v) {
