@@ -785,14 +785,20 @@ std::pair<nat, nat> lehmer_cofactor(const wlimb* x, std::size_t xn, const wlimb*
 
 }  // namespace
 
-// Defaults from bench/tune_text_gcd.cpp on an AMD EPYC (random operands,
-// the wide limb product with Karatsuba and Toom-3): half gcds of the top two
-// thirds are level with Lehmer's steps at 1,000 wide limbs (19,000 digits) and
-// ahead from there (9% at 1,500 wide limbs, 28% at 3,000, 47% at 6,000); inside a
-// half gcd the recursion pays from 100 wide limbs (100 to 400 within 5%, 800 and
-// Lehmer's steps alone slower by 10% to 2.4 times).
+// Defaults from the gcd tables of bench/tune_text_gcd.cpp on an AMD EPYC
+// (random operands, best time, taskset -c 7). Since Lehmer's steps apply
+// their states on the mulx rows, half gcds of the top two thirds are behind
+// them below 1,500 wide limbs (1,000: 1.70 against 1.56 ms) and level at
+// 1,500 (3.07 against 3.15 ms), ahead from there (2,000: 4.77 against 5.20,
+// 3,000: 8.3 against 10.9, 6,000: 20.8 against 40.3 ms); gcd_cofactor's
+// Lehmer steps with the cofactor beside them are level with its half gcds
+// from 1,000 to 1,450 wide limbs (2.78 against 2.86 ms at 1,000, 5.18
+// against 5.21 ms at 1,450). Inside a half gcd
+// the recursion from 100, 150 or 200 wide limbs is level within the noise
+// (2%) at 2,000 to 12,000; before that change 100 to 400 were within 5%,
+// 800 and Lehmer's steps alone slower by 10% to 2.4 times.
 std::size_t& half_gcd_threshold() {
-    static std::size_t threshold = 1000;
+    static std::size_t threshold = 1500;
     return threshold;
 }
 
