@@ -75,6 +75,15 @@ arbitrary operator/(arbitrary&& a, const arbitrary& b) {
 }
 
 arbitrary operator%(arbitrary&& a, const arbitrary& b) {
+    // Both in limb form with nonzero top limbs, the dividend of more than
+    // four limbs and at least as long: their views would be the limbs as
+    // they are, so straight to the wide tier, the remainder into a's limbs.
+    const std::size_t an = a.limbs.size(), bn = b.limbs.size();
+    if (bn != 0 && an > 4 && an >= bn && a.limbs[an - 1] != 0 && b.limbs[bn - 1] != 0) {
+        magnitude::divide(a.limbs.data(), an, b.limbs.data(), bn, a.non_negative != b.non_negative,
+                          !a.non_negative, nullptr, &a);
+        return std::move(a);
+    }
     divide_untraced(a, b, nullptr, &a);
     return std::move(a);
 }

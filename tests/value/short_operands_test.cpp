@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "number/arbitrary.h"
 #include "number/magnitude/magnitude.h"
@@ -246,6 +247,37 @@ TEST(ShortOperands, ModularProductsMatchGmp) {
             const arbitrary zero = limbs_of(0, gen.pick(3));
             ASSERT_EQ(value_of(a * zero), 0) << describe(a) << " * " << describe(zero);
             ASSERT_TRUE(normalized(zero * a)) << describe(zero * a);
+        }
+    }
+}
+
+// A temporary plus a number, the sum written into the temporary's limbs when
+// it has room for the carry limb (a product's result has), against the sum
+// of the same operands held const: the same limbs, sign and form, and GMP's
+// value. Temporaries of 1 to 8 wide limbs of every kind (all ones carry up
+// and out of the top), addends from one limb to a wide limb longer, every
+// sign, zero top limbs on either, the carry limb's room there or not.
+TEST(ShortOperands, SumsIntoATemporaryAsTheConstSum) {
+    shapes::generator gen(0x5EED2709u);
+    for (std::size_t n = 1; n <= 8; ++n) {
+        for (int round = 0; round < 60; ++round) {
+            const unsigned kind = gen.pick(4);
+            const mpz_class x = wide_limbs_of(gen, n, gen.pick(2) ? 0 : kind, kind);
+            const mpz_class y = round % 3 == 0
+                                    ? mpz_class(gen.engine()() % 0xFFFF + 1)
+                                    : wide_limbs_of(gen, 1 + gen.pick(n + 1), kind, kind);
+            every_sign(gen, x, y,
+                       [&](const mpz_class& gx, const mpz_class& gy, const arbitrary& a,
+                           const arbitrary& b) {
+                           const arbitrary want = a + b;
+                           arbitrary t = a;
+                           if (round % 2 == 0) t.limbs.reserve(t.limbs.size() + 1);
+                           const arbitrary got = std::move(t) + b;
+                           ASSERT_EQ(value_of(got), gx + gy) << describe(a) << " + " << describe(b);
+                           ASSERT_EQ(describe(got), describe(want))
+                               << describe(a) << " + " << describe(b);
+                           ASSERT_TRUE(normalized(got)) << describe(got);
+                       });
         }
     }
 }
