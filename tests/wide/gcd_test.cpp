@@ -3,7 +3,9 @@
 // its base at every level), a threshold between, and the default; against
 // GMP's mpz_gcd on random numbers, numbers with long runs of ones and zeros,
 // consecutive Fibonacci numbers (every quotient 1), numbers with a large
-// common factor, with zero, and with one much shorter.
+// common factor, with zero, and with one much shorter; gcd_cofactor against
+// mpz_gcd on such numbers too. The settings run the rows of mulx.h and, forced,
+// the portable ones of wide.h.
 #include "number/wide/gcd.h"
 
 #include <gmpxx.h>
@@ -149,6 +151,69 @@ TEST(GcdAlgorithms, ZeroAndMuchShorter) {
             check((mpz_class(1) << 9000) + 1, a);
         }
         check(0, 0);
+    }
+}
+
+// Wide limbs of v, least significant first (at least one).
+std::vector<wide::wlimb> words_of(const mpz_class& v) {
+    std::vector<wide::wlimb> w(mpz_sizeinbase(v.get_mpz_t(), 2) / 64 + 1, 0);
+    std::size_t count = 0;
+    mpz_export(w.data(), &count, -1, sizeof(wide::wlimb), 0, 0, v.get_mpz_t());
+    return w;
+}
+
+mpz_class value_of_words(const wide::wlimb* w, std::size_t n) {
+    mpz_class v;
+    mpz_import(v.get_mpz_t(), n, -1, sizeof(wide::wlimb), 0, 0, w);
+    return v;
+}
+
+// gcd_cofactor (Lehmer's states with the cofactor beside them, or half gcds
+// with their matrix) against mpz_gcd: g == gcd(x, y), g == t*y mod x with t
+// = -u or u, and 0 <= u <= x/g.
+void check_cofactor(const mpz_class& x, const mpz_class& y) {
+    const std::vector<wide::wlimb> xw = words_of(x), yw = words_of(y);
+    std::vector<wide::wlimb> g(xw.size(), 7), u(xw.size(), 7);
+    std::size_t un = 0;
+    bool negative = false;
+    const std::size_t gn = wide::gcd_cofactor(g.data(), u.data(), un, negative, xw.data(),
+                                              xw.size(), yw.data(), yw.size());
+    const mpz_class gv = value_of_words(g.data(), gn), uv = value_of_words(u.data(), un);
+    const mpz_class t = negative ? mpz_class(-uv) : uv;
+    const std::string at = "gcd_cofactor(" + shown(x) + ", " + shown(y) + ")";
+    ASSERT_EQ(gv, gcd(x, y)) << at;
+    ASSERT_TRUE(gn == 0 || g[gn - 1] != 0) << at;
+    ASSERT_EQ(mpz_class(t * y - gv) % x, 0) << at;
+    ASSERT_LE(uv, x / gv) << at;
+}
+
+TEST(GcdAlgorithms, CofactorOnEveryShape) {
+    random_numbers gen(0x6CD0004u);
+    for (const setting& s : every_setting()) {
+        SCOPED_TRACE(s.name);
+        const scoped_setting set(s);
+        for (int i = 0; i < 40 && !HasFailure(); ++i) {
+            const std::size_t bits = 2 + gen.below(i % 8 == 0 ? 30000 : 3000);
+            const bool runs = gen.below(3) == 0;
+            mpz_class x = gen(bits, runs),
+                      y = gen(gen.below(4) == 0 ? 1 + gen.below(bits) : bits, runs);
+            if (x < y) swap(x, y);
+            if (x == y) x += 1;
+            if (y == 0) y = 1;
+            check_cofactor(x, y);
+            const mpz_class f = gen(64 + gen.below(4000), false) + 1;  // a large common factor
+            check_cofactor(x * f + f, y * f);
+        }
+        for (unsigned long n : {90ul, 1000ul, 20000ul}) {
+            mpz_class f, g;
+            mpz_fib2_ui(f.get_mpz_t(), g.get_mpz_t(), n);  // every quotient 1
+            check_cofactor(f, g);
+            check_cofactor(f * 12345, g * 12345);
+        }
+        const mpz_class ones = (mpz_class(1) << 6400) - 1;
+        check_cofactor(ones, ones - 2);
+        check_cofactor(ones, (mpz_class(1) << 3200) - 1);
+        check_cofactor(ones << 5000, mpz_class(3));
     }
 }
 
