@@ -1,16 +1,16 @@
 // Products by one wide limb on mulx, adcx and adox; see mulx.h.
 //
-// A row of addmul_1 in four wide limbs a step: for each x[k], mulx gives
+// A row of addmul_1 in eight wide limbs a step: for each x[k], mulx gives
 // hi:lo = x[k] * m; adcx adds the previous product's hi (and CF) into lo, the
 // CF chain; adox adds z[k] (and OF) into lo, the OF chain. Each chain's carry
 // belongs one wide limb up, where the next step's adcx or adox takes it, so
 // neither waits for the other; after the last step both flags go into the
 // last hi, which cannot overflow (z + x*m + a < 2^(64(n+1))). The loops' own
 // bookkeeping is mov, lea and jrcxz, which leave both flags alone: the first
-// n % 4 wide limbs one at a time, then the steps of four, one chain of each
-// flag through both. A row of submul_1 runs the product on the OF chain
-// alone (adox) and adds each product wide limb's complement into z on the CF
-// chain (adcx), not between them leaving the flags alone.
+// n % 4 wide limbs one at a time, then the steps of eight (an odd block of
+// four entering at the second half), one chain of each flag through both. A row of submul_1 runs
+// the product on the OF chain alone (adox) and adds each product wide limb's complement into z on
+// the CF chain (adcx), not between them leaving the flags alone.
 #include "number/wide/mulx.h"
 
 #include <cassert>
@@ -40,65 +40,93 @@ bool cpu_has_mulx() {
 
 #if defined(ARBITRARY_WIDE_MULX)
 
+// One step of a row at byte offset `at` of xp and zp: the product's low half
+// plus the carry-in hi_in (CF) plus z (OF) into z, its high half into hi_out.
+#define ARBITRARY_MULX_STEP(at, hi_in, hi_out) \
+    "mulx " at "(%[xp]), %[lo], " hi_out       \
+    "\n\t"                                     \
+    "adcx " hi_in                              \
+    ", %[lo]\n\t"                              \
+    "adox " at                                 \
+    "(%[zp]), %[lo]\n\t"                       \
+    "movq %[lo], " at "(%[zp])\n\t"
+
 // One row, z[0..n) + c<<(64n) = z[0..n) + x[0..n) * u + c, with xp and zp
 // at x and z, u in rdx, the carry c in, CF and OF clear; c out, xp and zp
-// past the row: the first n % 4 wide limbs one at a time, then four a step.
-#define ARBITRARY_MULX_ROW             \
-    "movq %[head], %[n]\n\t"           \
-    "jrcxz 3f\n"                       \
-    "4:\n\t"                           \
-    "mulx (%[xp]), %[lo], %[h0]\n\t"   \
-    "adcx %[c], %[lo]\n\t"             \
-    "adox (%[zp]), %[lo]\n\t"          \
-    "movq %[lo], (%[zp])\n\t"          \
-    "movq %[h0], %[c]\n\t"             \
-    "leaq 8(%[xp]), %[xp]\n\t"         \
-    "leaq 8(%[zp]), %[zp]\n\t"         \
-    "leaq -1(%[n]), %[n]\n\t"          \
-    "jrcxz 3f\n\t"                     \
-    "jmp 4b\n"                         \
-    "3:\n\t"                           \
-    "movq %[blocks], %[n]\n\t"         \
-    "jrcxz 2f\n"                       \
-    "1:\n\t"                           \
-    "mulx (%[xp]), %[lo], %[h0]\n\t"   \
-    "adcx %[c], %[lo]\n\t"             \
-    "adox (%[zp]), %[lo]\n\t"          \
-    "movq %[lo], (%[zp])\n\t"          \
-    "mulx 8(%[xp]), %[lo], %[h1]\n\t"  \
-    "adcx %[h0], %[lo]\n\t"            \
-    "adox 8(%[zp]), %[lo]\n\t"         \
-    "movq %[lo], 8(%[zp])\n\t"         \
-    "mulx 16(%[xp]), %[lo], %[h0]\n\t" \
-    "adcx %[h1], %[lo]\n\t"            \
-    "adox 16(%[zp]), %[lo]\n\t"        \
-    "movq %[lo], 16(%[zp])\n\t"        \
-    "mulx 24(%[xp]), %[lo], %[c]\n\t"  \
-    "adcx %[h0], %[lo]\n\t"            \
-    "adox 24(%[zp]), %[lo]\n\t"        \
-    "movq %[lo], 24(%[zp])\n\t"        \
-    "leaq 32(%[xp]), %[xp]\n\t"        \
-    "leaq 32(%[zp]), %[zp]\n\t"        \
-    "leaq -1(%[n]), %[n]\n\t"          \
-    "jrcxz 2f\n\t"                     \
-    "jmp 1b\n"                         \
-    "2:\n\t"                           \
-    "movl $0, %k[lo]\n\t"              \
-    "adcx %[lo], %[c]\n\t"             \
+// past the row: the first n % 4 wide limbs one at a time, then eight a step,
+// an odd block of four entering the loop at its second half (pairs =
+// ceil(n/8), even = 1 when n / 4 is even: jrcxz tests only rcx, and the
+// chains leave no flag free); the loop's own count costs as much per step
+// of eight as it did per step of four.
+#define ARBITRARY_MULX_ROW \
+    "movq %[head], %[n]\n\t"                             \
+    "jrcxz 3f\n"                                         \
+    "4:\n\t"                                             \
+    "mulx (%[xp]), %[lo], %[h0]\n\t"                     \
+    "adcx %[c], %[lo]\n\t"                               \
+    "adox (%[zp]), %[lo]\n\t"                            \
+    "movq %[lo], (%[zp])\n\t"                            \
+    "movq %[h0], %[c]\n\t"                               \
+    "leaq 8(%[xp]), %[xp]\n\t"                           \
+    "leaq 8(%[zp]), %[zp]\n\t"                           \
+    "leaq -1(%[n]), %[n]\n\t"                            \
+    "jrcxz 3f\n\t"                                       \
+    "jmp 4b\n"                                           \
+    "3:\n\t"                                             \
+    "movq %[pairs], %[n]\n\t"                            \
+    "jrcxz 8f\n\t"                                       \
+    "movq %[even], %[n]\n\t"                             \
+    "jrcxz 6f\n\t"                                       \
+    "movq %[pairs], %[n]\n\t"                            \
+    "jmp 1f\n"                                           \
+    "8:\n\t" /* jrcxz reaches 127 bytes: on by jmp */   \
+    "jmp 2f\n"                                           \
+    "6:\n\t" /* an odd block: the second half first */  \
+    "leaq -32(%[xp]), %[xp]\n\t"                         \
+    "leaq -32(%[zp]), %[zp]\n\t"                         \
+    "movq %[pairs], %[n]\n\t"                            \
+    "jmp 7f\n"                                           \
+    "1:\n\t"                                             \
+    ARBITRARY_MULX_STEP("0", "%[c]", "%[h0]")            \
+    ARBITRARY_MULX_STEP("8", "%[h0]", "%[h1]")           \
+    ARBITRARY_MULX_STEP("16", "%[h1]", "%[h0]")          \
+    ARBITRARY_MULX_STEP("24", "%[h0]", "%[c]")           \
+    "7:\n\t"                                             \
+    ARBITRARY_MULX_STEP("32", "%[c]", "%[h0]")           \
+    ARBITRARY_MULX_STEP("40", "%[h0]", "%[h1]")          \
+    ARBITRARY_MULX_STEP("48", "%[h1]", "%[h0]")          \
+    ARBITRARY_MULX_STEP("56", "%[h0]", "%[c]")           \
+    "leaq 64(%[xp]), %[xp]\n\t"                          \
+    "leaq 64(%[zp]), %[zp]\n\t"                          \
+    "leaq -1(%[n]), %[n]\n\t"                            \
+    "jrcxz 2f\n\t"                                       \
+    "jmp 1b\n"                                           \
+    "2:\n\t"                                             \
+    "movl $0, %k[lo]\n\t"                                \
+    "adcx %[lo], %[c]\n\t"                               \
     "adox %[lo], %[c]\n\t"
+
+// The row's counts for n wide limbs: n % 4, then the steps of eight and
+// whether the blocks of four pair up.
+struct row_counts {
+    std::size_t head, pairs, even;
+    explicit row_counts(std::size_t n)
+        : head(n % 4), pairs((n / 4 + 1) / 2), even((n / 4 + 1) % 2) {}
+};
 
 // z[0..n) + c<<(64n) = z[0..n) + x[0..n) * m + a; z and x disjoint or equal.
 wlimb addmul_1_carry(wlimb* z, const wlimb* x, std::size_t n, wlimb m, wlimb a) {
     assert(x == z || z + n <= x || x + n <= z);
-    const std::size_t head = n % 4, blocks = n / 4;
+    const row_counts counts(n);
     wlimb carry = a, lo, h0, h1;
     std::size_t count;
-    __asm__ volatile("xorl %k[lo], %k[lo]\n\t"  // CF = OF = 0
-                     ARBITRARY_MULX_ROW
-                     : [c] "+&r"(carry), [xp] "+&r"(x), [zp] "+&r"(z), [n] "=&c"(count),
-                       [lo] "=&r"(lo), [h0] "=&r"(h0), [h1] "=&r"(h1)
-                     : "d"(m), [head] "r"(head), [blocks] "r"(blocks)
-                     : "cc", "memory");
+    __asm__ volatile(
+        "xorl %k[lo], %k[lo]\n\t"  // CF = OF = 0
+        ARBITRARY_MULX_ROW
+        : [c] "+&r"(carry), [xp] "+&r"(x), [zp] "+&r"(z), [n] "=&c"(count), [lo] "=&r"(lo),
+          [h0] "=&r"(h0), [h1] "=&r"(h1)
+        : "d"(m), [head] "m"(counts.head), [pairs] "m"(counts.pairs), [even] "m"(counts.even)
+        : "cc", "memory");
     return carry;
 }
 
@@ -181,7 +209,7 @@ void addmul_rows_mulx(wlimb* z, const wlimb* x, std::size_t xn, const wlimb* y, 
     assert(xn >= 1 && yn >= 1 && (carry_at == 0 || carry_at == xn));
     assert(z + xn + yn <= x || x + xn <= z);
     assert(y == z || z + xn + yn <= y || y + yn <= z);
-    const std::size_t head = xn % 4, blocks = xn / 4;
+    const row_counts counts(xn);
     const std::size_t carry_offset = 8 * carry_at;
     std::size_t rows = yn, count;
     wlimb *zp, *zj = z;
@@ -207,7 +235,8 @@ void addmul_rows_mulx(wlimb* z, const wlimb* x, std::size_t xn, const wlimb* y, 
         "decq %[rows]\n\t"
         "jnz 5b\n\t"
         : ARBITRARY_MULX_ROWS_OUT, [yj] "+&r"(yj), [rows] "+&r"(rows)
-        : [x] "m"(x), [k] "m"(k), [head] "m"(head), [blocks] "m"(blocks), [offset] "m"(carry_offset)
+        : [x] "m"(x), [k] "m"(k), [head] "m"(counts.head), [pairs] "m"(counts.pairs),
+          [even] "m"(counts.even), [offset] "m"(carry_offset)
         : "cc", "memory");
 }
 
@@ -215,7 +244,7 @@ void square_rows_mulx(wlimb* z, const wlimb* x, std::size_t n) {
     assert(n >= 2 && (z + 2 * n <= x || x + n <= z));
     for (std::size_t i = 0; i < 2 * n; ++i)
         z[i] = 0;
-    std::size_t length = n - 1, count, head, blocks;
+    std::size_t length = n - 1, count, head, pairs, even;
     wlimb* zj = z + 1;
     const wlimb* xj = x;  // x[i], the row's multiplier; the row is x[i+1..n)
     wlimb carry, u, lo, h0, h1, *zp;
@@ -232,7 +261,12 @@ void square_rows_mulx(wlimb* z, const wlimb* x, std::size_t n) {
         "movq %[lo], %[head]\n\t"
         "movq %[length], %[lo]\n\t"
         "shrq $2, %[lo]\n\t"
-        "movq %[lo], %[blocks]\n\t"
+        "leaq 1(%[lo]), %[h0]\n\t"
+        "shrq $1, %[h0]\n\t"
+        "movq %[h0], %[pairs]\n\t"
+        "notq %[lo]\n\t"
+        "andq $1, %[lo]\n\t"
+        "movq %[lo], %[even]\n\t"
         "xorl %k[c], %k[c]\n\t"  // the carry, CF and OF all 0
         ARBITRARY_MULX_ROW
         "movq %[c], (%[zp])\n\t"
@@ -241,7 +275,7 @@ void square_rows_mulx(wlimb* z, const wlimb* x, std::size_t n) {
         "decq %[length]\n\t"
         "jnz 5b\n\t"
         : ARBITRARY_MULX_ROWS_OUT, [xj] "+&r"(xj), [length] "+&r"(length), [head] "=m"(head),
-          [blocks] "=m"(blocks)
+          [pairs] "=m"(pairs), [even] "=m"(even)
         :
         : "cc", "memory");
 }
@@ -279,6 +313,7 @@ void double_add_squares_mulx(wlimb* z, const wlimb* x, std::size_t n) {
 
 #undef ARBITRARY_MULX_ROWS_OUT
 #undef ARBITRARY_MULX_ROW
+#undef ARBITRARY_MULX_STEP
 #undef ARBITRARY_MULX_SUB_STEP
 
 #endif
