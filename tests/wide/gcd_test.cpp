@@ -54,6 +54,16 @@ struct scoped_setting {
     shapes::scoped_switch rows;
 };
 
+// Runs `body` under every setting, each named in the failures it reports.
+template <class F>
+void for_every_setting(const F& body) {
+    for (const setting& s : every_setting()) {
+        SCOPED_TRACE(s.name);
+        const scoped_setting set(s);
+        body();
+    }
+}
+
 std::string shown(const mpz_class& v) {
     const std::string t = v.get_str(16);
     return t.size() <= 80 ? t
@@ -91,38 +101,32 @@ private:
 
 TEST(GcdAlgorithms, RandomAroundAndPastTheThresholds) {
     random_numbers gen(0x6CD0001u);
-    for (const setting& s : every_setting()) {
-        SCOPED_TRACE(s.name);
-        const scoped_setting set(s);
-        for (int i = 0; i < 120 && !HasFailure(); ++i) {
+    for_every_setting([&] {
+        for (int i = 0; i < 120 && !::testing::Test::HasFailure(); ++i) {
             const std::size_t bits = 1 + gen.below(i % 10 == 0 ? 40000 : 2000);
             const bool runs = gen.below(3) == 0;
             const mpz_class a = gen(bits, runs);
             const mpz_class b = gen(gen.below(4) == 0 ? 1 + gen.below(bits) : bits, runs);
             check(a, b);
         }
-    }
+    });
 }
 
 TEST(GcdAlgorithms, ConsecutiveFibonacciNumbers) {
-    for (const setting& s : every_setting()) {
-        SCOPED_TRACE(s.name);
-        const scoped_setting set(s);
+    for_every_setting([&] {
         for (unsigned long n : {90ul, 180ul, 1000ul, 5000ul, 30000ul}) {
             mpz_class f, g;
             mpz_fib2_ui(f.get_mpz_t(), g.get_mpz_t(), n);  // F(n), F(n-1)
             check(f, g);
             check(f * 12345, g * 12345);
         }
-    }
+    });
 }
 
 TEST(GcdAlgorithms, LargeCommonFactor) {
     random_numbers gen(0x6CD0002u);
-    for (const setting& s : every_setting()) {
-        SCOPED_TRACE(s.name);
-        const scoped_setting set(s);
-        for (int i = 0; i < 30 && !HasFailure(); ++i) {
+    for_every_setting([&] {
+        for (int i = 0; i < 30 && !::testing::Test::HasFailure(); ++i) {
             const mpz_class g = gen(64 + gen.below(20000), gen.below(2) == 0);
             const mpz_class x = gen(1 + gen.below(3000), false);
             const mpz_class y = gen(1 + gen.below(3000), gen.below(2) == 0);
@@ -131,15 +135,13 @@ TEST(GcdAlgorithms, LargeCommonFactor) {
             check(g, g);
             check(g + 1, g);
         }
-    }
+    });
 }
 
 TEST(GcdAlgorithms, ZeroAndMuchShorter) {
     random_numbers gen(0x6CD0003u);
-    for (const setting& s : every_setting()) {
-        SCOPED_TRACE(s.name);
-        const scoped_setting set(s);
-        for (int i = 0; i < 20 && !HasFailure(); ++i) {
+    for_every_setting([&] {
+        for (int i = 0; i < 20 && !::testing::Test::HasFailure(); ++i) {
             const mpz_class a = gen(1000 + gen.below(20000), gen.below(2) == 0);
             check(a, 0);
             check(0, a);
@@ -151,7 +153,7 @@ TEST(GcdAlgorithms, ZeroAndMuchShorter) {
             check((mpz_class(1) << 9000) + 1, a);
         }
         check(0, 0);
-    }
+    });
 }
 
 // Wide limbs of v, least significant first (at least one).
@@ -189,10 +191,8 @@ void check_cofactor(const mpz_class& x, const mpz_class& y) {
 
 TEST(GcdAlgorithms, CofactorOnEveryShape) {
     random_numbers gen(0x6CD0004u);
-    for (const setting& s : every_setting()) {
-        SCOPED_TRACE(s.name);
-        const scoped_setting set(s);
-        for (int i = 0; i < 40 && !HasFailure(); ++i) {
+    for_every_setting([&] {
+        for (int i = 0; i < 40 && !::testing::Test::HasFailure(); ++i) {
             const std::size_t bits = 2 + gen.below(i % 8 == 0 ? 30000 : 3000);
             const bool runs = gen.below(3) == 0;
             mpz_class x = gen(bits, runs),
@@ -214,14 +214,12 @@ TEST(GcdAlgorithms, CofactorOnEveryShape) {
         check_cofactor(ones, ones - 2);
         check_cofactor(ones, (mpz_class(1) << 3200) - 1);
         check_cofactor(ones << 5000, mpz_class(3));
-    }
+    });
 }
 
 TEST(GcdAlgorithms, WordRunsWithZeroTopsAndAllOnes) {
     // The kernel itself: zero top words, all-ones words, equal operands.
-    for (const setting& s : every_setting()) {
-        SCOPED_TRACE(s.name);
-        const scoped_setting set(s);
+    for_every_setting([&] {
         for (std::size_t n : {1u, 2u, 3u, 5u, 17u, 64u}) {
             std::vector<wide::wlimb> x(n + 2, ~wide::wlimb{0}), y(n + 2, ~wide::wlimb{0});
             x[n] = x[n + 1] = y[n + 1] = 0;
@@ -234,7 +232,7 @@ TEST(GcdAlgorithms, WordRunsWithZeroTopsAndAllOnes) {
             for (std::size_t i = 0; i < n; ++i)
                 ASSERT_EQ(g[i], ~wide::wlimb{0});
         }
-    }
+    });
 }
 
 }  // namespace
