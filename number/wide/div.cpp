@@ -12,6 +12,7 @@
 #include "number/bits/bits.h"
 #include "number/wide/mul.h"
 #include "number/wide/mulx.h"
+#include "number/wide/ntt.h"
 
 namespace wide {
 
@@ -316,6 +317,38 @@ std::size_t block_products_scratch(std::size_t n, std::size_t k, std::size_t kb)
                                             : mul_wrap_scratch(remainder_length(n, kb), kb, n));
 }
 
+// The transforms that divide_by_newton keeps for all its blocks where each
+// block's two products would go by the cyclic transform: the reciprocal's
+// low k wide limbs' of length L = ntt_wrap_length(2k) (each estimate w_hi *
+// x, whole, k + kb <= L) and d's of length N = remainder_length(n, k) (each
+// remainder's q0 * d mod 2^(64N) - 1), 3L and 3N wide limbs (ntt.h). A block
+// then takes one forward transform per prime and product where it took two:
+// of the eighteen transforms of a 2n-by-n division's two blocks, fifteen.
+struct kept_transforms {
+    std::size_t L, N;
+    const wlimb* x;  // 3L wide limbs
+    const wlimb* d;  // 3N wide limbs
+};
+
+// Whether divide_by_newton keeps them for blocks of k (the top one of first)
+// quotient wide limbs by a divisor of n: each block's remainder wrapped at
+// the same N, and both products by the transform.
+bool keeps_transforms(std::size_t n, std::size_t k, std::size_t first) {
+    const std::size_t N = remainder_length(n, k), L = ntt_wrap_length(2 * k);
+    return !whole_remainder_product(n, k) && !whole_remainder_product(n, first) &&
+           remainder_length(n, first) == N && wrap_by_transform(N, first, n) &&
+           wrap_by_transform(L, first, k);
+}
+
+// Their scratch in divide_by_newton: the transforms, then the larger of
+// their own scratch and the products' (beside p, which holds max(L, N)).
+std::size_t kept_scratch(std::size_t n, std::size_t k) {
+    const std::size_t N = remainder_length(n, k), L = ntt_wrap_length(2 * k);
+    return 3 * L + 3 * N +
+           std::max({ntt_transform_scratch(L), ntt_transform_scratch(N), ntt_kept_scratch(L),
+                     ntt_kept_scratch(N)});
+}
+
 // The window w[0..n+kb) divided by the normalized d[0..n), w's top n wide limbs
 // below d, with x[0..k] the approximate reciprocal of d's top k wide limbs
 // D = floor(d / 2^(64(n-k))), 1 <= kb <= k <= n: q[0..kb) the quotient, w[0..n)
@@ -332,25 +365,34 @@ std::size_t block_products_scratch(std::size_t n, std::size_t k, std::size_t kb)
 // q0*d is needed only modulo those, one cyclic convolution of about n wide limbs
 // rather than the product of n + kb. Cost: a product of k by kb and about half a
 // product of n; p has block_products(n, k, kb) wide limbs, s
-// block_products_scratch(n, k, kb).
+// block_products_scratch(n, k, kb). With `kept` (keeps_transforms(n, k, kb)
+// held), both products multiply by its transforms instead: p then has
+// max(L, N) wide limbs, s the scratch after the transforms in kept_scratch.
 void divide_by_reciprocal(wlimb* q, wlimb* w, std::size_t kb, const wlimb* d, std::size_t n,
-                          const wlimb* x, std::size_t k, wlimb* p, wlimb* s) {
+                          const wlimb* x, std::size_t k, wlimb* p, wlimb* s,
+                          const kept_transforms* kept = nullptr) {
     assert(1 <= kb && kb <= k && k <= n && x[k] == 1);
     const wlimb* const w_hi = w + n;
-    mul(p, x, k, w_hi, kb, s);
+    if (kept != nullptr)
+        ntt_mul_wrap_kept(p, kept->L, w_hi, kb, kept->x, s);  // whole: k + kb <= L
+    else
+        mul(p, x, k, w_hi, kb, s);
     const wlimb top = add_n(q, p + k, w_hi, kb);  // w_hi * x <= D * x < 2^(128k)
     assert(top == 0);
     (void)top;
     if (sub_1(q, q, kb, 2) != 0) std::fill(q, q + kb, wlimb{0});
     const std::size_t wn = n + kb, N = remainder_length(n, kb);
     wlimb carry = 0;
-    if (whole_remainder_product(n, kb)) {
+    if (kept == nullptr && whole_remainder_product(n, kb)) {
         // The whole product fits the window: no wrap to undo.
         mul(p, d, n, q, kb, s);
         carry = sub_n(w, w, p, wn);
     } else {
         const wlimb r0 = w[0] - q[0] * d[0];
-        mul_wrap(p, N, q, kb, d, n, s);
+        if (kept != nullptr)
+            ntt_mul_wrap_kept(p, N, q, kb, kept->d, s);
+        else
+            mul_wrap(p, N, q, kb, d, n, s);
         // w mod 2^(64N) - 1 in w[0..N): w[N..wn) folded onto the bottom (N >= n >= wn - N).
         carry = add(w, w, N, w + N, wn - N);
         std::fill(w + N, w + wn, wlimb{0});
@@ -391,9 +433,13 @@ std::size_t newton_scratch(std::size_t un, std::size_t dn, bool given = false) {
     if (qn == 0) return 0;
     const std::size_t k = given ? dn : newton_block(qn, dn);
     const std::size_t first = qn % k != 0 ? qn % k : k;
-    const std::size_t products = std::max(block_products(dn, k, k), block_products(dn, k, first));
-    const std::size_t products_scratch =
+    std::size_t products = std::max(block_products(dn, k, k), block_products(dn, k, first));
+    std::size_t products_scratch =
         std::max(block_products_scratch(dn, k, k), block_products_scratch(dn, k, first));
+    if (keeps_transforms(dn, k, first)) {
+        products = std::max({products, remainder_length(dn, k), ntt_wrap_length(2 * k)});
+        products_scratch = kept_scratch(dn, k);
+    }
     return (k + 1) + products + std::max(given ? 0 : reciprocal_scratch(k), products_scratch);
 }
 
@@ -410,13 +456,24 @@ void divide_by_newton(wlimb* q, wlimb* u, std::size_t un, const wlimb* d, std::s
     wlimb* const x = t;
     wlimb* const p = x + k + 1;
     const std::size_t first = qn % k != 0 ? qn % k : k;
-    wlimb* const s = p + std::max(block_products(dn, k, k), block_products(dn, k, first));
+    const bool keep = keeps_transforms(dn, k, first);
+    const std::size_t L = ntt_wrap_length(2 * k), N = remainder_length(dn, k);
+    std::size_t products = std::max(block_products(dn, k, k), block_products(dn, k, first));
+    if (keep) products = std::max({products, L, N});
+    wlimb* s = p + products;
     if (given == nullptr) approximate_reciprocal(x, d + dn - k, k, s);
     const wlimb* const reciprocal_of_d = given != nullptr ? given : x;
+    kept_transforms kept{L, N, s, s + 3 * L};
+    if (keep) {
+        s += 3 * L + 3 * N;
+        ntt_transform(s - 3 * L - 3 * N, L, reciprocal_of_d, k, s);
+        ntt_transform(s - 3 * N, N, d, dn, s);
+    }
     std::size_t j = qn, kb = first;
     while (j > 0) {
         j -= kb;
-        divide_by_reciprocal(q + j, u + j, kb, d, dn, reciprocal_of_d, k, p, s);
+        divide_by_reciprocal(q + j, u + j, kb, d, dn, reciprocal_of_d, k, p, s,
+                             keep ? &kept : nullptr);
         kb = k;
     }
 }

@@ -854,13 +854,9 @@ void sqr(wlimb* z, const wlimb* x, std::size_t n, wlimb* s) {
     balanced<true>(z, x, x, n, s);
 }
 
-namespace {
-
 bool wrap_by_transform(std::size_t n, std::size_t xn, std::size_t yn) {
     return choose(std::min(xn, yn), false) == algorithm::ntt && ntt_wrap_length(n) == n;
 }
-
-}  // namespace
 
 std::size_t wrap_length(std::size_t n, std::size_t shorter) {
     return choose(shorter, false) == algorithm::ntt ? ntt_wrap_length(n) : n;

@@ -56,6 +56,9 @@ bool whole_transform(std::size_t xn, std::size_t yn, bool square);
 // wrap_length(n, shorter) is the least length at or above n for which that
 // holds when the shorter operand has `shorter` wide limbs (else n).
 std::size_t wrap_length(std::size_t n, std::size_t shorter);
+// Whether mul_wrap(z, n, x, xn, y, yn, s) is that one cyclic convolution,
+// ntt_mul_wrap (so a caller may keep one factor's transform, ntt.h).
+bool wrap_by_transform(std::size_t n, std::size_t xn, std::size_t yn);
 std::size_t mul_wrap_scratch(std::size_t n, std::size_t xn, std::size_t yn);
 void mul_wrap(wlimb* z, std::size_t n, const wlimb* x, std::size_t xn, const wlimb* y,
               std::size_t yn, wlimb* s);

@@ -834,29 +834,68 @@ std::size_t ntt_sqr_scratch(std::size_t zn) {
 
 namespace {
 
+// One prime's transform of length n (a transform length) with its twiddles
+// and their Shoup quotients in tw[0..n) and tq[0..quotients(n)): the forward
+// and inverse transforms in place, the roots those of prime k.
+struct prime_transform {
+    field f;
+    bool three;
+    std::size_t n, m;
+    wlimb* tw;
+    roots stage_roots;
+    wlimb w3;
+
+    prime_transform(int k, std::size_t length, wlimb* twiddle, wlimb* quotient)
+        : f(primes[k].p),
+          three(length % 3 == 0),
+          n(length),
+          m(power_of_two(length)),
+          tw(twiddle),
+          stage_roots{twiddle, quotient},
+          w3(0) {
+        const wlimb w = pow_mod(primes[k].generator, (f.p - 1) / n, f.p);
+        twiddles(f, three ? mul_mod(w, mul_mod(w, w, f.p), f.p) : w, m, tw, quotient);
+        if (three) {
+            w3 = to_montgomery(pow_mod(w, m, f.p), f.p);
+            powers(f, w, 2 * m, tw + m);
+        }
+    }
+    void forward_all(wlimb* v) const {
+        if (three) forward_three(f, v, m, tw + m, w3);
+        for (std::size_t r = 0; r < n; r += m)
+            forward(f, v + r, m, stage_roots);
+    }
+    void inverse_all(wlimb* v) const {
+        for (std::size_t r = 0; r < n; r += m)
+            inverse(f, v + r, m, stage_roots);
+        if (three) inverse_three(f, v, m, tw + m, w3);
+    }
+};
+
 // z[0..count) + carry<<(64 count) = the first count coefficients of the
 // cyclic convolution of length n (a transform length) of x[0..xn) and
 // y[0..yn), coefficient i times 2^(64i); returns the carry. 1 <= xn, yn <=
 // n, count <= n; z disjoint from x and y; s has 3n + m + count wide limbs
-// (2n + m + count for a square; m = quotients(n)): one residue at a time
+// (2n + m + count for a square or with `kept`; m = quotients(n)): one residue at a time
 // (prime by prime: transform, pointwise product, inverse, scale), the
 // twiddles, their Shoup quotients, Garner's second digit,
 // and y's transform last (a square has none). Garner's reconstruction goes
 // along with the primes: the first residue into z, the second turned into
 // t2, the third closes each coefficient and its carry. y == x with yn == xn
-// squares with one forward transform per prime.
+// squares with one forward transform per prime. With `kept` (not null), y
+// is not read: kept[k n .. (k + 1) n) is its transform for prime k, as
+// ntt_transform leaves it.
 dwlimb convolve(const sink& z, std::size_t count, const source& x, const source& y, std::size_t n,
-                wlimb* s) {
+                wlimb* s, const wlimb* kept = nullptr) {
     const std::size_t xn = x.wlimbs(), yn = y.wlimbs();
-    assert(xn >= 1 && yn >= 1 && xn <= n && yn <= n && count <= n && transform_length(n) == n);
+    assert(xn >= 1 && xn <= n && count <= n && transform_length(n) == n);
+    assert(kept != nullptr || (yn >= 1 && yn <= n));
     assert(z.size == 8 * count);
     (void)xn;
     (void)yn;
     assert(n <= (std::size_t{1} << 40));  // the primes' roots of unity
     static const garner g;
-    const bool square = x.bytes == y.bytes && x.size == y.size;
-    const bool three = n % 3 == 0;
-    const std::size_t m = power_of_two(n);
+    const bool square = kept == nullptr && x.bytes == y.bytes && x.size == y.size;
     wlimb* const a = s;
     wlimb* const tw = s + n;  // m for the powers of two, 2m for the first step of a 3m
     wlimb* const tq = s + 2 * n;
@@ -868,23 +907,16 @@ dwlimb convolve(const sink& z, std::size_t count, const source& x, const source&
     const auto coefficient = [a, n](std::size_t c) { return c == 0 ? a[0] : a[n - c]; };
     dwlimb carry = 0;
     for (int k = 0; k < 3; ++k) {
-        const field f(primes[k].p);
-        const wlimb w = pow_mod(primes[k].generator, (f.p - 1) / n, f.p);
-        twiddles(f, three ? mul_mod(w, mul_mod(w, w, f.p), f.p) : w, m, tw, tq);
-        const roots stage_roots{tw, tq};
-        const wlimb w3 = three ? to_montgomery(pow_mod(w, m, f.p), f.p) : 0;
-        if (three) powers(f, w, 2 * m, tw + m);
-        const auto transform = [&](wlimb* v) {
-            if (three) forward_three(f, v, m, tw + m, w3);
-            for (std::size_t r = 0; r < n; r += m)
-                forward(f, v + r, m, stage_roots);
-        };
+        const prime_transform pt(k, n, tw, tq);
+        const field& f = pt.f;
         load(f, a, n, x);
-        transform(a);
+        pt.forward_all(a);
         const wlimb* b = a;  // a square's second factor is the first
-        if (!square) {
+        if (kept != nullptr) {
+            b = kept + k * n;
+        } else if (!square) {
             load(f, yt, n, y);
-            transform(yt);
+            pt.forward_all(yt);
             b = yt;
         }
         std::size_t i = vector_lead(n, [&](std::size_t k) {
@@ -896,9 +928,7 @@ dwlimb convolve(const sink& z, std::size_t count, const source& x, const source&
         });
         for (; i < n; ++i)
             a[i] = f.mont(a[i], b[i]);
-        for (std::size_t r = 0; r < n; r += m)
-            inverse(f, a + r, m, stage_roots);
-        if (three) inverse_three(f, a, m, tw + m, w3);
+        pt.inverse_all(a);
         // The products carry a factor 1/R and the inverse a factor n: scale by
         // R/n, as mont(a, R^2/n mod p); only the coefficients kept.
         const wlimb scale =
@@ -959,14 +989,14 @@ std::size_t ntt_wrap_length(std::size_t n) {
     return transform_length(n);
 }
 
-void ntt_mul_wrap(wlimb* z, std::size_t n, const wlimb* x, std::size_t xn, const wlimb* y,
-                  std::size_t yn, wlimb* s) {
-    assert(xn >= 1 && yn >= 1 && xn <= n && yn <= n && transform_length(n) == n);
-    // The cyclic convolution adds the product's coefficients at i and i + n,
-    // and 2^(64n) is 1 modulo 2^(64n) - 1: the carry out of the top goes back
-    // in at wide limb 0, and what that carries out once more goes in again
-    // (then into a value that is small).
-    const dwlimb carry = convolve(words(z, n), n, words(x, xn), words(y, yn), n, s);
+namespace {
+
+// z[0..n) = (z + carry<<(64n)) mod 2^(64n) - 1, in [0, 2^(64n) - 1): the
+// cyclic convolution adds the product's coefficients at i and i + n, and
+// 2^(64n) is 1 modulo 2^(64n) - 1: the carry out of the top goes back in at
+// wide limb 0, and what that carries out once more goes in again (then into
+// a value that is small).
+void fold_carry(wlimb* z, std::size_t n, dwlimb carry) {
     wlimb out = add_1(z, z, n, static_cast<wlimb>(carry));
     if (n >= 2)
         out += add_1(z + 1, z + 1, n - 1, static_cast<wlimb>(carry >> 64));
@@ -981,6 +1011,37 @@ void ntt_mul_wrap(wlimb* z, std::size_t n, const wlimb* x, std::size_t xn, const
     if (i == n)
         for (std::size_t j = 0; j < n; ++j)
             z[j] = 0;
+}
+
+}  // namespace
+
+void ntt_mul_wrap(wlimb* z, std::size_t n, const wlimb* x, std::size_t xn, const wlimb* y,
+                  std::size_t yn, wlimb* s) {
+    assert(xn >= 1 && yn >= 1 && xn <= n && yn <= n && transform_length(n) == n);
+    fold_carry(z, n, convolve(words(z, n), n, words(x, xn), words(y, yn), n, s));
+}
+
+std::size_t ntt_transform_scratch(std::size_t n) {
+    return n + quotients(n);
+}
+
+void ntt_transform(wlimb* t, std::size_t n, const wlimb* y, std::size_t yn, wlimb* s) {
+    assert(yn >= 1 && yn <= n && transform_length(n) == n && n <= (std::size_t{1} << 40));
+    for (int k = 0; k < 3; ++k) {
+        const prime_transform pt(k, n, s, s + n);
+        load(pt.f, t + k * n, n, words(y, yn));
+        pt.forward_all(t + k * n);
+    }
+}
+
+std::size_t ntt_kept_scratch(std::size_t n) {
+    return 2 * n + quotients(n) + n;
+}
+
+void ntt_mul_wrap_kept(wlimb* z, std::size_t n, const wlimb* x, std::size_t xn, const wlimb* t,
+                       wlimb* s) {
+    assert(xn >= 1 && xn <= n && transform_length(n) == n);
+    fold_carry(z, n, convolve(words(z, n), n, words(x, xn), source{nullptr, 0, false}, n, s, t));
 }
 
 }  // namespace wide

@@ -62,6 +62,22 @@ std::size_t ntt_wrap_length(std::size_t n);
 void ntt_mul_wrap(wlimb* z, std::size_t n, const wlimb* x, std::size_t xn, const wlimb* y,
                   std::size_t yn, wlimb* s);
 
+// Products by a kept transform, for a factor that several products share:
+// t[0..3n) = y[0..yn)'s transform of length n (n = ntt_wrap_length(n) <=
+// 2^40, 1 <= yn <= n) for each of the three primes; s holds
+// ntt_transform_scratch(n) wide limbs (the twiddles); t and s disjoint from
+// y and each other. Then ntt_mul_wrap_kept gives what ntt_mul_wrap(z, n, x,
+// xn, y, yn, s) gives, z[0..n) = x[0..xn) * y mod 2^(64n) - 1 (1 <= xn <= n),
+// with one forward transform per prime where that takes two; s holds
+// ntt_kept_scratch(n) wide limbs (n fewer than ntt_scratch(n)); z, s and t
+// disjoint from each other and from x; t is not changed. Where x*y < 2^(64n)
+// - 1 (xn + yn <= n, say) that is the whole product.
+std::size_t ntt_transform_scratch(std::size_t n);
+void ntt_transform(wlimb* t, std::size_t n, const wlimb* y, std::size_t yn, wlimb* s);
+std::size_t ntt_kept_scratch(std::size_t n);
+void ntt_mul_wrap_kept(wlimb* z, std::size_t n, const wlimb* x, std::size_t xn, const wlimb* t,
+                       wlimb* s);
+
 }  // namespace wide
 
 #endif

@@ -517,6 +517,41 @@ TEST(WordRunDivision, PreparedDivisorsAgainstGmp) {
     }
 }
 
+// Newton's step lowering x' (t = 2^(64(n+h)) - a*x' at or below 0): divisors
+// 2^63 on top, zeros, and their low wide limbs all ones (a's top h wide limbs
+// 2^(64h-1), whose x' is the largest, times a's low part reaching past
+// 2^(64(n+h))), prepared (the reciprocal of the whole divisor) with the
+// reciprocal's steps and the transform forced from 9 wide limbs: the
+// reciprocal within its bound (the blocks' corrections would hide a reciprocal
+// a little off), each quotient and remainder against mpn_tdiv_qr.
+TEST(WordRunDivision, ReciprocalStepLoweredAgainstGmp) {
+    std::mt19937_64 rng(12);
+    const shapes::scoped_threshold by_newton(wide::newton_division_threshold(), 9);
+    const shapes::scoped_threshold steps(wide::newton_reciprocal_threshold(), 9);
+    wide::thresholds() = wide::mul_thresholds{4, 9, 10, 9, 4, 9, 10, 9, 4};
+    for (std::size_t bn = 9; bn < 90 && !HasFailure(); bn += 1 + bn / 8)
+        for (const std::size_t ones : {bn / 2, bn / 2 + 1, bn - 1, bn / 3}) {
+            run b(bn, 0);
+            b.back() = wlimb{1} << 63;
+            std::fill(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(ones), ~wlimb{0});
+            run storage(wide::prepared_divisor_words(bn));
+            const wide::prepared_divisor d = wide::prepare_divisor(b.data(), bn, storage.data());
+            // The reciprocal's bound: d*x < 2^(128 bn) <= d*(x + 2).
+            const mpz_class dv = value_of_words(run(d.d, d.d + bn)),
+                            xv = value_of_words(run(d.x, d.x + bn + 1)),
+                            power = mpz_class(1) << (128 * bn);
+            ASSERT_TRUE(dv * xv < power && power <= dv * (xv + 2)) << "b = " << hex(b);
+            const run a = random_run(rng, 2 * bn, 0);
+            run q(bn + 1), r(bn), gq(bn + 1), gr(bn);
+            wide::divrem(q.data(), r.data(), a.data(), 2 * bn, d);
+            mpn_tdiv_qr(gq.data(), gr.data(), 0, a.data(), static_cast<mp_size_t>(2 * bn), b.data(),
+                        static_cast<mp_size_t>(bn));
+            ASSERT_EQ(q, gq) << "a = " << hex(a) << "\nb = " << hex(b);
+            ASSERT_EQ(r, gr) << "a = " << hex(a) << "\nb = " << hex(b);
+        }
+    wide::thresholds() = wide::default_thresholds();
+}
+
 // Around the default thresholds with the default products: divisors one below
 // each threshold, at it and one above (the recursion's, Newton's), quotients of
 // one wide limb, a third of the divisor (Newton's one block), the divisor's

@@ -471,6 +471,52 @@ TEST(WordProduct, WrapAroundAgainstGmp) {
     }
 }
 
+// Products by a kept transform (ntt_transform, then ntt_mul_wrap_kept) on
+// both transform paths against GMP's product modulo 2^(64n) - 1: one y's
+// transform shared by three x of each length (n, n - 1, one wide limb), y
+// as long as n, a third of it, one wide limb, all ones among the shapes; the
+// transform left as it was, scratch and z not overrun.
+TEST(WordProduct, KeptTransformAgainstGmp) {
+    std::mt19937_64 rng(29);
+    for (const bool vector_path : transform_paths()) {
+        const vectors path(vector_path);
+        for (const std::size_t n : {1, 2, 3, 4, 6, 8, 12, 16, 48, 96, 768, 1024, 3072})
+            for (shape s : all_shapes)
+                for (const std::size_t yn : {n, n / 3 + 1, std::size_t{1}}) {
+                    const run y = make(rng, yn, s);
+                    mpz_class yv;
+                    mpz_import(yv.get_mpz_t(), yn, -1, sizeof(wlimb), 0, 0, y.data());
+                    run t(3 * n + 1, 0x66);
+                    run scratch(
+                        std::max(wide::ntt_transform_scratch(n), wide::ntt_kept_scratch(n)) + 1,
+                        0x77);
+                    wide::ntt_transform(t.data(), n, y.data(), yn, scratch.data());
+                    ASSERT_EQ(t.back(), 0x66u) << "transform overrun";
+                    ASSERT_EQ(scratch[wide::ntt_transform_scratch(n)], 0x77u)
+                        << "transform scratch overrun";
+                    const run kept = t;
+                    const mpz_class modulus = (mpz_class(1) << (64 * n)) - 1;
+                    for (const std::size_t xn : {n, n - (n > 1), std::size_t{1}}) {
+                        const run x = make(rng, xn, s);
+                        mpz_class xv;
+                        mpz_import(xv.get_mpz_t(), xn, -1, sizeof(wlimb), 0, 0, x.data());
+                        run z(n + 1, 0x5555);
+                        scratch.back() = 0x77;
+                        wide::ntt_mul_wrap_kept(z.data(), n, x.data(), xn, t.data(),
+                                                scratch.data());
+                        ASSERT_EQ(z.back(), 0x5555u) << "z overrun";
+                        ASSERT_EQ(scratch[wide::ntt_kept_scratch(n)], 0x77u) << "scratch overrun";
+                        ASSERT_EQ(t, kept) << "the kept transform changed";
+                        mpz_class got;
+                        mpz_import(got.get_mpz_t(), n, -1, sizeof(wlimb), 0, 0, z.data());
+                        ASSERT_EQ(got, xv * yv % modulus)
+                            << (vector_path ? "AVX-512" : "portable") << ", n " << n << "\nx "
+                            << describe(x) << "\ny " << describe(y);
+                    }
+                }
+    }
+}
+
 // Exact division by 3 and 5 (Toom's interpolation): quotients of random
 // wide limbs, all ones, and wide limbs at and next to the multiples j (2^64 -
 // 1) / d where the borrow steps.
