@@ -55,11 +55,14 @@ constexpr std::size_t narrow_words = 64;
 // floor(a / b) and the rest, for b != 0. Most quotients of Euclid's
 // algorithm are small (1 for 42% of them, below 8 for 83%): those by
 // subtraction, the rest by one division (a 64-bit one where a fits).
+// The subtractions count on one wide limb whatever V is, so that the common
+// steps of the double wide limb simulation carry no 128-bit counter.
 template <class V>
 inline V quotient(V a, V b, V& rest) {
-    V q = 0;
-    for (; q < 8 && a >= b; ++q)
+    wlimb small = 0;
+    for (; small < 8 && a >= b; ++small)
         a -= b;
+    V q = small;
     if (a >= b) {
         const V more = (a >> 32 >> 32) == 0
                            ? static_cast<V>(static_cast<wlimb>(a) / static_cast<wlimb>(b))
@@ -87,12 +90,12 @@ struct lehmer_steps {
     wlimb s_cur, t_cur;    // |s_i|, |t_i|
 };
 
-// c = a + q*b if it fits a wide limb, else false (q*b < 2^128 from wide limbs).
-template <class V>
-inline bool next_cofactor(wlimb a, V q, wlimb b, wlimb& c) {
-    if ((q >> 32 >> 32) != 0) return b == 0 && (c = a, true);
+// c = a + q*b if it fits a wide limb, else false; q < 2^64 unless `wide_q`
+// (then q*b fits only for b == 0).
+inline bool next_cofactor(wlimb a, wlimb q, bool wide_q, wlimb b, wlimb& c) {
+    if (wide_q) return b == 0 && (c = a, true);
     wlimb lo;
-    const wlimb hi = mul_wide(static_cast<wlimb>(q), b, lo);
+    const wlimb hi = mul_wide(q, b, lo);
     c = lo + a;
     return hi == 0 && c >= lo;
 }
@@ -121,7 +124,10 @@ lehmer_steps simulate(V a1, V a2, std::vector<lehmer_steps>* trail = nullptr,
         const V q = quotient(r_prev, r_cur, r_next);
         if (quotients != nullptr) quotients->push_back(static_cast<unsigned char>(q & 7));
         wlimb sn, tn;
-        if (!next_cofactor(tp, q, tc, tn) || !next_cofactor(sp, q, sc, sn)) break;
+        const bool wide_q = (q >> 32 >> 32) != 0;
+        const wlimb q64 = static_cast<wlimb>(q);
+        if (!next_cofactor(tp, q64, wide_q, tc, tn) || !next_cofactor(sp, q64, wide_q, sc, sn))
+            break;
         sp = sc;
         tp = tc;
         sc = sn;
