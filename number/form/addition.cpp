@@ -168,8 +168,7 @@ void arbitrary::add_magnitude(const arbitrary& x) {
     const uint32_t top = limbs[a - 1] + (a == n ? x.limbs[n - 1] : 0u) + 1u;
     if (top > 0xFFFFu) reserve_limbs(limbs, a + 1);
     uint16_t* const r = limbs.data();
-    uint16_t carry = kernel::add_runs(r, r, x.limbs.data(), n);
-    carry = kernel::add_limb(r + n, a - n, carry);
+    const uint16_t carry = kernel::add_into(r, a, x.limbs.data(), n);
     if (carry != 0) limbs.push_back(carry);
 }
 

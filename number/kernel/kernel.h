@@ -135,6 +135,49 @@ limb sub_runs(limb* z, const limb* x, const limb* y, std::size_t n);
 // x[0..n) + c*65536^n = x[0..n) + v, in place; returns c, 0 or 1 (c is v
 // itself when n == 0). Stops at the first limb that takes no carry.
 limb add_limb(limb* x, std::size_t n, limb v);
+
+// The longest addend, in limbs, that add_into sums inline (4 wide limbs):
+// past it add_runs' blocks of words, out of line, are ahead.
+constexpr std::size_t short_addend_limbs = 16;
+
+// x[0..n) + c*65536^n = x[0..n) + y[0..yn), n >= yn >= 1; returns c, 0 or 1
+// (add_runs on the low yn limbs, then add_limb of its carry above them).
+// Addends of up to short_addend_limbs inline, a 64-bit word of four limbs a
+// step, then the last yn mod 4 limbs, then the carry up x until it stops (a
+// word a step while four limbs are left):
+// for them the calls and set-up of the run kernels cost more than the sum
+// (callgrind: a 4-limb addend on 8 limbs 95 -> 25 instructions). x may be y.
+inline limb add_into(limb* x, std::size_t n, const limb* y, std::size_t yn) {
+    assert(n >= yn && yn >= 1);
+    assert(same_or_disjoint(x, y, yn));
+    if (yn > short_addend_limbs) return add_limb(x + yn, n - yn, add_runs(x, x, y, yn));
+    std::size_t i = 0;
+    unsigned carry = 0;
+    for (; i + 4 <= yn; i += 4) {
+        const uint64_t a = load_four(x + i);
+        const uint64_t s = a + load_four(y + i);
+        const uint64_t t = s + carry;
+        carry = static_cast<unsigned>(s < a) | static_cast<unsigned>(t < s);
+        store_four_limbs(x + i, t);
+    }
+    for (; i < yn; ++i) {
+        const uint32_t column = carry + static_cast<uint32_t>(x[i]) + y[i];  // 0x1FFFF at most
+        x[i] = static_cast<limb>(column);
+        carry = column >> 16;
+    }
+    // The carry up whole words too: a limb's store under a word's load that
+    // follows (the next operation's) would stall the load's forwarding.
+    for (; carry != 0 && i + 4 <= n; i += 4) {
+        const uint64_t a = load_four(x + i) + 1;
+        store_four_limbs(x + i, a);
+        carry = a == 0 ? 1u : 0u;
+    }
+    for (; carry != 0 && i < n; ++i) {
+        x[i] = static_cast<limb>(x[i] + 1u);
+        carry = x[i] == 0 ? 1u : 0u;
+    }
+    return static_cast<limb>(carry);
+}
 // x[0..n) - b*65536^n = x[0..n) - v, in place; returns the borrow b, 0 or 1
 // (b is v itself when n == 0). Stops at the first limb that takes no borrow.
 limb sub_limb(limb* x, std::size_t n, limb v);

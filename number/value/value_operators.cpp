@@ -7,7 +7,6 @@
 // small left operand against a limb-form right one takes a copy of the right
 // operand instead and applies the left value to it as an int. So no path
 // copies more than one operand's limbs.
-#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -92,40 +91,6 @@ arbitrary word_product(const arbitrary& a, const arbitrary& b) {
     return magnitude::product(x.data(), x.size(), y.data(), y.size(), negative);
 }
 
-// The longest addend, in limbs, that add_short takes (4 wide limbs): past it
-// the run kernels' blocks of words, out of line, are ahead.
-constexpr std::size_t short_addend_limbs = 16;
-
-// r[0..an) + carry * 65536^an := r[0..an) + b[0..bn), an >= bn >= 1, the
-// carry (0 or 1) returned: inline, a 64-bit word of four limbs a step, then
-// the last bn mod 4 limbs, then the carry up r's limbs until it stops, for
-// addends this short the run kernels' calls and set-up cost more than the
-// sum (callgrind: a 4-limb addend on an 8-limb sum 95 -> 25 instructions).
-// r may be b.
-uint16_t add_short(uint16_t* r, std::size_t an, const uint16_t* b, std::size_t bn) {
-    assert(an >= bn && bn >= 1);
-    assert(kernel::same_or_disjoint(r, b, bn));
-    std::size_t i = 0;
-    unsigned carry = 0;
-    for (; i + 4 <= bn; i += 4) {
-        const uint64_t x = kernel::load_four(r + i);
-        const uint64_t s = x + kernel::load_four(b + i);
-        const uint64_t t = s + carry;
-        carry = static_cast<unsigned>(s < x) | static_cast<unsigned>(t < s);
-        kernel::store_four_limbs(r + i, t);
-    }
-    for (; i < bn; ++i) {
-        const uint32_t column = carry + static_cast<uint32_t>(r[i]) + b[i];  // 0x1FFFF at most
-        r[i] = static_cast<uint16_t>(column);
-        carry = column >> 16;
-    }
-    for (; carry != 0 && i < an; ++i) {
-        r[i] = static_cast<uint16_t>(r[i] + 1u);
-        carry = r[i] == 0 ? 1u : 0u;
-    }
-    return static_cast<uint16_t>(carry);
-}
-
 // a := a + b straight in a's limbs, true, where that is the common sum of a
 // temporary (a product) and a shorter number: both in limb form with like
 // signs, a at least as long as b, of two limbs or more with a nonzero top limb
@@ -139,13 +104,7 @@ bool add_into_spare_limb(arbitrary& a, const arbitrary& b) {
         a.limbs.capacity() == an)
         return false;
     uint16_t* const r = a.limbs.data();
-    uint16_t carry;
-    if (bn <= short_addend_limbs) {
-        carry = add_short(r, an, b.limbs.data(), bn);
-    } else {
-        carry = kernel::add_runs(r, r, b.limbs.data(), bn);
-        if (carry != 0) carry = kernel::add_limb(r + bn, an - bn, carry);
-    }
+    const uint16_t carry = kernel::add_into(r, an, b.limbs.data(), bn);
     if (carry != 0) a.limbs.push_back(carry);  // within the capacity
     return true;
 }

@@ -240,4 +240,42 @@ TEST(WordSteps, EmptyRunsCarryNothing) {
     }
 }
 
+// add_into against add_runs then add_limb, byte for byte: every length up to
+// a wide limb past the inline addends' limit and every shorter addend, on
+// limbs of all ones (the carry up every word and limb and out of the top),
+// of zeros and random ones, the addend x itself too.
+TEST(WordSteps, AddIntoMatchesTheRunsAndTheCarry) {
+    uint64_t state = 0x5EED270Au;
+    const auto next = [&] {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return static_cast<uint16_t>(state >> 48);
+    };
+    for (std::size_t n = 1; n <= kernel::short_addend_limbs + 4; ++n) {
+        for (std::size_t yn = 1; yn <= n; ++yn) {
+            for (unsigned kind = 0; kind < 4; ++kind) {
+                std::vector<uint16_t> x(n), y(yn);
+                for (auto& l : x)
+                    l = kind == 1 ? 0xFFFF : kind == 2 ? 0 : next();
+                for (auto& l : y)
+                    l = kind == 0 ? next() : kind == 3 ? 0xFFFF : static_cast<uint16_t>(1);
+                std::vector<uint16_t> want = x;
+                const uint16_t want_carry =
+                    kernel::add_limb(want.data() + yn, n - yn,
+                                     kernel::add_runs(want.data(), want.data(), y.data(), yn));
+                std::vector<uint16_t> got = x;
+                ASSERT_EQ(kernel::add_into(got.data(), n, y.data(), yn), want_carry)
+                    << n << " by " << yn << ", kind " << kind;
+                ASSERT_EQ(got, want) << n << " by " << yn << ", kind " << kind;
+                std::vector<uint16_t> self = x, twice = x;
+                const uint16_t self_carry =
+                    kernel::add_limb(twice.data() + yn, n - yn,
+                                     kernel::add_runs(twice.data(), twice.data(), x.data(), yn));
+                ASSERT_EQ(kernel::add_into(self.data(), n, self.data(), yn), self_carry)
+                    << n << " by itself " << yn;
+                ASSERT_EQ(self, twice) << n << " by itself " << yn;
+            }
+        }
+    }
+}
+
 }  // namespace
