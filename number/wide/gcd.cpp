@@ -537,10 +537,25 @@ reduction half_gcd(const nat& a, const nat& b, bool track) {
     return s;
 }
 
+// Where gcd cuts a pair of n wide limbs for its next half gcd: on the top
+// n - n/2 wide limbs, which it reduces by about a quarter of n. Random
+// pairs, best time, taskset -c 7, half gcds from 1,500 wide limbs: the top
+// half against the top two thirds (a cut at n/3) 6.30 against 6.56 ms at
+// 2,500 wide limbs, 16.9 against 17.5 at 5,200, 48.6 against 49.2 at
+// 12,000, 211 against 224 ms at 40,000 (a cut at 2n/5 or 9n/20 between).
+// euclid, which keeps the matrix of its steps, stays at n/3: for
+// gcd_cofactor the top half costs more (12.1 against 11.5 ms at 2,500 wide
+// limbs, 31.6 against 29.8 at 5,200, level at 20,000), its products of
+// matrices growing with each half gcd's share.
+std::size_t split_point(std::size_t n) {
+    return n / 2;
+}
+
 // The whole of Euclid's sequence from (m, x), m > x: (m; x) = M (g; 0) with
 // g = gcd(m, x), M's first `rows` kept (the first row holds the smaller
 // number's cofactor; none: the quotients alone). Half gcds while the pair is
-// long (as gcd takes them), then Lehmer's and single steps to the end.
+// long (on the top two thirds: see split_point), then Lehmer's and single
+// steps to the end.
 reduction euclid(const nat& m, const nat& x, bool track, int rows) {
     reduction s{identity(), m, x, {}};
     while (!s.y.empty() && s.x.size() >= half_gcd_threshold()) {
@@ -793,13 +808,16 @@ std::pair<nat, nat> lehmer_cofactor(const wlimb* x, std::size_t xn, const wlimb*
 
 // Defaults from the gcd tables of bench/tune_text_gcd.cpp on an AMD EPYC
 // (random operands, best time, taskset -c 7). Since Lehmer's steps apply
-// their states on the mulx rows, half gcds of the top two thirds are behind
+// their states on the mulx rows, half gcds (then of the top two thirds) were behind
 // them below 1,500 wide limbs (1,000: 1.70 against 1.56 ms) and level at
 // 1,500 (3.07 against 3.15 ms), ahead from there (2,000: 4.77 against 5.20,
 // 3,000: 8.3 against 10.9, 6,000: 20.8 against 40.3 ms); gcd_cofactor's
 // Lehmer steps with the cofactor beside them are level with its half gcds
 // from 1,000 to 1,450 wide limbs (2.78 against 2.86 ms at 1,000, 5.18
-// against 5.21 ms at 1,450). Inside a half gcd
+// against 5.21 ms at 1,450). With the top half (split_point), half gcds
+// from 1,000 against Lehmer's steps alone: 1.56 against 1.50 ms at 1,000,
+// 2.06 against 2.04 at 1,200, 2.91 against 3.04 at 1,500 wide limbs; kept
+// at 1,500. Inside a half gcd
 // the recursion from 100, 150 or 200 wide limbs is level within the noise
 // (2%) at 2,000 to 12,000; before that change 100 to 400 were within 5%,
 // 800 and Lehmer's steps alone slower by 10% to 2.4 times.
@@ -822,10 +840,10 @@ std::size_t gcd(wlimb* g, const wlimb* x0, std::size_t xn, const wlimb* y0, std:
     }
     if (yn == 0 || xn < half_gcd_threshold()) return lehmer_gcd(g, x0, xn, y0, yn);
     nat x(x0, x0 + xn), y(y0, y0 + yn);
-    // x >= y. Half gcds while x is long: each on the top two thirds of the
-    // wide limbs, which it reduces by about a third.
+    // x >= y. Half gcds while x is long: each on the top half of the wide
+    // limbs, which it reduces by about a quarter.
     while (!y.empty() && x.size() >= half_gcd_threshold()) {
-        const std::size_t p = x.size() / 3;
+        const std::size_t p = split_point(x.size());
         nat b = high_words(y, p);
         if (!b.empty()) {
             const reduction r = half_gcd(high_words(x, p), b, false);
