@@ -139,21 +139,27 @@ lehmer_steps simulate(V a1, V a2, std::vector<lehmer_steps>* trail = nullptr,
     return valid;
 }
 
+// Below this many wide limbs combination takes its portable pass, ahead
+// there of the two mulx calls (gcd of two random numbers, taskset -c 7,
+// mulx rows from 0 against from 8: 0.55 against 0.52 us at 4 wide limbs,
+// 1.36 against 1.30 at 8, level within 1% at 16 to 100; from 24 behind,
+// 6.5 against 6.1 us at 30).
+constexpr std::size_t mulx_rows_from = 8;
+
 // z[0..n) = p*x - q*y for x, y of n wide limbs; the result lies in
 // [0, 2^(64n)), so it is taken mod 2^(64n) and the carries out of the two
 // products and the difference must cancel. z disjoint from x and y. With
-// `mulx`, two rows of mulx.h (mul_1, then submul_1), each a carry chain the
-// processor runs at about two cycles a wide limb; else one portable pass
-// with both products' carries and the borrow beside each other (one pass
-// rather than wide.h's two rows: 570 against 630 us for the gcd of two
-// random numbers of 500 wide limbs, Lehmer's steps alone, on the AMD EPYC
-// of bench/tune_text_gcd.cpp, where the mulx rows take 483 us).
+// `mulx` and from mulx_rows_from wide limbs, two rows of mulx.h (mul_1, then submul_1), each a
+// carry chain the processor runs at about two cycles a wide limb; else one portable pass with both
+// products' carries and the borrow beside each other (one pass rather than wide.h's two rows: 570
+// against 630 us for the gcd of two random numbers of 500 wide limbs, Lehmer's steps alone, on the
+// AMD EPYC of bench/tune_text_gcd.cpp, where the mulx rows take 483 us).
 void combination(wlimb* z, const wlimb* x, const wlimb* y, std::size_t n, wlimb p, wlimb q,
                  bool mulx) {
     assert(z + n <= x || x + n <= z);
     assert(z + n <= y || y + n <= z);
     wlimb cp = 0, cq = 0, borrow = 0;
-    if (mulx) {
+    if (mulx && n >= mulx_rows_from) {
         cp = mul_1_mulx(z, x, n, p, 0);
         cq = submul_1_mulx(z, y, n, q);
     } else {
