@@ -318,35 +318,44 @@ std::size_t block_products_scratch(std::size_t n, std::size_t k, std::size_t kb)
 }
 
 // The transforms that divide_by_newton keeps for all its blocks where each
-// block's two products would go by the cyclic transform: the reciprocal's
-// low k wide limbs' of length L = ntt_wrap_length(2k) (each estimate w_hi *
-// x, whole, k + kb <= L) and d's of length N = remainder_length(n, k) (each
-// remainder's q0 * d mod 2^(64N) - 1), 3L and 3N wide limbs (ntt.h). A block
-// then takes one forward transform per prime and product where it took two:
-// of the eighteen transforms of a 2n-by-n division's two blocks, fifteen.
+// block's two products would go by the cyclic transform: d's of length N =
+// remainder_length(n, k) (each remainder's q0 * d mod 2^(64N) - 1) and, where
+// L = ntt_wrap_length(2k) is at most N, the reciprocal's low k wide limbs'
+// of length L (each estimate w_hi * x, whole, k + kb <= L), 3N and 3L wide
+// limbs (ntt.h). A block then takes one forward transform per prime and
+// product where it took two: of the eighteen transforms of a 2n-by-n
+// division's two blocks, fifteen. A reciprocal of the whole divisor (k = n,
+// a prepared divisor's) keeps d's alone: its L, about 2N, would cost more
+// memory than the estimates save.
 struct kept_transforms {
     std::size_t L, N;
-    const wlimb* x;  // 3L wide limbs
+    const wlimb* x;  // 3L wide limbs, or null (the estimates by mul)
     const wlimb* d;  // 3N wide limbs
 };
 
 // Whether divide_by_newton keeps them for blocks of k (the top one of first)
 // quotient wide limbs by a divisor of n: each block's remainder wrapped at
-// the same N, and both products by the transform.
+// the same N by the transform; and whether it keeps x's too (L <= N, the
+// estimates by the transform).
 bool keeps_transforms(std::size_t n, std::size_t k, std::size_t first) {
-    const std::size_t N = remainder_length(n, k), L = ntt_wrap_length(2 * k);
+    const std::size_t N = remainder_length(n, k);
     return !whole_remainder_product(n, k) && !whole_remainder_product(n, first) &&
-           remainder_length(n, first) == N && wrap_by_transform(N, first, n) &&
-           wrap_by_transform(L, first, k);
+           remainder_length(n, first) == N && wrap_by_transform(N, first, n);
+}
+bool keeps_estimate_transform(std::size_t n, std::size_t k, std::size_t first) {
+    const std::size_t L = ntt_wrap_length(2 * k);
+    return L <= remainder_length(n, k) && wrap_by_transform(L, first, k);
 }
 
 // Their scratch in divide_by_newton: the transforms, then the larger of
-// their own scratch and the products' (beside p, which holds max(L, N)).
-std::size_t kept_scratch(std::size_t n, std::size_t k) {
+// their own scratch and the products' (beside p, which holds max(2k, N) and
+// L where x's is kept).
+std::size_t kept_scratch(std::size_t n, std::size_t k, std::size_t first) {
     const std::size_t N = remainder_length(n, k), L = ntt_wrap_length(2 * k);
-    return 3 * L + 3 * N +
-           std::max({ntt_transform_scratch(L), ntt_transform_scratch(N), ntt_kept_scratch(L),
-                     ntt_kept_scratch(N)});
+    const std::size_t own = std::max(ntt_transform_scratch(N), ntt_kept_scratch(N));
+    if (keeps_estimate_transform(n, k, first))
+        return 3 * L + 3 * N + std::max({own, ntt_transform_scratch(L), ntt_kept_scratch(L)});
+    return 3 * N + std::max({own, mul_scratch(k, k), mul_scratch(k, first)});
 }
 
 // The window w[0..n+kb) divided by the normalized d[0..n), w's top n wide limbs
@@ -373,7 +382,7 @@ void divide_by_reciprocal(wlimb* q, wlimb* w, std::size_t kb, const wlimb* d, st
                           const kept_transforms* kept = nullptr) {
     assert(1 <= kb && kb <= k && k <= n && x[k] == 1);
     const wlimb* const w_hi = w + n;
-    if (kept != nullptr)
+    if (kept != nullptr && kept->x != nullptr)
         ntt_mul_wrap_kept(p, kept->L, w_hi, kb, kept->x, s);  // whole: k + kb <= L
     else
         mul(p, x, k, w_hi, kb, s);
@@ -437,8 +446,10 @@ std::size_t newton_scratch(std::size_t un, std::size_t dn, bool given = false) {
     std::size_t products_scratch =
         std::max(block_products_scratch(dn, k, k), block_products_scratch(dn, k, first));
     if (keeps_transforms(dn, k, first)) {
-        products = std::max({products, remainder_length(dn, k), ntt_wrap_length(2 * k)});
-        products_scratch = kept_scratch(dn, k);
+        products = std::max(products, remainder_length(dn, k));
+        if (keeps_estimate_transform(dn, k, first))
+            products = std::max(products, ntt_wrap_length(2 * k));
+        products_scratch = kept_scratch(dn, k, first);
     }
     return (k + 1) + products + std::max(given ? 0 : reciprocal_scratch(k), products_scratch);
 }
@@ -459,15 +470,20 @@ void divide_by_newton(wlimb* q, wlimb* u, std::size_t un, const wlimb* d, std::s
     const bool keep = keeps_transforms(dn, k, first);
     const std::size_t L = ntt_wrap_length(2 * k), N = remainder_length(dn, k);
     std::size_t products = std::max(block_products(dn, k, k), block_products(dn, k, first));
-    if (keep) products = std::max({products, L, N});
+    if (keep) products = std::max(products, N);
+    if (keep && keeps_estimate_transform(dn, k, first)) products = std::max(products, L);
     wlimb* s = p + products;
     if (given == nullptr) approximate_reciprocal(x, d + dn - k, k, s);
     const wlimb* const reciprocal_of_d = given != nullptr ? given : x;
-    kept_transforms kept{L, N, s, s + 3 * L};
+    kept_transforms kept{L, N, nullptr, s};
     if (keep) {
-        s += 3 * L + 3 * N;
-        ntt_transform(s - 3 * L - 3 * N, L, reciprocal_of_d, k, s);
+        s += 3 * N;
         ntt_transform(s - 3 * N, N, d, dn, s);
+        if (keeps_estimate_transform(dn, k, first)) {
+            kept.x = s;
+            s += 3 * L;
+            ntt_transform(s - 3 * L, L, reciprocal_of_d, k, s);
+        }
     }
     std::size_t j = qn, kb = first;
     while (j > 0) {
