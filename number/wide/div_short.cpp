@@ -50,15 +50,11 @@ inline wlimb div_3by2(wlimb& r1, wlimb& r0, wlimb u2, wlimb u1, wlimb u0, wlimb 
     const dwlimb u = static_cast<dwlimb>(u1 - q1 * d1) << 64 | u0;
     dwlimb r = u - static_cast<dwlimb>(d0) * q1 - d;
     ++q1;
-    // r's high wide limb at or above q0 says the estimate was one too large:
-    // then q1 - 1 and r + d, by a mask, not a branch. Random operands take
-    // the correction at 64% of the steps, so a branch there is often
-    // mispredicted: (a*b + c) % m, 1000 operand sets cycled, best of 7 loops
-    // of 10^6 on core 6 of the AMD EPYC, 2 wide limbs 92-97 -> 88-91 ns, 4
-    // wide limbs 141-145 -> 137-140 ns.
-    const wlimb mask = 0 - static_cast<wlimb>(static_cast<wlimb>(r >> 64) >= q0);
-    q1 += mask;
-    r += static_cast<dwlimb>(d1 & mask) << 64 | (d0 & mask);
+    // r's high wide limb at or above q0 says the estimate was one too large.
+    if (static_cast<wlimb>(r >> 64) >= q0) {
+        --q1;
+        r += d;
+    }
     if (r >= d) {  // rare
         ++q1;
         r -= d;
