@@ -93,6 +93,7 @@ constexpr operation operations[] = {
     {op_text_out, "text out", &program::text_out},
     {op_combinatorics, "combinatorics", &program::combinatorics},
     {op_print_grouped, "print grouped", &program::print_grouped},
+    {op_accumulate, "accumulate a temporary", &program::accumulate},
 };
 
 constexpr bool every_code_in_order() {

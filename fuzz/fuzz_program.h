@@ -120,6 +120,7 @@ enum op_code : unsigned {
     op_text_out,      // to_chars, parse with base 0, float, long double, format_text
     op_combinatorics,  // factorial, double_factorial, primorial, fibonacci, lucas, binomial
     op_print_grouped,  // decimal << under a locale that groups digits
+    op_accumulate,     // += and -= of a temporary: a product, a quotient, (a * b + c) % m
     op_count
 };
 
@@ -173,6 +174,7 @@ public:
     void binary_int();
     void unary();
     void move();
+    void accumulate();
 
     // ops_conversion.cpp: conversions to and from built-in types, hashing.
     void convert();

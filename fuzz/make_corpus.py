@@ -14,7 +14,7 @@ OPS = ["int", "text", "limbs", "add", "sub", "mul", "add_int", "sub_int", "mul_i
        "isqrt", "gcd", "powmod", "move", "bit", "bit_count", "root", "invmod", "floor_div",
        "step", "literal", "print_base", "int128", "wide_count",
        "bytes", "random", "exact", "remainders", "gcdext", "symbols", "primes",
-       "text_out", "combinatorics", "print_grouped"]
+       "text_out", "combinatorics", "print_grouped", "accumulate"]
 OP = {name: i for i, name in enumerate(OPS)}
 # The edge table of reader::any_int, in order.
 EDGES = [0, 1, -1, 2, -2, 9, 10, 0x7FFF, 0x8000, -0x8000, -0x8001, 0xFFFF, 0x10000, -0xFFFF,
@@ -452,6 +452,14 @@ SEEDS = {
              for v in (0, 1)) +
     set_int(2, 100) + b"".join(op("primes", 3, b, variant=v) for b in (0, 1, 2) for v in (1, 2)) +
     checks(0, 3),
+    # += and -= of temporaries (products, quotients, (a * b + c) % m, copies)
+    # on operands of 6, 8 and 16 wide limbs and one of two, the receiver
+    # among the operands too.
+    "value_accumulate_temporaries": big(0, (1 << 384) - 1) + big(1, -((1 << 512) - 3)) +
+    big(2, (1 << 1024) - (1 << 64)) + big(3, 10 ** 36 + 7) +
+    b"".join(op("accumulate", a, b, c, extra=bytes([h, m]))
+             for a, b, c, m in ((0, 1, 2, 3), (3, 0, 1, 2), (1, 1, 3, 0), (2, 3, 3, 2))
+             for h in (0, 1, 2, 3, 4, 5, 6, 7, 9, 13)) + checks(0, 3),
     "value_moves": big(0, -(1 << 40)) + set_int(1, 7, variant=3) + op("move", 0, 1, variant=0) +
     op("move", 1, 0, variant=1) + op("move", 2, 0, variant=2) + op("move", 3, 1, variant=3) +
     op("move", 3, 3, variant=3) + set_int(0, 9, variant=2) + op("move", 1, 0, variant=3) + checks(2, 3),

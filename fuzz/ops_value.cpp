@@ -1,6 +1,8 @@
 // Fuzz operations: the value operators (binary with numbers and integers of
 // every width, the compound ones, unary) and swaps and moves.
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <utility>
 
@@ -133,6 +135,78 @@ void program::unary() {
         variant_ == 1   ? m
         : variant_ == 2 ? mpz_class(abs(m))
                         : mpz_class(-m));
+}
+
+// receiver += t or -= t (bit 2 of a byte) for a temporary t, by the byte's
+// low two bits: 0 operand * remainder slot, 1 operand / remainder slot (%
+// when bit 3 is set), 2 (operand * remainder slot + receiver) % the slot of
+// a second byte, 3 a copy of the operand. The receiver may be any of the
+// operands; t is made before the receiver changes. The receiver ends with
+// the fields the const overload gives it.
+void program::accumulate() {
+    const uint8_t how = in_.byte();
+    const unsigned which = how & 3;
+    const bool subtract = how & 4;
+    const bool remainder = how & 8;
+    const unsigned mod_slot = in_.byte() & 3;
+    detail_ += subtract ? "-= " : "+= ";
+    const std::size_t l = widened_size(x_[b_]), r = widened_size(x_[c_]);
+    const std::size_t receiver = widened_size(x_[a_]);
+    if (product_too_big(l, r) || sum_too_big(std::max(l + r, receiver), 1)) return;
+    const mpz_class& y = m_[b_];
+    const mpz_class& z = m_[c_];
+    const std::size_t divisor = which == 2 ? mod_slot : c_;
+    if ((which == 1 || which == 2) && m_[divisor] == 0) return;
+    mpz_class t;
+    switch (which) {
+        case 0:
+            detail_ += "operand * remainder slot";
+            t = y * z;
+            break;
+        case 1:
+            detail_ += remainder ? "operand % remainder slot" : "operand / remainder slot";
+            t = remainder ? shapes::remainder_of(y, z) : shapes::quotient_of(y, z);
+            break;
+        case 2:
+            note_int("modulus slot", mod_slot);
+            detail_ += "(operand * remainder slot + receiver) % modulus slot";
+            t = shapes::remainder_of(y * z + m_[a_], m_[mod_slot]);
+            break;
+        default:
+            detail_ += "a copy of the operand";
+            t = y;
+            break;
+    }
+    const mpz_class want = subtract ? mpz_class(m_[a_] - t) : mpz_class(m_[a_] + t);
+    const auto make = [&]() -> arbitrary {
+        switch (which) {
+            case 0:
+                return x_[b_] * x_[c_];
+            case 1:
+                return remainder ? x_[b_] % x_[c_] : x_[b_] / x_[c_];
+            case 2:
+                return (x_[b_] * x_[c_] + x_[a_]) % x_[mod_slot];
+            default:
+                return arbitrary(x_[b_]);
+        }
+    };
+    // The receiver ends as the const overload leaves it, shape and all.
+    const arbitrary operand = make();
+    arbitrary by_const = x_[a_];
+    if (subtract) {
+        by_const -= operand;
+    } else {
+        by_const += operand;
+    }
+    arbitrary& x = x_[a_];
+    if (subtract) {
+        x -= make();
+    } else {
+        x += make();
+    }
+    expect(same_fields(x, by_const), "+= or -= of a temporary ends as of a const operand", a_);
+    expect_unchanged("+= or -= of a temporary changed another number", a_);
+    m_[a_] = want;
 }
 
 // Variant 0: receiver.swap(operand); 1: swap(receiver, operand); 2:
