@@ -54,25 +54,10 @@ void load_words(wide::wlimb* w, const uint16_t* m, std::size_t n) {
 
 namespace {
 
-// m[0..n) = the low n limbs of w, m disjoint from w. Whole wide limbs a
-// 64-bit store each, then the top one's limbs: w was just written a wide
-// limb a store (a product's, a division's), and the wider loads of a memcpy
-// over such stores wait for them to leave the core instead of taking their
-// values (a quarter of the time of memcpy in (a*b + c) % m on 4 wide limbs,
-// perf). The empty asm keeps the compiler from folding the loop back into a
-// memcpy or wider moves.
+// m[0..n) = the low n limbs of w.
 void store_limbs(uint16_t* m, const wide::wlimb* w, std::size_t n) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    std::size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        wide::wlimb t = w[i / 4];
-#if defined(__GNUC__)
-        __asm__("" : "+r"(t));
-#endif
-        std::memcpy(m + i, &t, sizeof t);
-    }
-    for (; i < n; ++i)
-        m[i] = static_cast<uint16_t>(w[i / 4] >> (16 * (i % 4)));
+    std::memcpy(m, w, n * sizeof(uint16_t));
 #else
     for (std::size_t i = 0; i < n; ++i)
         m[i] = static_cast<uint16_t>(w[i / 4] >> (16 * (i % 4)));
@@ -114,6 +99,12 @@ std::vector<wide::wlimb> to_words(const uint16_t* m, std::size_t n) {
 
 namespace {
 
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+// A limb that may be read out of the bytes of wide limbs (GCC's and Clang's
+// may_alias, as for char): the limbs of a little-endian run of wide limbs.
+typedef uint16_t __attribute__((__may_alias__)) limb_alias;
+#endif
+
 // The low `limbs` limbs of w without their zero top limbs: past the zero top
 // wide limbs, those of the top one, from its bit width unless `limbs` cuts
 // that wide limb.
@@ -143,18 +134,18 @@ void put_words(arbitrary& x, const wide::wlimb* w, std::size_t limbs, bool negat
         return;
     }
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // The wide limbs' bytes are the limbs.
+    const limb_alias* from = reinterpret_cast<const limb_alias*>(w);
     if (x.limbs.size() >= n) {
         // Cut (nothing written) and overwritten: a dividend's own limbs.
         x.limbs.resize(n);
-        store_limbs(x.limbs.data(), w, n);
+        std::memcpy(x.limbs.data(), w, n * sizeof(uint16_t));
     } else if (x.limbs.capacity() >= n) {
-        x.limbs.resize(n);  // within the capacity: no allocation
-        store_limbs(x.limbs.data(), w, n);
+        x.limbs.assign(from, from + n);  // within the capacity: no allocation
     } else {
         std::vector<uint16_t> fresh;
         fresh.reserve(n + 1);
-        fresh.resize(n);
-        store_limbs(fresh.data(), w, n);
+        fresh.assign(from, from + n);
         x.limbs.swap(fresh);
     }
 #else
@@ -176,9 +167,9 @@ arbitrary number_of_words(const wide::wlimb* w, std::size_t limbs, bool negative
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     const std::size_t n = significant_limbs(w, limbs);
     if (n > 2) {
+        const limb_alias* from = reinterpret_cast<const limb_alias*>(w);
         x.limbs.reserve(n + 1);
-        x.limbs.resize(n);
-        store_limbs(x.limbs.data(), w, n);
+        x.limbs.assign(from, from + n);
         x.small_value = 0;
         x.non_negative = !negative;
         return x;
