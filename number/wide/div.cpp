@@ -508,12 +508,25 @@ void normalize(wlimb* u, const wlimb* a, std::size_t an, wlimb* dv, const wlimb*
     }
 }
 
+// Whether divrem divides u of un wide limbs by d of dn by Newton's reciprocal:
+// from the Newton threshold in divisor wide limbs, and only for a quotient of
+// at least the recursive division's threshold (or the Newton one, when tests
+// force it below that). A shorter quotient (un - dn below it) takes the
+// schoolbook division's (un-dn)*dn products, linear in dn, with no reciprocal
+// to compute first: bench/programs.py's spigot_pi (quotients of one or two
+// wide limbs by divisors of up to 1,271) took 0.047 s with the Newton division
+// of those (17% of its time in divide_by_newton and its cyclic products), 0.028
+// s without (core 5 of the shared AMD EPYC).
+bool by_newton(std::size_t un, std::size_t dn) {
+    return dn >= newton_threshold && un - dn >= std::min(threshold, newton_threshold);
+}
+
 }  // namespace
 
 std::size_t divrem_scratch(std::size_t an, std::size_t bn) {
     if (bn < 2) return 0;
     return an + 1 + bn +
-           (bn >= newton_threshold ? newton_scratch(an + 1, bn) : normalized_scratch(an + 1, bn));
+           (by_newton(an + 1, bn) ? newton_scratch(an + 1, bn) : normalized_scratch(an + 1, bn));
 }
 
 std::size_t& recursive_division_threshold() {
@@ -599,7 +612,7 @@ void divrem(wlimb* q, wlimb* r, const wlimb* a, std::size_t an, const wlimb* b, 
     // u's top wide limb is below 2^s <= d's top wide limb: the quotient has un - bn
     // wide limbs and no top bit.
     const wlimb v = reciprocal(dv[bn - 1]);
-    if (bn >= newton_threshold)
+    if (by_newton(un, bn))
         divide_by_newton(q, u, un, dv, bn, t);
     else
         divide_normalized(q, u, un, dv, bn, v, t);
