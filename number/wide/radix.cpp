@@ -553,14 +553,31 @@ struct writer {
 
 }  // namespace
 
+namespace {
+
+// chunk_of's answers for bases 0..36 (0 and 1 unused), made once at compile
+// time: every short text asks for its base's chunk, and the loop that finds it
+// (a division and up to 63 checked products) cost more than the reading of a
+// 20-digit decimal text itself.
+constexpr struct radix_chunks {
+    radix_chunk of[37];
+    constexpr radix_chunks() : of() {
+        for (unsigned base = 0; base <= 36; ++base) {
+            radix_chunk c{0, 1};
+            while (base >= 2 && c.power <= std::numeric_limits<wlimb>::max() / base) {
+                c.power *= base;
+                ++c.digits;
+            }
+            of[base] = c;
+        }
+    }
+} radix_chunk_table;
+
+}  // namespace
+
 radix_chunk chunk_of(unsigned base) {
     assert(base >= 2 && base <= 36);
-    radix_chunk c{0, 1};
-    while (c.power <= std::numeric_limits<wlimb>::max() / base) {
-        c.power *= base;
-        ++c.digits;
-    }
-    return c;
+    return radix_chunk_table.of[base];
 }
 
 std::size_t words_for_digits(std::size_t count, unsigned base) {
