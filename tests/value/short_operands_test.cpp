@@ -223,6 +223,56 @@ TEST(ShortOperands, DivisionEdgesFromQuotientAndRemainder) {
     }
 }
 
+// Quotients alone (a / b and /=) from the operands' top bits: divisors of 64
+// bits (the least the top bits take) to 20,000, random, all ones or a power of
+// two; quotients of 0 to 65 bits (from 64 the dividend has more than 63 bits
+// over the divisor: the full division), remainders of 0, 1, q - 1 and d - q
+// (where the top bits' rest is below the estimate and the full division
+// decides), d - 1 and random; every sign and zero top limbs, against GMP.
+TEST(ShortOperands, QuotientsFromTopBitsMatchGmp) {
+    shapes::generator gen(0x5EED2708u);
+    for (std::size_t db : {64, 65, 79, 127, 128, 200, 1000, 20000}) {
+        for (std::size_t qb : {0, 1, 4, 62, 63, 64, 65}) {
+            for (unsigned kind = 0; kind < 3; ++kind) {
+                mpz_class d = wide_limbs_of(gen, (db + 63) / 64, kind, kind);
+                const std::size_t have = mpz_sizeinbase(d.get_mpz_t(), 2);
+                if (have > db) d >>= static_cast<mp_bitcnt_t>(have - db);
+                if (have < db) d <<= static_cast<mp_bitcnt_t>(db - have);
+                mpz_class q = 0;
+                if (qb > 0) {
+                    q = shapes::from_u64(gen.engine()() | uint64_t{1} << 63) << 1;
+                    q >>= static_cast<mp_bitcnt_t>(65 - qb);
+                }
+                const mpz_class rs[] = {0,
+                                        1,
+                                        q > 0 ? mpz_class(q - 1) : mpz_class(0),
+                                        mpz_class(d - q),
+                                        mpz_class(d - 1),
+                                        mpz_class(d * 7 / 11)};
+                for (const mpz_class& r : rs) {
+                    every_sign(gen, q * d + r, d,
+                               [](const mpz_class& gx, const mpz_class& gy, const arbitrary& a,
+                                  const arbitrary& b) {
+                                   const auto operands = [&] {
+                                       return describe(a) + " by " + describe(b);
+                                   };
+                                   const mpz_class want = shapes::quotient_of(gx, gy);
+                                   const arbitrary q_of = a / b;
+                                   ASSERT_EQ(value_of(q_of), want) << operands();
+                                   ASSERT_TRUE(normalized(q_of)) << describe(q_of);
+                                   arbitrary in_a = a;
+                                   in_a /= b;
+                                   ASSERT_EQ(value_of(in_a), want) << operands() << ", /=";
+                                   ASSERT_TRUE(normalized(in_a)) << describe(in_a);
+                                   ASSERT_EQ(value_of(divrem(a, b).first), want)
+                                       << operands() << ", divrem";
+                               });
+                }
+            }
+        }
+    }
+}
+
 // (a * b + c) % m, the short product, the sum in its carry limb and the
 // division into the sum's limbs, on 1 to 8 wide limbs of every kind against
 // GMP; and a * b with a factor zero in limb form, with zero top limbs.
