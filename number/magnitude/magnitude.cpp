@@ -11,7 +11,6 @@
 #include "number/kernel/kernel.h"
 #include "number/wide/div.h"
 #include "number/wide/div_short.h"
-#include "number/wide/montgomery.h"
 #include "number/wide/mul.h"
 #include "number/wide/ntt.h"
 
@@ -222,11 +221,11 @@ constexpr fixed_product fixed_products[6][6] = {
      wide::mul_fixed<6, 5>, wide::mul_fixed<6, 6>}};
 
 // The square of x[0..N), 2 to 6 wide limbs, its products off the diagonal
-// once (montgomery::sqr_fixed).
+// once, column by column in registers (wide::sqr_columns).
 using fixed_square = void (*)(wide::wlimb*, const wide::wlimb*);
-constexpr fixed_square fixed_squares[5] = {montgomery::sqr_fixed<2>, montgomery::sqr_fixed<3>,
-                                           montgomery::sqr_fixed<4>, montgomery::sqr_fixed<5>,
-                                           montgomery::sqr_fixed<6>};
+constexpr fixed_square fixed_squares[5] = {wide::sqr_columns<2>, wide::sqr_columns<3>,
+                                           wide::sqr_columns<4>, wide::sqr_columns<5>,
+                                           wide::sqr_columns<6>};
 
 // z[0..xn+yn) = x[0..xn) * y[0..yn), xn >= yn >= 1, for factors of up to
 // short_product_limbs limbs: for factors this short the product tier's

@@ -314,6 +314,49 @@ inline void sqr_fixed(wlimb* z, const wlimb* x) {
     }
 }
 
+// z[0..2N) = x[0..N)^2 for a length N >= 1 known when compiling, column by
+// column (Comba's order): column k's cross products x_i x_(k-i), i < k - i,
+// summed in three wide limbs held in registers, doubled, x_(k/2)^2 and the
+// carry from column k - 1 added, and the column's low wide limb stored once.
+// The carry into a column stays below 2^128 (a column sums at most 2N - 1
+// products below 2^128 and a carry below 2^128, so it is below 2^(128 + 64)
+// for N <= 2^62 and its carry out below 2^128). Where the rows of sqr_fixed
+// (montgomery's and this file's) write every partial sum to memory and read
+// it back, here nothing but z is written: a 6 wide limb square (10^2 digits)
+// took 40% of a*a's time by those rows (perf, bench/scaling.py, core 6 of
+// the AMD EPYC). z disjoint from x.
+template <std::size_t N>
+inline void sqr_columns(wlimb* z, const wlimb* x) {
+    static_assert(N >= 1, "a square of at least one wide limb");
+    assert(z + 2 * N <= x || x + N <= z);
+    dwlimb carry = 0;
+#pragma GCC unroll 32
+    for (std::size_t k = 0; k + 1 < 2 * N; ++k) {
+        dwlimb sum = 0;
+        wlimb top = 0;
+#pragma GCC unroll 32
+        for (std::size_t i = k < N ? 0 : k - N + 1; i < k - i; ++i) {
+            const dwlimb p = static_cast<dwlimb>(x[i]) * x[k - i];
+            sum += p;
+            top += sum < p;
+        }
+        top = top << 1 | static_cast<wlimb>(sum >> 127);
+        sum <<= 1;
+        if (k % 2 == 0) {
+            const dwlimb p = static_cast<dwlimb>(x[k / 2]) * x[k / 2];
+            sum += p;
+            top += sum < p;
+        }
+        sum += carry;
+        top += sum < carry;
+        z[k] = static_cast<wlimb>(sum);
+        carry = static_cast<dwlimb>(top) << 64 | static_cast<wlimb>(sum >> 64);
+    }
+    // The top column has no products: the square is below 2^(128N).
+    assert(carry >> 64 == 0);
+    z[2 * N - 1] = static_cast<wlimb>(carry);
+}
+
 }  // namespace wide
 
 #endif

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "number/wide/wide.h"
@@ -146,17 +147,21 @@ TEST(WideRuns, ProductsByOneWideLimbAgainstGmp) {
     }
 }
 
-// sqr_fixed<N> against GMP's mpn_sqr, for each length it is built for and
-// a few more, on runs of zeros, ones, all ones (the largest square, where
-// the doubling and the diagonal carry furthest) and random wide limbs.
-template <std::size_t N>
+// sqr_fixed<N> (or sqr_columns<N>, Columns) against GMP's mpn_sqr, for each
+// length it is built for and a few more, on runs of zeros, ones, all ones
+// (the largest square, where the doubling and the diagonal carry furthest)
+// and random wide limbs.
+template <std::size_t N, bool Columns = false>
 void check_sqr_fixed(std::mt19937_64& rng) {
     for (int t = 0; t < 2000; ++t) {
         const run x = t == 0 ? run(N, ones) : any_run(rng, N);
         run square(2 * N), gmp_square(2 * N);
-        wide::sqr_fixed<N>(square.data(), x.data());
+        if (Columns)
+            wide::sqr_columns<N>(square.data(), x.data());
+        else
+            wide::sqr_fixed<N>(square.data(), x.data());
         mpn_sqr(gmp_square.data(), x.data(), size(N));
-        ASSERT_EQ(square, gmp_square) << hex(x);
+        ASSERT_EQ(square, gmp_square) << N << " wide limbs: " << hex(x);
     }
 }
 
@@ -167,6 +172,18 @@ TEST(WideRuns, FixedLengthSquaresAgainstGmp) {
     check_sqr_fixed<3>(rng);
     check_sqr_fixed<4>(rng);
     check_sqr_fixed<7>(rng);
+}
+
+// The column-wise squares of 1 to 12 wide limbs (the products' short squares
+// take 2 to 6).
+template <std::size_t... N>
+void check_sqr_columns(std::mt19937_64& rng, std::index_sequence<N...>) {
+    (check_sqr_fixed<N + 1, true>(rng), ...);
+}
+
+TEST(WideRuns, ColumnSquaresAgainstGmp) {
+    std::mt19937_64 rng(36);
+    check_sqr_columns(rng, std::make_index_sequence<12>());
 }
 
 TEST(WideRuns, ShiftsAgainstGmp) {
