@@ -580,6 +580,15 @@ radix_chunk chunk_of(unsigned base) {
     return radix_chunk_table.of[base];
 }
 
+namespace {
+
+// The decimal chunk, as constants for the short decimal reader.
+constexpr unsigned decimal_chunk_digits = radix_chunk_table.of[10].digits;
+constexpr wlimb decimal_chunk_power = radix_chunk_table.of[10].power;
+static_assert(decimal_chunk_digits == 19, "10^19 < 2^64 < 10^20");
+
+}  // namespace
+
 std::size_t words_for_digits(std::size_t count, unsigned base) {
     assert(base >= 2 && base <= 36);
     // Each digit is below 2^6 (base <= 36 < 64): bits below 6*count, and at
@@ -606,6 +615,24 @@ std::size_t& from_digits_leaf_chunks() {
 
 std::size_t from_digits(wlimb* z, const char* first, std::size_t count, unsigned base) {
     assert(base >= 2 && base <= 36 && count >= 1);
+    if (base == 10 && count <= 2 * decimal_chunk_digits) {
+        // Up to two decimal chunks (below 10^38 < 2^127): the low 19 digits
+        // and those above them as two words, joined by one product; the
+        // divisions by a chunk's digits that the general loop takes (its base
+        // not known at compile time) cost about as much as the reading.
+        const std::size_t high = count > decimal_chunk_digits ? count - decimal_chunk_digits : 0;
+        const wlimb low = chunk_value(first + high, count - high, 10);
+        if (high == 0) {
+            z[0] = low;
+            return low != 0 ? 1 : 0;
+        }
+        wlimb product_low;
+        const wlimb product_high =
+            mul_wide(chunk_value(first, high, 10), decimal_chunk_power, product_low);
+        z[0] = product_low + low;
+        z[1] = product_high + (z[0] < low ? 1 : 0);  // below 2^127: no carry out
+        return significant(z, 2);
+    }
     const radix_chunk c = chunk_of(base);
     const std::size_t chunks = (count + c.digits - 1) / c.digits;
     const std::size_t least = std::max<std::size_t>(from_digits_leaf_chunks(), 1);

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "number/arbitrary.h"
 #include "tests/support/normal_form.h"
@@ -249,6 +250,75 @@ TEST(FromChars, ReadsOnlyTheGivenRange) {
 // digit (those beside '0' and '9' among them), at every place but the first
 // of texts of 2 to 20 digits, ends the run there, for from_chars and for parse (which
 // rejects it), and the digits before it are the value, against GMP.
+// Decimal texts of up to two 19-digit chunks take the short reader (one
+// product of the two chunk values); one digit past it the general loop. Every
+// length 1..40 with leading zeros and signs, the edges of the small form, of a
+// chunk (10^19), of a word (2^64) and of the short reader (10^38, 2^127),
+// against mpz_set_str; then a byte that is no digit at every place.
+TEST(Parse, ShortDecimalAgainstGmp) {
+    shapes::generator gen(0x7E577010u);
+    std::vector<std::string> texts = {"2147483647",
+                                      "2147483648",
+                                      "4294967295",
+                                      "4294967296",
+                                      "9999999999999999999",
+                                      "10000000000000000000",
+                                      "10000000000000000001",
+                                      "18446744073709551615",
+                                      "18446744073709551616",
+                                      "18446744073709551617",
+                                      std::string(38, '9'),
+                                      "1" + std::string(38, '0'),
+                                      "170141183460469231731687303715884105727",
+                                      "170141183460469231731687303715884105728",
+                                      "340282366920938463463374607431768211455",
+                                      "340282366920938463463374607431768211456",
+                                      std::string(40, '0')};
+    for (std::size_t len = 1; len <= 40; ++len)
+        for (int k = 0; k < 6; ++k)
+            texts.push_back(random_digits(gen, 10, len));
+    for (const std::string& digits : texts) {
+        for (const std::string zeros : {"", "0", "00"}) {
+            for (const std::string sign : {"", "-", "+"}) {
+                const std::string t = sign + zeros + digits;
+                mpz_class want;
+                ASSERT_EQ(mpz_set_str(want.get_mpz_t(), t.c_str() + (sign == "+"), 10), 0) << t;
+                const arbitrary x = arbitrary::parse(t);
+                ASSERT_EQ(value_of(x), want) << t;
+                ASSERT_TRUE(normalized(x)) << t;
+                if (sign == "+") continue;  // from_chars takes no plus
+                arbitrary y = sentinel();
+                const auto r = from_chars(t.data(), t.data() + t.size(), y);
+                ASSERT_EQ(r.ec, std::errc{}) << t;
+                ASSERT_EQ(r.ptr, t.data() + t.size()) << t;
+                ASSERT_EQ(value_of(y), want) << t;
+                ASSERT_TRUE(normalized(y)) << t;
+            }
+        }
+    }
+    for (std::size_t len = 1; len <= 40; ++len) {
+        const std::string digits = random_digits(gen, 10, len);
+        for (const char bad : {'/', ':', 'a', '.', '\0', ' '}) {
+            for (std::size_t at = 0; at < len; ++at) {
+                std::string t = "-" + digits;
+                t[at + 1] = bad;
+                arbitrary y = sentinel();
+                const auto r = from_chars(t.data(), t.data() + t.size(), y);
+                if (at == 0) {
+                    ASSERT_EQ(r.ec, std::errc::invalid_argument) << t;
+                    ASSERT_EQ(value_of(y), value_of(sentinel())) << t;
+                } else {
+                    ASSERT_EQ(r.ptr, t.data() + at + 1) << t;
+                    ASSERT_EQ(value_of(y), mpz_class(t.substr(0, at + 1), 10)) << t;
+                    ASSERT_TRUE(normalized(y)) << t;
+                }
+                if (bad == ' ' && at + 1 == len) continue;  // a blank after the number
+                EXPECT_THROW(arbitrary::parse(t), std::invalid_argument) << t << " at " << at;
+            }
+        }
+    }
+}
+
 TEST(FromChars, EveryOtherByteEndsTheDecimalRunWhereItIs) {
     std::string digits;
     for (int i = 0; i < 40; ++i)
