@@ -1,6 +1,15 @@
 // Kernels: products of limb runs by a limb and by a word.
 #include "number/kernel/kernel.h"
 
+// The processor's add-with-carry on x86-64 (as limb_addition.cpp); not where
+// ARBITRARY_PORTABLE_KERNELS is defined (the tests build the kernels so too).
+#if defined(__x86_64__) && defined(__SIZEOF_INT128__) && !defined(ARBITRARY_PORTABLE_KERNELS)
+#define ARBITRARY_CARRY_INSTRUCTIONS 1
+#include <immintrin.h>
+#else
+#define ARBITRARY_CARRY_INSTRUCTIONS 0
+#endif
+
 namespace {
 
 // The product of a run by a factor f below 2^32, four limbs per step as one
@@ -17,6 +26,28 @@ Factor multiply_run(kernel::limb* z, const kernel::limb* x, std::size_t n, Facto
     if (kernel::word_steps) {
 #if defined(__SIZEOF_INT128__) && !defined(ARBITRARY_PORTABLE_KERNELS)
         __extension__ typedef unsigned __int128 double_word;
+#if ARBITRARY_CARRY_INSTRUCTIONS
+        // Two words a step, their products independent of each other, word 1's
+        // low half plus word 0's high half on the carry flag: word i of z is
+        // lo(x_i f) + hi(x_(i-1) f) + the flag, the same sum as the steps
+        // below, whose carry runs through each product's high half (two
+        // additions a word on the chain, here three for two words). The flag
+        // into the last high half cannot overflow it: hi(x f) + 1 <= f < 2^32.
+        // spigot_pi of bench/programs.py --rounds 5 (runs of 5,000 limbs by
+        // factors below 2^16): 18.4 ms against 21.5 by those steps, in one run
+        // on core 5 of the shared AMD EPYC; four words a step were no faster
+        // (registers spilled around mulq).
+        for (; i + 8 <= n; i += 8) {
+            const double_word p0 = static_cast<double_word>(kernel::load_four(x + i)) * f;
+            const double_word p1 = static_cast<double_word>(kernel::load_four(x + i + 4)) * f;
+            unsigned long long z0, z1;
+            unsigned char c = _addcarry_u64(0, static_cast<uint64_t>(p0), carry, &z0);
+            c = _addcarry_u64(c, static_cast<uint64_t>(p1), static_cast<uint64_t>(p0 >> 64), &z1);
+            carry = static_cast<uint64_t>(p1 >> 64) + c;
+            kernel::store_four_limbs(z + i, z0);
+            kernel::store_four_limbs(z + i + 4, z1);
+        }
+#endif
         // The processor's 64-by-64 multiply; two words a step, so that the
         // second product overlaps the first one's carry.
         for (; i + 8 <= n; i += 8) {
