@@ -220,12 +220,13 @@ constexpr fixed_product fixed_products[6][6] = {
     {wide::mul_fixed<6, 1>, wide::mul_fixed<6, 2>, wide::mul_fixed<6, 3>, wide::mul_fixed<6, 4>,
      wide::mul_fixed<6, 5>, wide::mul_fixed<6, 6>}};
 
-// The square of x[0..N), 2 to 6 wide limbs, its products off the diagonal
-// once, column by column in registers (wide::sqr_columns).
+// The square of x[0..N), 2 to 8 wide limbs (all that the short products
+// take), its products off the diagonal once, column by column in registers
+// (wide::sqr_columns).
 using fixed_square = void (*)(wide::wlimb*, const wide::wlimb*);
-constexpr fixed_square fixed_squares[5] = {wide::sqr_columns<2>, wide::sqr_columns<3>,
-                                           wide::sqr_columns<4>, wide::sqr_columns<5>,
-                                           wide::sqr_columns<6>};
+constexpr fixed_square fixed_squares[7] = {
+    wide::sqr_columns<2>, wide::sqr_columns<3>, wide::sqr_columns<4>, wide::sqr_columns<5>,
+    wide::sqr_columns<6>, wide::sqr_columns<7>, wide::sqr_columns<8>};
 
 // z[0..xn+yn) = x[0..xn) * y[0..yn), xn >= yn >= 1, for factors of up to
 // short_product_limbs limbs: for factors this short the product tier's
@@ -265,12 +266,13 @@ arbitrary product(const uint16_t* x, std::size_t xn, const uint16_t* y, std::siz
         std::size_t xw = read_wide(wx, x, xn);
         std::size_t yw = square ? xw : read_wide(wy, y, yn);
         if (xw == 0 || yw == 0) return arbitrary();
-        // A square of one wide limb is one product, from five the basecase's
-        // square; between, unrolled at its length.
-        if (square && xw >= 2 && xw <= 6) {
-            fixed_squares[xw - 2](wz, wx);
+        // A square of one wide limb is one product; from two, unrolled at
+        // its length.
+        static_assert(most <= 8, "a fixed square for every short length");
+        if (square && xw == 1) {
+            wz[1] = wide::mul_wide(wx[0], wx[0], wz[0]);
         } else if (square) {
-            wide::sqr_basecase(wz, wx, xw);
+            fixed_squares[xw - 2](wz, wx);
         } else if (xw >= yw) {
             short_rows(wz, wx, xw, wy, yw);
         } else {

@@ -84,6 +84,28 @@ TEST(ShortOperands, ProductsMatchGmpAcrossTheStackLimit) {
     }
 }
 
+// Every length of the short products (1 to short_product_limbs limbs, so
+// each of the unrolled squares of 1 to 8 wide limbs), random, all ones and
+// powers of 2^16, every sign, with zero top limbs or none: a * a and a * b of
+// the same length against GMP.
+TEST(ShortOperands, SquaresOfEveryShortLengthMatchGmp) {
+    shapes::generator gen(0x5EED2705u);
+    for (std::size_t n = 1; n <= magnitude::short_product_limbs; ++n) {
+        for (unsigned kind = 0; kind < 3; ++kind) {
+            const mpz_class x = magnitude_of(gen, n, kind), y = magnitude_of(gen, n, kind);
+            every_sign(gen, x, y,
+                       [](const mpz_class& gx, const mpz_class& gy, const arbitrary& a,
+                          const arbitrary& b) {
+                           const arbitrary square = a * a;
+                           ASSERT_EQ(value_of(square), gx * gx) << describe(a) << " squared";
+                           ASSERT_TRUE(normalized(square)) << describe(square);
+                           const arbitrary p = a * b;
+                           ASSERT_EQ(value_of(p), gx * gy) << describe(a) << " * " << describe(b);
+                       });
+        }
+    }
+}
+
 TEST(ShortOperands, DivisionsMatchGmpAcrossTheStackLimit) {
     shapes::generator gen(0x5EED2704u);
     // The block holds the dividend, the divisor, the quotient, the remainder
