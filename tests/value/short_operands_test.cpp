@@ -295,6 +295,33 @@ TEST(ShortOperands, QuotientsFromTopBitsMatchGmp) {
     }
 }
 
+// A zero dividend, small or in limb form with zero limbs only, by divisors of
+// 64 bits and more (the quotient-from-top-bits path's range): quotient and
+// remainder 0 by every division operator. The path reads the dividend's top
+// limb, which a zero's view does not have (caught by the sanitizer builds'
+// bounds checks before the guard).
+TEST(ShortOperands, QuotientsFromTopBitsOfAZeroDividend) {
+    const arbitrary zeros[] = {arbitrary(0), limbs_of(0), limbs_of(0, 5)};
+    for (mp_bitcnt_t db : {64, 65, 128, 1000}) {
+        const mpz_class d = (mpz_class(1) << (db - 1)) + 0x9E3779B97F4A7C15u;
+        for (const arbitrary& a : zeros) {
+            for (const mpz_class& gy : {d, mpz_class(-d)}) {
+                const arbitrary b = limbs_of(gy);
+                const std::string operands = describe(a) + " by " + describe(b);
+                ASSERT_EQ(value_of(a / b), 0) << operands;
+                ASSERT_EQ(value_of(a % b), 0) << operands;
+                arbitrary in_a = a;
+                in_a /= b;
+                ASSERT_EQ(value_of(in_a), 0) << operands << ", /=";
+                ASSERT_TRUE(normalized(in_a)) << describe(in_a);
+                const auto qr = divrem(a, b);
+                ASSERT_EQ(value_of(qr.first), 0) << operands << ", divrem";
+                ASSERT_EQ(value_of(qr.second), 0) << operands << ", divrem";
+            }
+        }
+    }
+}
+
 // (a * b + c) % m, the short product, the sum in its carry limb and the
 // division into the sum's limbs, on 1 to 8 wide limbs of every kind against
 // GMP; and a * b with a factor zero in limb form, with zero top limbs.
