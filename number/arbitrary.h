@@ -239,7 +239,7 @@ constexpr bool is_format_align(char c) {
     return c == '<' || c == '>' || c == '^';
 }
 
-// Reads a option string from p up to its closing '}' (or last), p left at
+// Reads an option string from p up to its closing '}' (or last), p left at
 // it; returns null, or the message of an error: a type other than those
 // above, a precision, a width from an argument, a width beyond 2^31 - 1, a
 // fill of '{' or '}', anything else before the '}'. constexpr, so that a
@@ -285,7 +285,7 @@ constexpr const char* parse_format_options(const char*& p, const char* last, for
             return "arbitrary: an integer's format type is one of d x X o b B";
         opts.type = t;
     }
-    if (p != last && *p != '}') return "arbitrary: unexpected text in a format options";
+    if (p != last && *p != '}') return "arbitrary: unexpected text in the format options";
     return nullptr;
 }
 }  // namespace arbitrary_detail

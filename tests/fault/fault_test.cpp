@@ -697,7 +697,7 @@ std::vector<fault_case> number_theory_cases() {
 }
 
 // Text into a buffer, text read with the base from its prefix, and the
-// format options's text, on every shape: each result into the operand
+// text under the format options, on every shape: each result into the operand
 // slot, read back where it is text.
 std::vector<fault_case> formatting_cases() {
     std::vector<fault_case> cases;

@@ -142,3 +142,29 @@ TEST(ErrorMessages, EveryRefusedBaseNamesItsEntry) {
 }
 
 }  // namespace
+
+// Each fault of a format field's option string (the text between ':' and
+// '}') is named by its own message; a good string gives none and is read to
+// its end.
+TEST(ErrorMessages, EachFormatOptionFaultSaysWhatIsWrong) {
+    const std::pair<std::string, const char*> rows[] = {
+        {"*^+#012Lx", nullptr},
+        {"{<5", "arbitrary: invalid fill character"},
+        {"99999999999", "arbitrary: the format width is too big"},
+        {"{}", "arbitrary: a format width from an argument is not taken"},
+        {".3", "arbitrary: an integer takes no format precision"},
+        {"q", "arbitrary: an integer's format type is one of d x X o b B"},
+        {"dq", "arbitrary: unexpected text in the format options"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.first);
+        const char* p = row.first.data();
+        arbitrary_detail::format_options opts;
+        const char* said = arbitrary_detail::parse_format_options(p, p + row.first.size(), opts);
+        EXPECT_EQ(std::string(said ? said : "(none)"),
+                  std::string(row.second ? row.second : "(none)"));
+        if (row.second == nullptr) {
+            EXPECT_EQ(p, row.first.data() + row.first.size());
+        }
+    }
+}
