@@ -153,8 +153,8 @@ void program::print_grouped() {
 // Text of the operand. Variant 0: to_chars in a base from the input into a
 // buffer of a length from the input (short: nothing written); 1: parse with
 // base 0 of its text behind a prefix from the input, into the receiver; 2:
-// float and long double, each the nearest; 3: the format options's
-// text of a option string from the input, its digits GMP's.
+// float and long double, each the nearest; 3: the text under an option
+// string from the input, its digits GMP's.
 void program::text_out() {
     const arbitrary& x = x_[b_];
     const mpz_class& v = m_[b_];
