@@ -69,32 +69,21 @@ int main() {
               auto z = std::make_shared<std::vector<wlimb>>(wide::words_for_digits(n, 10));
               return [text, z] { wide::from_digits(z->data(), text->data(), text->size(), 10); };
           });
+    // A random number of n words written in decimal.
+    const auto text_of = [&](std::size_t n) -> std::function<void()> {
+        auto x = std::make_shared<std::vector<wlimb>>(random_words(rng, n));
+        auto out = std::make_shared<std::string>(wide::digits_for_words(n, 10), '0');
+        return [x, out] { wide::to_digits(&(*out)[0] + out->size(), x->data(), x->size(), 10); };
+    };
     table("words to text: words per leaf", "words", wide::to_digits_leaf_words(),
-          {50, 150, 500, 1500, 5000, 15000}, {8, 15, 30, 60, 120, off}, "linear",
-          [&](std::size_t n) -> std::function<void()> {
-              auto x = std::make_shared<std::vector<wlimb>>(random_words(rng, n));
-              auto out = std::make_shared<std::string>(wide::digits_for_words(n, 10), '0');
-              return
-                  [x, out] { wide::to_digits(&(*out)[0] + out->size(), x->data(), x->size(), 10); };
-          });
+          {50, 150, 500, 1500, 5000, 15000}, {8, 15, 30, 60, 120, off}, "linear", text_of);
     if (std::getenv("TUNE_TEXT_ONLY") == nullptr)
         table("words to text: chunks per leaf of the scaled remainder tree", "words",
               wide::to_digits_fraction_chunks(), {5000, 15000, 30000, 50000, 100000, 200000},
-              {8, 16, 32, 64, off}, "divisions", [&](std::size_t n) -> std::function<void()> {
-                  auto x = std::make_shared<std::vector<wlimb>>(random_words(rng, n));
-                  auto out = std::make_shared<std::string>(wide::digits_for_words(n, 10), '0');
-                  return [x, out] {
-                      wide::to_digits(&(*out)[0] + out->size(), x->data(), x->size(), 10);
-                  };
-              });
+              {8, 16, 32, 64, off}, "divisions", text_of);
     table("words to text: the scaled remainder tree from powers of", "words",
           wide::to_digits_fraction_words(), {500, 1500, 5000, 15000, 50000, 200000},
-          {100, 300, 1000, 3000, off}, "divisions", [&](std::size_t n) -> std::function<void()> {
-              auto x = std::make_shared<std::vector<wlimb>>(random_words(rng, n));
-              auto out = std::make_shared<std::string>(wide::digits_for_words(n, 10), '0');
-              return
-                  [x, out] { wide::to_digits(&(*out)[0] + out->size(), x->data(), x->size(), 10); };
-          });
+          {100, 300, 1000, 3000, off}, "divisions", text_of);
     if (std::getenv("TUNE_TEXT_ONLY") != nullptr) return 0;
     const auto gcd_of = [&](std::size_t n) -> std::function<void()> {
         auto x = std::make_shared<std::vector<wlimb>>(random_words(rng, n));
