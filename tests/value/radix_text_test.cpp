@@ -246,10 +246,6 @@ TEST(FromChars, ReadsOnlyTheGivenRange) {
     EXPECT_EQ(x, 123);
 }
 
-// The decimal run's end is found 8 bytes a step: every byte that is not a
-// digit (those beside '0' and '9' among them), at every place but the first
-// of texts of 2 to 20 digits, ends the run there, for from_chars and for parse (which
-// rejects it), and the digits before it are the value, against GMP.
 // Decimal texts of up to two 19-digit chunks take the short reader (one
 // product of the two chunk values); one digit past it the general loop. Every
 // length 1..40 with leading zeros and signs, the edges of the small form, of a
@@ -319,6 +315,10 @@ TEST(Parse, ShortDecimalAgainstGmp) {
     }
 }
 
+// The decimal run's end is found 8 bytes a step: every byte that is not a
+// digit (those beside '0' and '9' among them), at every place but the first
+// of texts of 2 to 20 digits, ends the run there, for from_chars and for parse (which
+// rejects it), and the digits before it are the value, against GMP.
 TEST(FromChars, EveryOtherByteEndsTheDecimalRunWhereItIs) {
     std::string digits;
     for (int i = 0; i < 40; ++i)
