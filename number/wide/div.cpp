@@ -434,6 +434,19 @@ std::size_t newton_block(std::size_t qn, std::size_t dn) {
     return std::min(dn, std::max<std::size_t>((qn + blocks - 1) / blocks, 2));
 }
 
+// The wide limbs of p in divide_by_newton for blocks of k (the top one of
+// first) quotient wide limbs by a divisor of n: the larger block's products,
+// and N, and L where x's transform is kept, when the transforms are kept.
+std::size_t newton_products(std::size_t n, std::size_t k, std::size_t first) {
+    std::size_t products = std::max(block_products(n, k, k), block_products(n, k, first));
+    if (keeps_transforms(n, k, first)) {
+        products = std::max(products, remainder_length(n, k));
+        if (keeps_estimate_transform(n, k, first))
+            products = std::max(products, ntt_wrap_length(2 * k));
+    }
+    return products;
+}
+
 // The wide limbs of scratch that divide_by_newton(un, dn) needs: the reciprocal
 // (unless given, of dn wide limbs then), the block products and the larger of
 // the reciprocal's scratch and the products'.
@@ -442,16 +455,12 @@ std::size_t newton_scratch(std::size_t un, std::size_t dn, bool given = false) {
     if (qn == 0) return 0;
     const std::size_t k = given ? dn : newton_block(qn, dn);
     const std::size_t first = qn % k != 0 ? qn % k : k;
-    std::size_t products = std::max(block_products(dn, k, k), block_products(dn, k, first));
-    std::size_t products_scratch =
-        std::max(block_products_scratch(dn, k, k), block_products_scratch(dn, k, first));
-    if (keeps_transforms(dn, k, first)) {
-        products = std::max(products, remainder_length(dn, k));
-        if (keeps_estimate_transform(dn, k, first))
-            products = std::max(products, ntt_wrap_length(2 * k));
-        products_scratch = kept_scratch(dn, k, first);
-    }
-    return (k + 1) + products + std::max(given ? 0 : reciprocal_scratch(k), products_scratch);
+    const std::size_t products_scratch =
+        keeps_transforms(dn, k, first)
+            ? kept_scratch(dn, k, first)
+            : std::max(block_products_scratch(dn, k, k), block_products_scratch(dn, k, first));
+    return (k + 1) + newton_products(dn, k, first) +
+           std::max(given ? 0 : reciprocal_scratch(k), products_scratch);
 }
 
 // As divide_normalized, by Newton's reciprocal of d's top k wide limbs
@@ -469,10 +478,7 @@ void divide_by_newton(wlimb* q, wlimb* u, std::size_t un, const wlimb* d, std::s
     const std::size_t first = qn % k != 0 ? qn % k : k;
     const bool keep = keeps_transforms(dn, k, first);
     const std::size_t L = ntt_wrap_length(2 * k), N = remainder_length(dn, k);
-    std::size_t products = std::max(block_products(dn, k, k), block_products(dn, k, first));
-    if (keep) products = std::max(products, N);
-    if (keep && keeps_estimate_transform(dn, k, first)) products = std::max(products, L);
-    wlimb* s = p + products;
+    wlimb* s = p + newton_products(dn, k, first);
     if (given == nullptr) approximate_reciprocal(x, d + dn - k, k, s);
     const wlimb* const reciprocal_of_d = given != nullptr ? given : x;
     kept_transforms kept{L, N, nullptr, s};
