@@ -63,17 +63,32 @@ run random_divisor(std::mt19937_64& rng, std::size_t n, unsigned style, unsigned
     return b;
 }
 
-// Compares wide::divrem(a, b) with mpn_tdiv_qr; empty when they agree.
-std::string check_divrem(const run& a, const run& b) {
+// Compares a quotient q and remainder r of a by b with mpn_tdiv_qr's; empty
+// when they agree.
+std::string against_gmp(const run& a, const run& b, const run& q, const run& r) {
     const std::size_t an = a.size(), bn = b.size();
-    run q(an - bn + 1, 0x5A5A5A5A5A5A5A5Au), r(bn, 0xA5A5A5A5A5A5A5A5u);
-    wide::divrem(q.data(), r.data(), a.data(), an, b.data(), bn);
     run gq(an - bn + 1), gr(bn);
     mpn_tdiv_qr(gq.data(), gr.data(), 0, a.data(), static_cast<mp_size_t>(an), b.data(),
                 static_cast<mp_size_t>(bn));
     if (q == gq && r == gr) return "";
     return "a = " + hex(a) + "\nb = " + hex(b) + "\nq = " + hex(q) + " (GMP " + hex(gq) +
            ")\nr = " + hex(r) + " (GMP " + hex(gr) + ")";
+}
+
+// Compares wide::divrem(a, b) with mpn_tdiv_qr; empty when they agree.
+std::string check_divrem(const run& a, const run& b) {
+    const std::size_t an = a.size(), bn = b.size();
+    run q(an - bn + 1, 0x5A5A5A5A5A5A5A5Au), r(bn, 0xA5A5A5A5A5A5A5A5u);
+    wide::divrem(q.data(), r.data(), a.data(), an, b.data(), bn);
+    return against_gmp(a, b, q, r);
+}
+
+// The same by d, b prepared.
+std::string check_prepared_divrem(const run& a, const run& b, const wide::prepared_divisor& d) {
+    const std::size_t an = a.size(), bn = b.size();
+    run q(an - bn + 1, 0x5A5A5A5A5A5A5A5Au), r(bn, 0xA5A5A5A5A5A5A5A5u);
+    wide::divrem(q.data(), r.data(), a.data(), an, d);
+    return against_gmp(a, b, q, r);
 }
 
 // check_divrem on a random divisor of bn words and a dividend that gives a
@@ -504,13 +519,8 @@ TEST(WordRunDivision, PreparedDivisorsAgainstGmp) {
             for (const std::size_t qn : {std::size_t{1}, bn, bn + 1, 3 * bn + 2}) {
                 run a = random_run(rng, bn + qn - 1, static_cast<unsigned>(rng() % 3));
                 if (a.back() == 0) a.back() = 1;
-                const std::size_t an = a.size();
-                run q(an - bn + 1), r(bn), gq(an - bn + 1), gr(bn);
-                wide::divrem(q.data(), r.data(), a.data(), an, d);
-                mpn_tdiv_qr(gq.data(), gr.data(), 0, a.data(), static_cast<mp_size_t>(an), b.data(),
-                            static_cast<mp_size_t>(bn));
-                ASSERT_EQ(q, gq) << "a = " << hex(a) << "\nb = " << hex(b);
-                ASSERT_EQ(r, gr) << "a = " << hex(a) << "\nb = " << hex(b);
+                const std::string failure = check_prepared_divrem(a, b, d);
+                ASSERT_TRUE(failure.empty()) << bn << " by " << qn << "\n" << failure;
             }
         }
         wide::thresholds() = wide::default_thresholds();
@@ -541,13 +551,8 @@ TEST(WordRunDivision, ReciprocalStepLoweredAgainstGmp) {
                             xv = value_of_words(run(d.x, d.x + bn + 1)),
                             power = mpz_class(1) << (128 * bn);
             ASSERT_TRUE(dv * xv < power && power <= dv * (xv + 2)) << "b = " << hex(b);
-            const run a = random_run(rng, 2 * bn, 0);
-            run q(bn + 1), r(bn), gq(bn + 1), gr(bn);
-            wide::divrem(q.data(), r.data(), a.data(), 2 * bn, d);
-            mpn_tdiv_qr(gq.data(), gr.data(), 0, a.data(), static_cast<mp_size_t>(2 * bn), b.data(),
-                        static_cast<mp_size_t>(bn));
-            ASSERT_EQ(q, gq) << "a = " << hex(a) << "\nb = " << hex(b);
-            ASSERT_EQ(r, gr) << "a = " << hex(a) << "\nb = " << hex(b);
+            const std::string failure = check_prepared_divrem(random_run(rng, 2 * bn, 0), b, d);
+            ASSERT_TRUE(failure.empty()) << bn << " with " << ones << " ones\n" << failure;
         }
     wide::thresholds() = wide::default_thresholds();
 }
