@@ -159,11 +159,10 @@ void cyclic_product(wlimb* z, const wlimb* x, const wlimb* y, std::size_t n, wli
     fold_plus(b2, y);
     wide::mul(p, a2, k + 1, b2, k + 1, rest);
     // r2 = p mod 2^(64k) + 1, p <= 2^(128k): its low k wide limbs minus
-    // p[k..2k) plus p[2k] (2^(128k) is 1), in [0, 2^(64k)], into a2.
+    // p[k..2k) (fold_plus), plus p[2k] (2^(128k) is 1), in [0, 2^(64k)], into a2.
     wlimb* const r2 = a2;
     assert(p[2 * k + 1] == 0 && p[2 * k] <= 1);
-    r2[k] = 0;
-    if (wide::sub_n(r2, p, p + k, k) != 0) r2[k] = wide::add_1(r2, r2, k, 1);
+    fold_plus(r2, p);
     if (p[2 * k] != 0) {
         // p = 2^(128k) exactly (a2 = b2 = 2^(64k)): r2 = 1.
         assert(wide::significant(r2, k + 1) == 0);
