@@ -637,26 +637,16 @@ void powers(const field& f, wlimb w, std::size_t count, wlimb* out) {
         out[j] = f.fold(f.mont(out[j - 8], w8));
 }
 
-// On the AVX-512 path, kernel(k) for the first k = count / 8 * 8 entries of
-// a run, returning k (the caller finishes the rest); else 0.
-template <typename vector_kernel>
-std::size_t vector_lead(std::size_t count, vector_kernel kernel) {
-    if (!use_avx512()) return 0;
-    const std::size_t k = count / 8 * 8;
-    kernel(k);
-    return k;
-}
-
 // w[i] from W = w[i] R mod p (Montgomery form) to w[i] mod p, fully reduced,
 // and q[i] = floor(w[i] 2^64 / p), for i < count (field::shoup_of).
 void shoup_form(const field& f, wlimb* w, wlimb* q, std::size_t count) {
-    std::size_t i = vector_lead(count, [&](std::size_t k) {
+    std::size_t i = 0;
 #if defined(ARBITRARY_NTT_AVX512)
-        shoup_form_avx512(f, w, q, k);
-#else
-        (void)k;
+    if (use_avx512()) {
+        i = count / 8 * 8;
+        shoup_form_avx512(f, w, q, i);
+    }
 #endif
-    });
     for (; i < count; ++i) {
         const field::shoup_factor c = f.shoup_of(w[i]);
         w[i] = c.w;
@@ -919,13 +909,13 @@ dwlimb convolve(const sink& z, std::size_t count, const source& x, const source&
             pt.forward_all(yt);
             b = yt;
         }
-        std::size_t i = vector_lead(n, [&](std::size_t k) {
+        std::size_t i = 0;
 #if defined(ARBITRARY_NTT_AVX512)
-            pointwise_avx512(f, a, b, k);
-#else
-        (void)k;
+        if (use_avx512()) {
+            i = n / 8 * 8;
+            pointwise_avx512(f, a, b, i);
+        }
 #endif
-        });
         for (; i < n; ++i)
             a[i] = f.mont(a[i], b[i]);
         pt.inverse_all(a);
