@@ -825,13 +825,13 @@ std::size_t ntt_sqr_scratch(std::size_t zn) {
 namespace {
 
 // One prime's transform of length n (a transform length) with its twiddles
-// and their Shoup quotients in tw[0..n) and tq[0..quotients(n)): the forward
-// and inverse transforms in place, the roots those of prime k.
+// and their Shoup quotients in twiddle[0..n) and quotient[0..quotients(n))
+// (stage_roots; a 3m's first step takes twiddle[m..3m)): the forward and
+// inverse transforms in place, the roots those of prime k.
 struct prime_transform {
     field f;
     bool three;
     std::size_t n, m;
-    wlimb* tw;
     roots stage_roots;
     wlimb w3;
 
@@ -840,25 +840,24 @@ struct prime_transform {
           three(length % 3 == 0),
           n(length),
           m(power_of_two(length)),
-          tw(twiddle),
           stage_roots{twiddle, quotient},
           w3(0) {
         const wlimb w = pow_mod(primes[k].generator, (f.p - 1) / n, f.p);
-        twiddles(f, three ? mul_mod(w, mul_mod(w, w, f.p), f.p) : w, m, tw, quotient);
+        twiddles(f, three ? mul_mod(w, mul_mod(w, w, f.p), f.p) : w, m, twiddle, quotient);
         if (three) {
             w3 = to_montgomery(pow_mod(w, m, f.p), f.p);
-            powers(f, w, 2 * m, tw + m);
+            powers(f, w, 2 * m, twiddle + m);
         }
     }
     void forward_all(wlimb* v) const {
-        if (three) forward_three(f, v, m, tw + m, w3);
+        if (three) forward_three(f, v, m, stage_roots.w + m, w3);
         for (std::size_t r = 0; r < n; r += m)
             forward(f, v + r, m, stage_roots);
     }
     void inverse_all(wlimb* v) const {
         for (std::size_t r = 0; r < n; r += m)
             inverse(f, v + r, m, stage_roots);
-        if (three) inverse_three(f, v, m, tw + m, w3);
+        if (three) inverse_three(f, v, m, stage_roots.w + m, w3);
     }
 };
 
