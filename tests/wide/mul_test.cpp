@@ -378,11 +378,6 @@ TEST(WordProduct, TransformAtLargeLengths) {
     EXPECT_EQ(z, expected);
 }
 
-// The transform on operands given as little-endian bytes (a caller's limbs
-// read in place): byte lengths of every remainder mod 8, so that the top wide
-// limb is read short, squares (the same run twice), the product written as
-// bytes with nothing past its 8 (xw + yw); against mpn_mul on the operands
-// padded to whole wide limbs, on each transform path.
 // The wide limbs of little-endian bytes, the top one padded with zeros.
 run words_of(const std::vector<unsigned char>& b) {
     run w((b.size() + 7) / 8, 0);
@@ -391,12 +386,18 @@ run words_of(const std::vector<unsigned char>& b) {
     return w;
 }
 
+// The transform on operands given as little-endian bytes (a caller's limbs
+// read in place): byte lengths of every remainder mod 8, so that the top wide
+// limb is read short, squares (the same run twice), the product written as
+// bytes with nothing past its 8 (xw + yw); against mpn_mul on the operands
+// padded to whole wide limbs, on each transform path.
 TEST(WordProduct, TransformOnBytesAgainstGmp) {
     std::mt19937_64 rng(29);
     for (const bool vector_path : transform_paths()) {
         SCOPED_TRACE(vector_path ? "AVX-512" : "portable");
         const vectors path(vector_path);
-        for (const std::size_t xb : {1, 8, 9, 63, 64, 65, 127, 1000, 8 * 700 + 3})
+        for (const std::size_t xb :
+             {1, 2, 4, 6, 8, 9, 63, 64, 65, 100, 127, 1000, 8 * 300 + 5, 8 * 700 + 3, 8 * 700 + 6})
             for (const std::size_t yb : {xb, xb / 2 + 1, std::size_t{5}}) {
                 if (yb > xb) continue;
                 std::vector<unsigned char> x(xb), y(yb);
