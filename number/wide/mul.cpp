@@ -864,7 +864,7 @@ std::size_t wrap_length(std::size_t n, std::size_t shorter) {
 
 std::size_t mul_wrap_scratch(std::size_t n, std::size_t xn, std::size_t yn) {
     if (wrap_by_transform(n, xn, yn)) return ntt_scratch(n);
-    return xn + yn + mul_scratch(std::max(xn, yn), std::min(xn, yn));
+    return xn + yn + product_scratch(xn, yn);
 }
 
 void mul_wrap(wlimb* z, std::size_t n, const wlimb* x, std::size_t xn, const wlimb* y,
@@ -881,10 +881,7 @@ void mul_wrap(wlimb* z, std::size_t n, const wlimb* x, std::size_t xn, const wli
     // the bottom (2^(64n) = 1 there); that sum's own carry cannot come back.
     const std::size_t pn = xn + yn;
     wlimb* const p = s;
-    if (xn >= yn)
-        mul(p, x, xn, y, yn, s + pn);
-    else
-        mul(p, y, yn, x, xn, s + pn);
+    product(p, x, xn, y, yn, s + pn);
     wlimb carry = 0;
     if (pn <= n) {
         std::copy(p, p + pn, z);
