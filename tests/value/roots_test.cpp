@@ -219,8 +219,6 @@ TEST(IsSquare, Table) {
     }
 }
 
-}  // namespace
-
 // ---- isqrt, sqrtrem and is_square on the wide limbs ----
 
 // isqrt, sqrtrem and is_square of x >= 0 against mpz_sqrtrem, each result
@@ -276,3 +274,5 @@ TEST(SquareRoot, ShapesAgainstGmp) {
     check_square_root(arbitrary(0));
     check_square_root(limb_form({0, 0, 0, 0, 0, 1, 0}));  // zero-topped
 }
+
+}  // namespace
