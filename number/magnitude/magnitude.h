@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "number/arbitrary.h"
+#include "number/bits/bits.h"
 #include "number/kernel/kernel.h"
 #include "number/wide/wide.h"
 
@@ -45,6 +46,10 @@ public:
 
     const uint16_t* data() const { return data_; }
     std::size_t size() const { return size_; }
+    // The bits of the magnitude, 0 for a zero (which has no top limb).
+    std::size_t bit_length() const {
+        return size_ == 0 ? 0 : 16 * (size_ - 1) + bits::bit_width(data_[size_ - 1]);
+    }
     // value < 0 (a zero of either flag is not negative).
     bool negative() const { return negative_; }
 

@@ -1,7 +1,6 @@
 // Integers of up to 64 bits (and 128 where the compiler has them) in and
 // out, exact; the sign and the bit length.
 #include "number/arbitrary.h"
-#include "number/bits/bits.h"
 #include "number/magnitude/magnitude.h"
 
 namespace {
@@ -95,7 +94,5 @@ int arbitrary::sign() const noexcept {
 }
 
 std::size_t arbitrary::bit_length() const noexcept {
-    const magnitude::view v(*this);
-    if (v.size() == 0) return 0;
-    return 16 * (v.size() - 1) + bits::bit_width(v.data()[v.size() - 1]);
+    return magnitude::view(*this).bit_length();
 }

@@ -131,7 +131,7 @@ arbitrary arbitrary_detail::power(const arbitrary& base, uint64_t exponent) {
     // (The bounds as products that must not overflow: a division costs more
     // than a short power.)
     const uint16_t* const limbs = m.data();
-    const std::size_t bits = 16 * (m.size() - 1) + bits::bit_width(limbs[m.size() - 1]);
+    const std::size_t bits = m.bit_length();
     std::size_t least = 0, most = 0;
     if (__builtin_mul_overflow(bits - 1, exponent, &least) ||
         least > magnitude::storable_bits() - 1)

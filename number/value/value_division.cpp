@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "number/arbitrary.h"
-#include "number/bits/bits.h"
 #include "number/form/errors.h"
 #include "number/kernel/kernel.h"
 #include "number/magnitude/magnitude.h"
@@ -44,14 +43,11 @@ void bits_at(const uint16_t* a, std::size_t n, std::size_t e, uint64_t& hi, uint
 // writing nothing, where the operands do not fit or R < q (the rest of the
 // dividend decides: the full division then). One pass over no limb but the
 // top ones: the spigot's quotients of one digit by divisors of thousands of
-// limbs skip the division's copies and its row of products. v is not zero; u
-// may be (its view has no top limb to read: the full division's path).
+// limbs skip the division's copies and its row of products. A zero u has no
+// bits: the full division's path.
 bool quotient_from_top(const magnitude::view& u, const magnitude::view& v, bool negative,
                        arbitrary& quotient) {
-    assert(v.size() != 0);
-    if (u.size() == 0) return false;
-    const std::size_t ub = 16 * (u.size() - 1) + bits::bit_width(u.data()[u.size() - 1]);
-    const std::size_t vb = 16 * (v.size() - 1) + bits::bit_width(v.data()[v.size() - 1]);
+    const std::size_t ub = u.bit_length(), vb = v.bit_length();
     if (vb < 64 || ub < vb || ub - vb > 63) return false;
     const std::size_t e = vb - 64;
     uint64_t a_hi, a_lo, b_hi, b_lo;
