@@ -1,5 +1,6 @@
-// Test support: a kernel threshold set for one scope, to force an algorithm
-// at sizes where another would run, and put back at its end.
+// Test support: a kernel threshold, switch or set of thresholds given a value
+// for one scope, to force an algorithm at sizes where another would run, and
+// put back at its end (also when an ASSERT leaves the test early).
 #ifndef ARBITRARY_TESTS_SUPPORT_SCOPED_THRESHOLD_H
 #define ARBITRARY_TESTS_SUPPORT_SCOPED_THRESHOLD_H
 
@@ -7,34 +8,25 @@
 
 namespace shapes {
 
-class scoped_threshold {
+template <class T>
+class scoped_value {
 public:
-    scoped_threshold(std::size_t& threshold, std::size_t value)
-        : threshold_(threshold), saved_(threshold) {
-        threshold_ = value;
+    scoped_value(T& setting, const T& value) : setting_(setting), saved_(setting) {
+        setting_ = value;
     }
-    ~scoped_threshold() { threshold_ = saved_; }
-    scoped_threshold(const scoped_threshold&) = delete;
-    scoped_threshold& operator=(const scoped_threshold&) = delete;
+    ~scoped_value() { setting_ = saved_; }
+    scoped_value(const scoped_value&) = delete;
+    scoped_value& operator=(const scoped_value&) = delete;
 
 private:
-    std::size_t& threshold_;
-    std::size_t saved_;
+    T& setting_;
+    T saved_;
 };
 
-// A kernel switch (bool&: the transform's vectors, the mulx rows) set for one
-// scope and put back at its end.
-class scoped_switch {
-public:
-    scoped_switch(bool& on, bool value) : on_(on), saved_(on) { on_ = value; }
-    ~scoped_switch() { on_ = saved_; }
-    scoped_switch(const scoped_switch&) = delete;
-    scoped_switch& operator=(const scoped_switch&) = delete;
-
-private:
-    bool& on_;
-    bool saved_;
-};
+// A threshold (std::size_t&) and a kernel switch (bool&: the transform's
+// vectors, the mulx rows).
+using scoped_threshold = scoped_value<std::size_t>;
+using scoped_switch = scoped_value<bool>;
 
 }  // namespace shapes
 

@@ -430,7 +430,8 @@ TEST(WordRunDivision, NewtonAgainstGmp) {
 // on divisors of every style and top wide limb.
 TEST(WordRunDivision, NewtonWithWrappedRemainders) {
     std::mt19937_64 rng(8);
-    wide::thresholds() = wide::mul_thresholds{4, 9, 10, 9, 4, 9, 10, 9, 4};
+    const shapes::scoped_value<wide::mul_thresholds> products(
+        wide::thresholds(), wide::mul_thresholds{4, 9, 10, 9, 4, 9, 10, 9, 4});
     const shapes::scoped_threshold by_newton(wide::newton_division_threshold(), 9);
     const shapes::scoped_threshold steps(wide::newton_reciprocal_threshold(), 9);
     for (int t = 0; t < 120 && !HasFailure(); ++t) {
@@ -452,7 +453,6 @@ TEST(WordRunDivision, NewtonWithWrappedRemainders) {
         EXPECT_TRUE(failure.empty()) << failure;
         EXPECT_TRUE(check_random_division(rng, bn, qn).empty()) << bn << " by " << qn;
     }
-    wide::thresholds() = wide::default_thresholds();
 }
 
 // Newton's blocks at their edges, each block's quotient from a reciprocal of
@@ -474,7 +474,7 @@ TEST(WordRunDivision, NewtonBlockEdges) {
         forced.karatsuba = forced.sqr_karatsuba = 4;
         forced.toom3 = forced.sqr_toom3 = 9;
         forced.ntt = forced.sqr_ntt = transform;
-        wide::thresholds() = forced;
+        const shapes::scoped_value<wide::mul_thresholds> products(wide::thresholds(), forced);
         for (int t = 0; t < 144 && !HasFailure(); ++t) {
             const std::size_t bn = 9 + rng() % 80;
             const std::size_t qns[] = {bn, bn + 1, bn / 3 + 1, 3 * bn};
@@ -495,7 +495,6 @@ TEST(WordRunDivision, NewtonBlockEdges) {
             EXPECT_TRUE(failure.empty()) << bn << " by " << qn << "\n" << failure;
         }
     }
-    wide::thresholds() = wide::default_thresholds();
 }
 
 // A divisor prepared once, then several dividends divided by it: below the
@@ -507,7 +506,8 @@ TEST(WordRunDivision, PreparedDivisorsAgainstGmp) {
     for (const std::size_t newton : {std::size_t{9}, std::size_t{1} << 40}) {
         const shapes::scoped_threshold by_newton(wide::newton_division_threshold(), newton);
         const shapes::scoped_threshold steps(wide::newton_reciprocal_threshold(), 9);
-        wide::thresholds() = wide::mul_thresholds{4, 9, 10, 9, 4, 9, 10, 9, 4};
+        const shapes::scoped_value<wide::mul_thresholds> products(
+            wide::thresholds(), wide::mul_thresholds{4, 9, 10, 9, 4, 9, 10, 9, 4});
         for (int t = 0; t < 60 && !HasFailure(); ++t) {
             const std::size_t bn = 2 + rng() % 70;
             const run b =
@@ -523,7 +523,6 @@ TEST(WordRunDivision, PreparedDivisorsAgainstGmp) {
                 ASSERT_TRUE(failure.empty()) << bn << " by " << qn << "\n" << failure;
             }
         }
-        wide::thresholds() = wide::default_thresholds();
     }
 }
 
@@ -538,7 +537,8 @@ TEST(WordRunDivision, ReciprocalStepLoweredAgainstGmp) {
     std::mt19937_64 rng(12);
     const shapes::scoped_threshold by_newton(wide::newton_division_threshold(), 9);
     const shapes::scoped_threshold steps(wide::newton_reciprocal_threshold(), 9);
-    wide::thresholds() = wide::mul_thresholds{4, 9, 10, 9, 4, 9, 10, 9, 4};
+    const shapes::scoped_value<wide::mul_thresholds> products(
+        wide::thresholds(), wide::mul_thresholds{4, 9, 10, 9, 4, 9, 10, 9, 4});
     for (std::size_t bn = 9; bn < 90 && !HasFailure(); bn += 1 + bn / 8)
         for (const std::size_t ones : {bn / 2, bn / 2 + 1, bn - 1, bn / 3}) {
             run b(bn, 0);
@@ -554,7 +554,6 @@ TEST(WordRunDivision, ReciprocalStepLoweredAgainstGmp) {
             const std::string failure = check_prepared_divrem(random_run(rng, 2 * bn, 0), b, d);
             ASSERT_TRUE(failure.empty()) << bn << " with " << ones << " ones\n" << failure;
         }
-    wide::thresholds() = wide::default_thresholds();
 }
 
 // Around the default thresholds with the default products: divisors one below
