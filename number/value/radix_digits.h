@@ -20,9 +20,7 @@ inline const char* digits_end(const char* first, const char* last, int base) {
     if (base == 10) {
         constexpr uint64_t nibbles = 0xF0F0F0F0F0F0F0F0u, threes = 0x3030303030303030u;
         for (; last - first >= 8; first += 8) {
-            uint64_t v = 0;
-            for (unsigned i = 0; i < 8; ++i)
-                v |= uint64_t{static_cast<unsigned char>(first[i])} << (8 * i);
+            const uint64_t v = wide::text_word(first);
             if ((v & nibbles) != threes || ((v + 0x0606060606060606u) & nibbles) != threes) break;
         }
     }

@@ -6,6 +6,8 @@
 #ifndef ARBITRARY_NUMBER_WIDE_DIGITS_H
 #define ARBITRARY_NUMBER_WIDE_DIGITS_H
 
+#include <cstdint>
+
 namespace wide {
 
 // The character of each digit value 0..35.
@@ -41,6 +43,16 @@ inline unsigned digit_value(char c) {
 inline void uppercase_digits(char* first, char* last) {
     for (; first != last; ++first)
         if (*first >= 'a' && *first <= 'z') *first = static_cast<char>(*first - 'a' + 'A');
+}
+
+// The 8 bytes at p as one 64-bit word, the first byte lowest, whatever the
+// machine's byte order (GCC and Clang make it one load on a little-endian
+// machine): 8 digits of text a step.
+inline std::uint64_t text_word(const char* p) {
+    std::uint64_t v = 0;
+    for (unsigned i = 0; i < 8; ++i)
+        v |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+    return v;
 }
 
 }  // namespace wide

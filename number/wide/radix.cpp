@@ -32,10 +32,7 @@ std::atomic<std::size_t> fallbacks{0};
 // (p_1 + p_3 2^32)(1 + 10^4 2^32) is 10^6 p_0 + 10^4 p_1 + 100 p_2 + p_3, the
 // low halves (100 p_0 + p_1 and p_1) carrying nothing into it.
 inline std::uint32_t eight_digits(const char* p) {
-    std::uint64_t v = 0;
-    for (unsigned i = 0; i < 8; ++i)
-        v |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
-    v -= 0x3030303030303030u;
+    std::uint64_t v = text_word(p) - 0x3030303030303030u;
     v = v * 10 + (v >> 8);
     constexpr std::uint64_t pairs_mask = 0x000000FF000000FFu;
     v = ((v & pairs_mask) * (100 + (std::uint64_t{1000000} << 32)) +
