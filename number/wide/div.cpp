@@ -616,12 +616,12 @@ void divrem(wlimb* q, wlimb* r, const wlimb* a, std::size_t an, const wlimb* b, 
     const unsigned s = bits::leading_zeros(b[bn - 1]);
     normalize(u, a, an, dv, b, bn, s);
     // u's top wide limb is below 2^s <= d's top wide limb: the quotient has un - bn
-    // wide limbs and no top bit.
-    const wlimb v = reciprocal(dv[bn - 1]);
+    // wide limbs and no top bit. Newton's division takes no reciprocal of the
+    // top wide limb.
     if (by_newton(un, bn))
         divide_by_newton(q, u, un, dv, bn, t);
     else
-        divide_normalized(q, u, un, dv, bn, v, t);
+        divide_normalized(q, u, un, dv, bn, reciprocal(dv[bn - 1]), t);
     if (s == 0)
         std::copy(u, u + bn, r);
     else
