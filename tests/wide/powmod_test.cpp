@@ -50,6 +50,17 @@ run random_run(std::mt19937_64& rng, std::size_t n) {
     return x;
 }
 
+// An odd modulus of n wide limbs for round t: all ones every period-th round
+// (the reduction's carry out of R most often), a top wide limb of 1 the round
+// after, random otherwise (never a zero top wide limb).
+run odd_modulus(std::mt19937_64& rng, std::size_t n, int t, int period) {
+    run m = t % period == 0 ? run(n, ~wlimb{0}) : random_run(rng, n);
+    if (t % period == 1) m[n - 1] = 1;
+    m[0] |= 1;
+    if (m[n - 1] == 0) m[n - 1] = ~wlimb{0};
+    return m;
+}
+
 // Empty when wide::powmod(b mod m, e, m) is GMP's.
 std::string check_powmod(const run& b_any, const run& e, const run& m) {
     const mpz_class mv = value(m), bv = value(b_any) % mv, ev = value(e);
@@ -237,15 +248,9 @@ std::string check_fixed_kernels(std::mt19937_64& rng, std::size_t n, const run& 
 
 TEST(WordPowmod, FixedKernelsAgainstGmp) {
     std::mt19937_64 rng(33);
-    const wlimb ones = ~wlimb{0};
     for (int t = 0; t < 4000; ++t) {
         const std::size_t n = 1 + t % 11;
-        // Moduli of all ones (the reduction's carry out of R most often), a
-        // top wide limb of 1, and random ones.
-        run m = t % 5 == 0 ? run(n, ones) : random_run(rng, n);
-        if (t % 5 == 1) m[n - 1] = 1;
-        m[0] |= 1;
-        if (m[n - 1] == 0) m[n - 1] = ones;
+        const run m = odd_modulus(rng, n, t, 5);
         const std::string failure = check_fixed_kernels(rng, n, m, std::make_index_sequence<11>());
         ASSERT_TRUE(failure.empty()) << failure;
     }
@@ -265,10 +270,7 @@ TEST(WordPowmod, EveryOddModulusWidthAgainstGmp) {
         for (int t = 0; t < 1800; ++t) {
             const shapes::scoped_switch row_path(wide::mulx_kernels(), t % 4 != 0);
             const std::size_t n = 1 + t % 12;
-            run m = t % 7 == 0 ? run(n, ones) : random_run(rng, n);
-            if (t % 7 == 1) m[n - 1] = 1;
-            m[0] |= 1;
-            if (m[n - 1] == 0) m[n - 1] = ones;
+            run m = odd_modulus(rng, n, t, 7);
             if (n == 1 && m[0] < 3) m[0] = 3;
             const unsigned kind = static_cast<unsigned>(t / 12 % 8);
             run e;
