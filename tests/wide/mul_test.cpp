@@ -246,8 +246,7 @@ TEST(WordProduct, UnbalancedToomShapes) {
         {never, never, never, never, never, never, never, never, 4},
         {4, 9, never, never, 4, 9, never, never, 4},
         {4, 9, 10, never, 4, 9, 10, never, 20},
-        {d.karatsuba, d.toom3, d.toom4, d.ntt, d.sqr_karatsuba, d.sqr_toom3, d.sqr_toom4, d.sqr_ntt,
-         d.toom3},
+        d,
     };
     for (const wide::mul_thresholds& t : settings) {
         const forced scope(t);
